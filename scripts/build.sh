@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures and builds one variant: `build` (optimised, with debug info) or, with --sanitize, `build-sanitize`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+    dir=build-sanitize
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DPOWDER_SANITIZE=ON -DPOWDER_BUILD_BENCH=OFF)
+fi
+[ -n "${CI:-}" ] && flags+=(-DPOWDER_WERROR=ON)
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "${generator[@]}" "${flags[@]}" >/dev/null
+else
+    cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+fi
+cmake --build "$dir" --parallel "$(nproc)"
