@@ -1,0 +1,41 @@
+#include "app/SceneRunner.h"
+
+#include "engine/AssetDatabase.h"
+#include "engine/Engine.h"
+
+#include <iomanip>
+
+namespace powder {
+
+namespace {
+
+std::size_t CountBehaviours(const Scene& scene) {
+    std::size_t count = 0;
+    for (Transform* root : scene.Roots()) {
+        count += root->GetSceneObject().GetComponentsInChildren<Behaviour>(true).size();
+    }
+    return count;
+}
+
+} // namespace
+
+int RunScene(const SceneRun& run, std::ostream& out, std::ostream& err) {
+    Engine engine;
+    auto loaded = engine.Assets().LoadScene(run.scene);
+    if (!loaded) {
+        err << "powder: cannot load scene: " << loaded.Error().Message() << "\n";
+        return 1;
+    }
+    const std::size_t objectsAtStart = engine.GetScene().ObjectCount();
+    for (std::uint64_t i = 0; i < run.frames; ++i) {
+        engine.RunFrame(run.frameLength);
+    }
+    out << "scene: " << run.scene << "\n";
+    out << "objects: " << objectsAtStart << " loaded, " << engine.GetScene().ObjectCount() << " at the end\n";
+    out << "behaviours: " << CountBehaviours(engine.GetScene()) << "\n";
+    out << "frames: " << engine.frameCount << "\n";
+    out << "game time: " << std::fixed << std::setprecision(3) << engine.time << " s\n";
+    return 0;
+}
+
+} // namespace powder

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/DataError.h"
+#include "engine/SceneObject.h"
+#include "engine/SettingsAsset.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace powder {
+
+class Engine;
+
+/// Loads the JSON data files under one assets folder (format in docs/data-files.md): templates, settings
+/// assets and scenes. Each file loads once; a file that fails to load leaves everything already loaded as it
+/// was. Paths are relative to the folder and may not leave it.
+class AssetDatabase {
+public:
+    AssetDatabase(Engine& engine, std::filesystem::path root);
+    ~AssetDatabase();
+
+    const std::filesystem::path& Root() const { return root; }
+
+    /// The root object of a template file, held in the engine's template scene.
+    Result<SceneObject*> LoadTemplate(const std::string& path);
+    Result<SettingsAsset*> LoadAsset(const std::string& path);
+    template <class T>
+    Result<T*> LoadAsset(const std::string& path);
+    /// Adds a scene file's objects to the running scene; their creation hooks run once all of them exist.
+    Result<std::vector<SceneObject*>> LoadScene(const std::string& path);
+
+    /// The version this code reads and writes.
+    static constexpr int formatVersion = 1;
+
+private:
+    friend class DataFileLoader;
+
+    struct Loaded {
+        SceneObject* templateRoot = nullptr;
+        std::unique_ptr<SettingsAsset> asset;
+    };
+
+    /// Takes out what a failed load added.
+    void Rollback(const std::vector<std::string>& added);
+
+    Engine& engine;
+    std::filesystem::path root;
+    std::map<std::string, Loaded> files;
+    /// Files being loaded, to catch a file that refers to itself through others.
+    std::vector<std::string> loading;
+};
+
+template <class T>
+Result<T*> AssetDatabase::LoadAsset(const std::string& path) {
+    Result<SettingsAsset*> loaded = LoadAsset(path);
+    if (!loaded) {
+        return loaded.Error();
+    }
+    T* typed = dynamic_cast<T*>(loaded.Value());
+    if (typed == nullptr) {
+        return DataError{path, "/type", "expected an asset of another type"};
+    }
+    return typed;
+}
+
+} // namespace powder

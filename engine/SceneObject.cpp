@@ -1,0 +1,78 @@
+#include "engine/SceneObject.h"
+
+#include "engine/Behaviour.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+
+namespace powder {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene(&scene) {
+    SetName(std::move(name));
+    transform.owner = this;
+}
+
+SceneObject::~SceneObject() = default;
+
+Component* SceneObject::AddComponent(std::string_view typeName) {
+    ComponentRegistry::ComponentFactory factory = ComponentRegistry::FindComponent(typeName);
+    return factory != nullptr ? factory(*this) : nullptr;
+}
+
+void SceneObject::SetHooks(Behaviour& behaviour, std::uint8_t hooks) {
+    behaviour.hooks = hooks;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    component->owner = this;
+    Component* raw = component.get();
+    components.push_back(std::move(component));
+    auto* behaviour = dynamic_cast<Behaviour*>(raw);
+    if (behaviour != nullptr && activeInHierarchy && Engine::Exists() && Engine::Current().HooksRun(*this)) {
+        Engine::Current().Awaken(*behaviour);
+    }
+}
+
+void SceneObject::SetActive(bool value) {
+    if (activeSelf == value) {
+        return;
+    }
+    activeSelf = value;
+    Transform* parent = transform.Parent();
+    RefreshActive(parent == nullptr || parent->GetSceneObject().ActiveInHierarchy());
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+    const bool now = activeSelf && parentActive;
+    if (now == activeInHierarchy) {
+        return;
+    }
+    activeInHierarchy = now;
+    if (Engine::Exists() && Engine::Current().HooksRun(*this)) {
+        Engine& engine = Engine::Current();
+        // Index loop: a hook may add components to this object.
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+            if (behaviour == nullptr || behaviour->IsDestroying()) {
+                continue;
+            }
+            if (now) {
+                if (!behaviour->awoken) {
+                    engine.Awaken(*behaviour);
+                } else if (behaviour->enabled) {
+                    engine.Enable(*behaviour);
+                }
+            } else {
+                if (behaviour->live) {
+                    engine.Disable(*behaviour);
+                }
+                // A deactivated object's routines stop, as its behaviours no longer run.
+                engine.Scheduler().StopAll(*behaviour);
+            }
+        }
+    }
+    for (Transform* child : transform.Children()) {
+        child->GetSceneObject().RefreshActive(now);
+    }
+}
+
+} // namespace powder
