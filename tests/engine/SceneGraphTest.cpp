@@ -96,6 +96,23 @@ TEST_F(SceneGraphTest, ChildrenKeepTheirOrderThroughRemovalAndSiblingMoves) {
     EXPECT_EQ(root.GetTransform().Find("2"), &kids[2]->GetTransform());
 }
 
+TEST_F(SceneGraphTest, ChildMovesAdvanceWhenAChildMovesIsCarriedOrLeaves) {
+    SceneObject& field = Make("field");
+    SceneObject& grain = Make("grain", &field);
+    Transform& t = field.GetTransform();
+    std::uint64_t seen = t.ChildMoves();
+    t.GetSceneObject().GetTransform().SetLocalScale(Vector3::one()); // the holder itself moving carries the child
+    EXPECT_GT(t.ChildMoves(), seen);
+    seen = t.ChildMoves();
+    (void)grain.GetTransform().Position(); // reading moves nothing
+    EXPECT_EQ(t.ChildMoves(), seen);
+    grain.GetTransform().SetPosition(Vector3(1, 0, 0));
+    EXPECT_GT(t.ChildMoves(), seen);
+    seen = t.ChildMoves();
+    grain.GetTransform().SetParent(nullptr);
+    EXPECT_GT(t.ChildMoves(), seen);
+}
+
 TEST_F(SceneGraphTest, AnObjectCannotBecomeItsOwnDescendant) {
     SceneObject& root = Make("root");
     SceneObject& child = Make("child", &root);
