@@ -1,11 +1,17 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 
 namespace powder {
 
 void RegisterEngineTypes() {
     // One line per engine component type, by the name data files use.
+    ComponentRegistry::Register<MeshFilter>("MeshFilter");
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
 }
 
 } // namespace powder
