@@ -146,11 +146,13 @@ void CoroutineUtils::Callback(std::shared_ptr<CustomWait> customYieldInstruction
 
 RoutineBody CoroutineUtils::LerpFloat01(FloatAction action, float time, float waitTime, float startPercent,
                                         Action endAction) {
+    // Shared, so that the body's state holds no wait of its own for every step.
+    static const WaitInstruction fixedStep = WaitForFixedUpdate();
     co_yield WaitForSeconds(waitTime);
     float timer = Mathf::Clamp01(startPercent) * time;
     while (timer < time) {
         if (useFixedUpdate) {
-            co_yield WaitForFixedUpdate();
+            co_yield fixedStep;
         } else {
             co_yield nullptr;
         }
