@@ -247,17 +247,29 @@ void Animator::ApplyPose() {
         Vector3 value = b.group == PositionGroup ? target->LocalPosition()
                         : b.group == ScaleGroup  ? target->LocalScale()
                                                  : b.rest;
+        const Vector3 before = value;
         for (int k = 0; k < 3; ++k) {
             if (b.curves[k] >= 0) {
                 value[k] = clip.curves[static_cast<std::size_t>(b.curves[k])].curve.Evaluate(time);
             }
         }
+        // A held pose leaves the transform alone, so watchers of its change flag see no motion.
+        const bool same = value.x == before.x && value.y == before.y && value.z == before.z;
         if (b.group == PositionGroup) {
-            target->SetLocalPosition(value);
+            if (!same) {
+                target->SetLocalPosition(value);
+            }
         } else if (b.group == ScaleGroup) {
-            target->SetLocalScale(value);
+            if (!same) {
+                target->SetLocalScale(value);
+            }
         } else {
-            target->SetLocalEulerAngles(value);
+            const Quaternion rotation = Quaternion::Euler(value);
+            const Quaternion& current = target->LocalRotation();
+            if (rotation.x != current.x || rotation.y != current.y || rotation.z != current.z ||
+                rotation.w != current.w) {
+                target->SetLocalRotation(rotation);
+            }
         }
     }
 }

@@ -80,6 +80,9 @@ TEST_F(AnimatorTest, ClipsWriteTheirKeysToTheTransformEachFrameAndHoldTheirEnd) 
         engine.RunFrame(0.5f);
     }
     EXPECT_EQ(t.LocalPosition(), Vector3(5, 2, 7));
+    t.hasChanged = false;
+    engine.RunFrame(0.5f);
+    EXPECT_FALSE(t.hasChanged) << "a held pose leaves the transform alone";
 }
 
 TEST_F(AnimatorTest, ATriggerFromAnyStateIsConsumedByItsTransition) {
