@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
@@ -12,6 +14,8 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<MeshFilter>("MeshFilter");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Register<Animator>("Animator");
+    ComponentRegistry::Register<AnimatorController>("AnimatorController");
 }
 
 } // namespace powder

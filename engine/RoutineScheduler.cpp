@@ -158,11 +158,18 @@ void RoutineScheduler::Stop(Routine routine) {
 }
 
 void RoutineScheduler::StopAll(Behaviour& host) {
-    std::uint32_t index = host.firstRoutine;
-    while (index != 0) {
-        const std::uint32_t next = cold[index].nextOfHost;
+    // Freeing a body runs its destructors, which may stop routines or start them in freed slots: a link read
+    // before the stop may lead anywhere, so each pass starts from the head. A routine inside its own step stays
+    // linked until that step ends; it is only marked.
+    for (;;) {
+        std::uint32_t index = host.firstRoutine;
+        while (index != 0 && hot[index].stopRequested) {
+            index = cold[index].nextOfHost;
+        }
+        if (index == 0) {
+            return;
+        }
         Stop(Routine(index, hot[index].generation));
-        index = next;
     }
 }
 

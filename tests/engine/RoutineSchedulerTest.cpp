@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,41 @@ TEST_F(RoutineSchedulerTest, StopAllAndHostDeactivationOrDestructionStopRoutines
     EXPECT_EQ(b, 1) << "the frame the destruction was asked for still runs";
     EXPECT_FALSE(r2.IsRunning());
     EXPECT_EQ(engine.Scheduler().RunningCount(), 0u);
+}
+
+TEST_F(RoutineSchedulerTest, StopAllLeavesAloneWhatTheFreedBodiesStartElsewhere) {
+    Host* other = engine.GetScene().CreateObject("other").AddComponent<Host>();
+    auto idle = []() -> RoutineBody {
+        for (;;) {
+            co_yield nullptr;
+        }
+    };
+    /// Runs its action when the body holding it is freed.
+    struct Guard {
+        std::function<void()> onFree;
+        ~Guard() { onFree(); }
+    };
+    auto holding = [](std::shared_ptr<Guard>) -> RoutineBody {
+        for (;;) {
+            co_yield nullptr;
+        }
+    };
+    // Walked newest first: freeing the first body stops the two after it and starts one on another host,
+    // which takes a freed slot.
+    Routine c = host->StartCoroutine(idle());
+    Routine b = host->StartCoroutine(idle());
+    Routine d;
+    auto guard = std::make_shared<Guard>();
+    guard->onFree = [&] {
+        host->StopCoroutine(b);
+        host->StopCoroutine(c);
+        d = other->StartCoroutine(idle());
+    };
+    host->StartCoroutine(holding(std::move(guard)));
+    host->StopAllCoroutines();
+    EXPECT_FALSE(b.IsRunning());
+    EXPECT_FALSE(c.IsRunning());
+    EXPECT_TRUE(d.IsRunning()) << "another host's routine is not stopped";
 }
 
 TEST_F(RoutineSchedulerTest, StoppingAnotherHostsRoutineThroughABehaviourDoesNothing) {
