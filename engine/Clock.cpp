@@ -52,9 +52,9 @@ Fields Split(Clock::TimePoint time) {
     const auto day = floor<days>(time);
     const year_month_day date{day};
     const hh_mm_ss clock{floor<seconds>(time - day)};
-    return Fields{static_cast<int>(date.year()),         static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()),     clock.hours().count(),
-                  clock.minutes().count(),               clock.seconds().count()};
+    return Fields{static_cast<int>(date.year()),     static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), clock.hours().count(),
+                  clock.minutes().count(),           clock.seconds().count()};
 }
 
 void AppendPadded(std::string& out, long long value, int width) {
@@ -149,11 +149,11 @@ std::string Clock::ToRoundTrip(TimePoint time) {
     const hh_mm_ss clock{floor<seconds>(sinceMidnight)};
     const Ticks fraction = sinceMidnight - floor<seconds>(sinceMidnight);
     char buffer[64];
-    const int written =
-        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%07lldZ", static_cast<int>(date.year()),
-                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                      static_cast<long long>(clock.hours().count()), static_cast<long long>(clock.minutes().count()),
-                      static_cast<long long>(clock.seconds().count()), static_cast<long long>(fraction.count()));
+    const int written = std::snprintf(
+        buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%07lldZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<long long>(clock.hours().count()), static_cast<long long>(clock.minutes().count()),
+        static_cast<long long>(clock.seconds().count()), static_cast<long long>(fraction.count()));
     return std::string(buffer, static_cast<std::size_t>(written));
 }
 
@@ -161,9 +161,9 @@ std::optional<Clock::TimePoint> Clock::ParseRoundTrip(std::string_view text) {
     // Fixed layout "yyyy-MM-ddTHH:mm:ss", then an optional fraction, then 'Z'.
     long long yearValue = 0, monthValue = 0, dayValue = 0, hourValue = 0, minuteValue = 0, secondValue = 0;
     if (!ReadDigits(text, 0, 4, yearValue) || text.size() < 19 || text[4] != '-' ||
-        !ReadDigits(text, 5, 2, monthValue) || text[7] != '-' || !ReadDigits(text, 8, 2, dayValue) ||
-        text[10] != 'T' || !ReadDigits(text, 11, 2, hourValue) || text[13] != ':' ||
-        !ReadDigits(text, 14, 2, minuteValue) || text[16] != ':' || !ReadDigits(text, 17, 2, secondValue)) {
+        !ReadDigits(text, 5, 2, monthValue) || text[7] != '-' || !ReadDigits(text, 8, 2, dayValue) || text[10] != 'T' ||
+        !ReadDigits(text, 11, 2, hourValue) || text[13] != ':' || !ReadDigits(text, 14, 2, minuteValue) ||
+        text[16] != ':' || !ReadDigits(text, 17, 2, secondValue)) {
         return std::nullopt;
     }
     std::size_t position = 19;

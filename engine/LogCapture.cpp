@@ -18,8 +18,8 @@ bool LogCapture::Contains(std::string_view text) const {
 }
 
 std::size_t LogCapture::Count(Log::Level level) const {
-    return static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(), [level](const Log::Entry& entry) { return entry.level == level; }));
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+                                                  [level](const Log::Entry& entry) { return entry.level == level; }));
 }
 
 } // namespace powder

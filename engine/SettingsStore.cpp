@@ -61,8 +61,9 @@ std::optional<Problem> ReadInt(const json& value, const json::json_pointer& wher
     if (!value.is_number_integer()) {
         return Problem{where.to_string(), "expected an integer, found " + Describe(value)};
     }
-    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT_MAX
-                                                 : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= INT_MAX
+                          : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
     if (!fits) {
         return Problem{where.to_string(), "expected an integer from " + std::to_string(INT_MIN) + " to " +
                                               std::to_string(INT_MAX) + ", found " + Describe(value)};

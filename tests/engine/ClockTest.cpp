@@ -173,11 +173,8 @@ TEST_F(ClockTest, RoundTripTextHasSevenFractionalDigits) {
 
 TEST_F(ClockTest, ParseRoundTripReadsWhatToRoundTripWrites) {
     const Clock::TimePoint times[] = {
-        At(2026y / 12 / 23, 9h + 57min + 53s + Ticks{1234567}),
-        Clock::TimePoint{},
-        Clock::TimePoint{} - 100ns,
-        At(1999y / 12 / 31, 23h + 59min + 59s + 900ms),
-        At(2262y / 1 / 1),
+        At(2026y / 12 / 23, 9h + 57min + 53s + Ticks{1234567}), Clock::TimePoint{}, Clock::TimePoint{} - 100ns,
+        At(1999y / 12 / 31, 23h + 59min + 59s + 900ms),         At(2262y / 1 / 1),
     };
     for (const Clock::TimePoint time : times) {
         const std::string text = Clock::ToRoundTrip(time);

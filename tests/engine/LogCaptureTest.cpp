@@ -34,8 +34,13 @@ TEST(LogCaptureTest, ContainsMatchesSubstringsOfAnyEntry) {
         const char* text;
         bool found;
     } cases[] = {
-        {"saved to", true}, {"disk full", true}, {"/tmp/a.json", true}, {"", true},
-        {"Disk", false},    {"full disk", false}, {"saved to /tmp/a.json disk", false},
+        {"saved to", true},
+        {"disk full", true},
+        {"/tmp/a.json", true},
+        {"", true},
+        {"Disk", false},
+        {"full disk", false},
+        {"saved to /tmp/a.json disk", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(capture.Contains(c.text), c.found) << '"' << c.text << '"';

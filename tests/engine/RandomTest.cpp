@@ -101,7 +101,7 @@ TEST(RandomTest, FloatRangeIncludesBothEndsExactly) {
         float max;
     };
     // Bounds whose difference rounds or overflows, so min + (max - min) alone would miss max.
-    const Case cases[] = {{-7.3f, 0.3f},        {5.0f, 0.1f},   {1e7f, 3.3f},   {2.5f, 2.5f},
+    const Case cases[] = {{-7.3f, 0.3f},       {5.0f, 0.1f},  {1e7f, 3.3f},    {2.5f, 2.5f},
                           {-FLT_MAX, FLT_MAX}, {0.3f, -1.1f}, {1e30f, 1e-30f}, {-1e-30f, 1e30f}};
     for (const Case& c : cases) {
         Random::SetState(StateDrawing(0u));

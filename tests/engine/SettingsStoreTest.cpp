@@ -49,8 +49,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("powder-settings-" + std::to_string(::getpid()) + "-" + info->name());
+        folder = fs::temp_directory_path() / ("powder-settings-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         file = folder / "settings.json";
@@ -76,8 +75,16 @@ TEST_F(SettingsStoreTest, IntsRoundTripThroughSaveAndLoad) {
 }
 
 TEST_F(SettingsStoreTest, FloatsRoundTripExactly) {
-    const float cases[] = {0.5f,     0.1f, -3.25e-12f, FLT_MAX, -FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min(),
-                           -0.0f,    std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const float cases[] = {0.5f,
+                           0.1f,
+                           -3.25e-12f,
+                           FLT_MAX,
+                           -FLT_MAX,
+                           FLT_MIN,
+                           std::numeric_limits<float>::denorm_min(),
+                           -0.0f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
     SettingsStore store(file);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         store.SetFloat("f" + std::to_string(i), cases[i]);
@@ -97,8 +104,12 @@ TEST_F(SettingsStoreTest, FloatsRoundTripExactly) {
 }
 
 TEST_F(SettingsStoreTest, StringsRoundTripExactly) {
-    const std::string cases[] = {"", "plain", "quote \" backslash \\ slash /", "line\nbreak\ttab",
-                                 "h\xC3\xA9llo \xE2\x9C\x93", std::string("nul\0inside", 10)};
+    const std::string cases[] = {"",
+                                 "plain",
+                                 "quote \" backslash \\ slash /",
+                                 "line\nbreak\ttab",
+                                 "h\xC3\xA9llo \xE2\x9C\x93",
+                                 std::string("nul\0inside", 10)};
     SettingsStore store(file);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         store.SetString("s" + std::to_string(i), cases[i]);
