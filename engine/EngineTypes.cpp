@@ -1,11 +1,27 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Image.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Toggle.h"
 
 namespace powder {
 
 void RegisterEngineTypes() {
     // One line per engine component type, by the name data files use.
+
+    // Camera, user interface and sprites.
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<Image>("Image");
+    ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<Sprite>("Sprite");
 }
 
 } // namespace powder
