@@ -37,6 +37,7 @@ std::uint32_t ObjectTable::Acquire(Object* object, std::uint32_t& generation) {
 
 void ObjectTable::Release(std::uint32_t slot) {
     ObjectSlot& s = slots[slot];
+    ++releases;
     s.object = nullptr;
     ++s.generation;
     freeSlots.push_back(slot);

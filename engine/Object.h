@@ -55,6 +55,8 @@ class ObjectTable {
 public:
     static std::uint32_t Acquire(Object* object, std::uint32_t& generation);
     static void Release(std::uint32_t slot);
+    /// Advances each time an object goes: a holder of many handles can skip checking them while it stands.
+    static std::uint64_t Releases() { return releases; }
     static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
         const ObjectSlot& s = slots[slot];
         return s.generation == generation ? s.object : nullptr;
@@ -63,6 +65,7 @@ public:
 private:
     static inline std::vector<ObjectSlot> slots{ObjectSlot{nullptr, 0}};
     static inline std::vector<std::uint32_t> freeSlots;
+    static inline std::uint64_t releases = 0;
 };
 
 } // namespace internal

@@ -114,14 +114,14 @@ class RoutineBody {
 public:
     struct promise_type {
         /// What the body last reported; beside waiting, the body's own states.
-        enum class State : std::uint8_t { Wait, Nested, Done, Error };
+        enum class State : std::uint8_t { NextFrame, Wait, Nested, Done, Error };
         std::coroutine_handle<promise_type> nested;
         std::coroutine_handle<promise_type> parent;
         /// The reported instruction, or null for the next frame. A `co_yield` operand lives in the body's frame
         /// until the body resumes, so pointing at it is safe and keeps the promise small.
         const WaitInstruction* wait = nullptr;
         Routine routine;
-        State state = State::Wait;
+        State state = State::NextFrame;
         bool waitsOnRoutine = false;
 
         RoutineBody get_return_object() { return RoutineBody(Handle::from_promise(*this)); }
@@ -145,11 +145,9 @@ public:
             waitsOnRoutine = true;
             return {};
         }
-        /// The next frame: the common case, kept to a few stores.
+        /// The next frame: the common case, one store.
         std::suspend_always yield_value(std::nullptr_t) noexcept {
-            state = State::Wait;
-            wait = nullptr;
-            waitsOnRoutine = false;
+            state = State::NextFrame;
             return {};
         }
         std::suspend_always yield_value(RoutineBody body) noexcept {

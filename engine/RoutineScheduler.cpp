@@ -182,6 +182,10 @@ void RoutineScheduler::AfterStep(std::uint32_t index, Handle h) {
             break;
         }
         switch (promise.state) {
+        case State::NextFrame:
+            hot[index].resuming = false;
+            nextFrame.push_back(Entry{index, hot[index].generation});
+            return;
         case State::Wait:
             hot[index].resuming = false;
             Schedule(index, promise);
@@ -291,10 +295,8 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
         hot[e.slot].resuming = true;
         const Handle h = hot[e.slot].top;
         h.resume();
-        const auto& promise = h.promise();
         Hot& after = hot[e.slot];
-        if (promise.state == RoutineBody::promise_type::State::Wait && promise.wait == nullptr &&
-            !promise.waitsOnRoutine && !after.stopRequested) {
+        if (h.promise().state == RoutineBody::promise_type::State::NextFrame && !after.stopRequested) {
             after.resuming = false;
             nextFrame.push_back(e);
             continue;

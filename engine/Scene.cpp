@@ -7,7 +7,7 @@ namespace powder {
 Scene::Scene(bool running) : running(running) {}
 
 Scene::~Scene() {
-    // Children before parents is not needed: nothing is walked while the objects go.
+    // Nothing walks the hierarchy while the objects go, so their links need no undoing.
     firstRoot = lastRoot = nullptr;
     objects.clear();
 }
@@ -21,20 +21,26 @@ SceneObject& Scene::CreateObject(std::string name) {
     return object;
 }
 
+namespace {
+
+SceneObject* FindIn(Transform& t, std::string_view name) {
+    if (t.GetSceneObject().Name() == name) {
+        return &t.GetSceneObject();
+    }
+    for (Transform* child : t.Children()) {
+        if (SceneObject* found = FindIn(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SceneObject* Scene::Find(std::string_view name) const {
     for (Transform* root : Roots()) {
-        std::vector<Transform*> stack{root};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            if (t->GetSceneObject().Name() == name) {
-                return &t->GetSceneObject();
-            }
-            std::vector<Transform*> children;
-            for (Transform* child : t->Children()) {
-                children.push_back(child);
-            }
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+        if (SceneObject* found = FindIn(*root, name)) {
+            return found;
         }
     }
     return nullptr;

@@ -39,7 +39,22 @@ struct Problem {
 };
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    // Appended piece by piece: GCC 12 gives a false -Wrestrict for "\"" + text + "\"" at -O2.
+    std::string text = "\"";
+    text += path.string();
+    text += '"';
+    return text;
+}
+
+// Cut so a huge value in the wrong place does not flood the log line.
+std::string Shortened(const json& value) {
+    constexpr std::size_t limit = 40;
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > limit) {
+        text.resize(limit);
+        text += "...";
+    }
+    return text;
 }
 
 std::string Describe(const json& value) {
@@ -49,11 +64,11 @@ std::string Describe(const json& value) {
     case json::value_t::array:
         return "an array";
     case json::value_t::string:
-        return "the string " + value.dump(-1, ' ', false, json::error_handler_t::replace);
+        return "the string " + Shortened(value);
     case json::value_t::null:
         return "null";
     default:
-        return "the " + std::string(value.type_name()) + " " + value.dump();
+        return "the " + std::string(value.type_name()) + " " + Shortened(value);
     }
 }
 
@@ -115,7 +130,7 @@ std::optional<Problem> ReadEntry(const json& entry, const json::json_pointer& wh
         return std::nullopt;
     }
     return Problem{where.to_string(), "expected a member \"int\", \"float\" or \"string\", found a member named " +
-                                          json(member.key()).dump(-1, ' ', false, json::error_handler_t::replace)};
+                                          Shortened(json(member.key()))};
 }
 
 std::optional<Problem> ReadDocument(const json& root, StoredValues& out) {

@@ -112,6 +112,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 position = Position();
     const Quaternion rotation = Rotation();
     const Vector3 scale = LossyScale();
+    if (parent != nullptr) {
+        ++parent->childMoves;
+    }
     Unlink();
     LinkUnder(newParent);
     if (worldPositionStays) {
@@ -132,6 +135,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 void Transform::MarkChanged() {
     hasChanged = true;
     worldDirty = true;
+    if (parent != nullptr) {
+        ++parent->childMoves;
+    }
     for (Transform* child = firstChild; child != nullptr; child = child->nextSibling) {
         child->MarkChanged();
     }

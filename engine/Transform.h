@@ -4,6 +4,7 @@
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace powder {
@@ -81,6 +82,9 @@ public:
 
     /// Set whenever this transform or an ancestor moves; whoever watches (physics) clears it.
     bool hasChanged = true;
+    /// Advances whenever a child moves, is moved with this transform or leaves: a holder of many children can
+    /// keep copies of their placement and know when they may be stale.
+    std::uint64_t ChildMoves() const { return childMoves; }
 
 private:
     friend class SceneObject;
@@ -99,6 +103,7 @@ private:
     Transform* prevSibling = nullptr;
     Transform* nextSibling = nullptr;
     int childCount = 0;
+    std::uint64_t childMoves = 0;
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::one();

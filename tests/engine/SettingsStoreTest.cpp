@@ -44,6 +44,13 @@ std::vector<std::string> FileNames(const fs::path& folder) {
     return names;
 }
 
+// Appended rather than built with operator+, which trips a false GCC 12 -Wrestrict warning at -O2.
+std::string Key(std::string_view prefix, long long number) {
+    std::string key(prefix);
+    key += std::to_string(number);
+    return key;
+}
+
 // A fresh folder per test, removed afterwards.
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -64,13 +71,13 @@ TEST_F(SettingsStoreTest, IntsRoundTripThroughSaveAndLoad) {
     const int cases[] = {0, 3, -1, INT_MAX, INT_MIN};
     SettingsStore store(file);
     for (const int value : cases) {
-        store.SetInt("k" + std::to_string(value), value);
+        store.SetInt(Key("k", value), value);
     }
     ASSERT_TRUE(store.Save());
     SettingsStore loaded(file);
     loaded.Load();
     for (const int value : cases) {
-        EXPECT_EQ(loaded.GetInt("k" + std::to_string(value), 12345), value);
+        EXPECT_EQ(loaded.GetInt(Key("k", value), 12345), value);
     }
 }
 
@@ -87,7 +94,7 @@ TEST_F(SettingsStoreTest, FloatsRoundTripExactly) {
                            -std::numeric_limits<float>::infinity()};
     SettingsStore store(file);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        store.SetFloat("f" + std::to_string(i), cases[i]);
+        store.SetFloat(Key("f", i), cases[i]);
     }
     store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE(store.Save());
@@ -96,7 +103,7 @@ TEST_F(SettingsStoreTest, FloatsRoundTripExactly) {
     loaded.Load();
     EXPECT_TRUE(capture.entries.empty());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const float value = loaded.GetFloat("f" + std::to_string(i), 7.0f);
+        const float value = loaded.GetFloat(Key("f", i), 7.0f);
         EXPECT_EQ(value, cases[i]) << i;
         EXPECT_EQ(std::signbit(value), std::signbit(cases[i])) << i;
     }
@@ -112,13 +119,13 @@ TEST_F(SettingsStoreTest, StringsRoundTripExactly) {
                                  std::string("nul\0inside", 10)};
     SettingsStore store(file);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        store.SetString("s" + std::to_string(i), cases[i]);
+        store.SetString(Key("s", i), cases[i]);
     }
     ASSERT_TRUE(store.Save());
     SettingsStore loaded(file);
     loaded.Load();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(loaded.GetString("s" + std::to_string(i), "default"), cases[i]) << i;
+        EXPECT_EQ(loaded.GetString(Key("s", i), "default"), cases[i]) << i;
     }
 }
 
@@ -375,6 +382,33 @@ TEST_F(SettingsStoreTest, CorruptFileIsReportedOnceSetAsideAndNotOverwritten) {
     }
 }
 
+TEST_F(SettingsStoreTest, CorruptFileMessageSaysWhatWasExpectedAndFound) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {R"({"format":1,"values":{"a":{"int":"x"}}})",
+         R"(at /values/a/int: expected an integer, found the string "x")"},
+        {R"({"format":3,"values":{}})", "at /format: expected the number 1, found the number 3"},
+        {R"({"format":1,"values":{"a":{"int":1,"float":2}}})", "found an object with 2 members"},
+        // Long values are cut short in the message.
+        {R"({"format":1,"values":{"a":{"int":")" + std::string(100, 'z') + R"("}}})",
+         R"(found the string "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...)"},
+        {"{\"format\": 1,\n \"values\": {,}}", "at byte 27: expected valid JSON (parse error at line 2, column 13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteText(file, c.text);
+        LogCapture capture;
+        SettingsStore store(file);
+        store.Load();
+        ASSERT_EQ(capture.entries.size(), 1u);
+        EXPECT_TRUE(capture.Contains(c.message)) << capture.entries[0].text;
+    }
+}
+
 TEST_F(SettingsStoreTest, CorruptFileNeverReplacesAnEarlierCorruptFile) {
     WriteText(folder / "settings.json.corrupt", "first");
     WriteText(folder / "settings.json.corrupt.1", "second");
@@ -471,7 +505,8 @@ TEST(SettingsStoreDefaultPathTest, FollowsTheEnvironment) {
 
 TEST_F(SettingsStoreTest, InstanceLoadsTheDefaultPathOnFirstUse) {
     WriteText(file, R"({"format":1,"values":{"CurrentLevel":{"int":42}}})");
-    // A fresh process, so this test sees the very first Instance() call whatever ran before.
+    // A freshly started process, so this sees the very first Instance() call whatever other tests did.
+    const std::string previousStyle = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnvironment environment;
     environment.Set("POWDER_SETTINGS_PATH", file.c_str());
@@ -479,9 +514,13 @@ TEST_F(SettingsStoreTest, InstanceLoadsTheDefaultPathOnFirstUse) {
         {
             SettingsStore& store = SettingsStore::Instance();
             const bool same = &store == &SettingsStore::Instance() && store.Path() == file;
-            std::exit(same ? store.GetInt("CurrentLevel") : 1);
+            const int level = store.GetInt("CurrentLevel");
+            // The child skips TearDown, so it removes its own folder.
+            fs::remove_all(folder);
+            std::exit(same ? level : 1);
         },
         ::testing::ExitedWithCode(42), "");
+    GTEST_FLAG_SET(death_test_style, previousStyle);
 }
 
 } // namespace

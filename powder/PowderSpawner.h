@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Vector3.h"
+
+#include <vector>
+
+namespace powder {
+
+/// A patch of powder laid with the level: produces candidate ground points around its world position, which
+/// the level hands to the powder field.
+class PowderSpawner : public Behaviour {
+public:
+    /// Samples afresh on every call; the points lie at the spawner's world height.
+    virtual std::vector<Vector3> GeneratePoints() = 0;
+};
+
+} // namespace powder

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "powder/PowderSpawner.h"
+
+namespace powder {
+
+/// A disc of powder centred on the spawner.
+class PowderSpawnerCircle : public PowderSpawner {
+public:
+    /// Diameter of the disc, in world units.
+    float range = 0;
+
+    void Fields(FieldVisitor& v) override { v("range", range); }
+    std::vector<Vector3> GeneratePoints() override;
+};
+
+} // namespace powder

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Vector2.h"
+#include "powder/PowderSpawner.h"
+
+namespace powder {
+
+/// A rectangle of powder centred on the spawner, turned about the vertical by `rotateAngle` alone (the
+/// spawner's own rotation plays no part).
+class PowderSpawnerSquare : public PowderSpawner {
+public:
+    /// Extent: x along the turned X axis, y along the turned Z axis.
+    Vector2 size;
+    /// Degrees about the vertical; a positive angle turns +X towards -Z.
+    float rotateAngle = 0;
+
+    void Fields(FieldVisitor& v) override {
+        v("size", size);
+        v("rotateAngle", rotateAngle);
+    }
+    std::vector<Vector3> GeneratePoints() override;
+};
+
+} // namespace powder

@@ -1,0 +1,100 @@
+#include "powder/PoissonDiscSampling.h"
+
+#include "engine/LogCapture.h"
+#include "engine/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace powder {
+namespace {
+
+float MinSpacing(const std::vector<Vector2>& points) {
+    float best = INFINITY;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            best = std::min(best, (points[i] - points[j]).magnitude());
+        }
+    }
+    return best;
+}
+
+TEST(PoissonDiscSampling, KeepsTheSpacingInsideTheRegionAndNeverReturnsTheSeed) {
+    struct Case {
+        float radius;
+        Vector2 region;
+    };
+    for (const Case c : {Case{0.5f, Vector2(10, 6)}, Case{0.1f, Vector2(2, 3)}, Case{1, Vector2(7, 7)}}) {
+        Random::InitState(7);
+        const Vector2 half(c.region.x / 2, c.region.y / 2);
+        // Unturned: the mapping only centres the points, so adding half the size gives region coordinates.
+        std::vector<Vector2> points = PoissonDiscSampling::GeneratePointsQ(c.radius, c.region, 30);
+        ASSERT_GT(points.size(), 10u);
+        EXPECT_GE(MinSpacing(points), c.radius * 0.9999f);
+        for (Vector2 p : points) {
+            const Vector2 q = p + half;
+            EXPECT_TRUE(q.x >= 0 && q.x < c.region.x && q.y >= 0 && q.y < c.region.y);
+            EXPECT_GT(p.magnitude(), 0.0f) << "the seed at the centre is not an output point";
+        }
+        const float first = points.front().magnitude();
+        EXPECT_GE(first, c.radius * 0.9999f);
+        EXPECT_LE(first, 2 * c.radius * 1.0001f);
+    }
+}
+
+TEST(PoissonDiscSampling, DiscPointsLieInTheInscribedDiscInRegionCoordinates) {
+    Random::InitState(3);
+    std::vector<Vector2> points = PoissonDiscSampling::GeneratePointsCircle(0.05f, 1, 30);
+    ASSERT_GT(points.size(), 100u);
+    EXPECT_GE(MinSpacing(points), 0.05f * 0.9999f);
+    for (Vector2 p : points) {
+        EXPECT_LE((p - Vector2(0.5f, 0.5f)).magnitude(), 0.5f + 1e-6f);
+    }
+}
+
+TEST(PoissonDiscSampling, EmptyResults) {
+    Random::InitState(1);
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(0.01f, 0.0199f, 30).empty()) << "disc below 2r";
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsQ(1, Vector2(1.4f, 1.4f), 30).empty()) << "corners nearer than r";
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsQ(0.1f, Vector2(5, 5), 0).empty());
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(0.1f, 5, -3).empty());
+    LogCapture capture;
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsQ(0, Vector2(5, 5), 30).empty());
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(-1, 5, 30).empty());
+    EXPECT_EQ(capture.Count(Log::Level::Warning), 2u);
+}
+
+TEST(PoissonDiscSampling, TurnMapsTheRectangleOntoItsQuarterTurn) {
+    Random::InitState(11);
+    const std::vector<Vector2> straight = PoissonDiscSampling::GeneratePointsQ(0.2f, Vector2(4, 2), 30);
+    Random::InitState(11);
+    const std::vector<Vector2> turned = PoissonDiscSampling::GeneratePointsQ(0.2f, Vector2(4, 2), 90, 30);
+    ASSERT_EQ(straight.size(), turned.size());
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+        // (a, b) from the centre comes back at (b, -a).
+        EXPECT_NEAR(turned[i].x, straight[i].y, 1e-5f);
+        EXPECT_NEAR(turned[i].y, -straight[i].x, 1e-5f);
+        EXPECT_LE(std::abs(turned[i].x), 1.0f + 1e-5f);
+        EXPECT_LE(std::abs(turned[i].y), 2.0f + 1e-5f);
+    }
+}
+
+TEST(PoissonDiscSampling, SameSeedSameInputsSamePoints) {
+    Random::InitState(666);
+    const auto a = PoissonDiscSampling::GeneratePointsCircle(0.01f, 1, 30);
+    Random::InitState(666);
+    const auto b = PoissonDiscSampling::GeneratePointsCircle(0.01f, 1, 30);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].x, b[i].x);
+        EXPECT_EQ(a[i].y, b[i].y);
+    }
+    Random::InitState(667);
+    const auto c = PoissonDiscSampling::GeneratePointsCircle(0.01f, 1, 30);
+    EXPECT_FALSE(c.size() == a.size() && c.front().x == a.front().x);
+}
+
+} // namespace
+} // namespace powder

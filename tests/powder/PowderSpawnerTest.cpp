@@ -1,0 +1,69 @@
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "powder/PowderSpawnerCircle.h"
+#include "powder/PowderSpawnerSquare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace powder {
+namespace {
+
+struct Extent {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    explicit Extent(const std::vector<Vector3>& points) {
+        for (const Vector3& p : points) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z);
+            maxZ = std::max(maxZ, p.z);
+        }
+    }
+};
+
+TEST(PowderSpawnerCircle, CentresItsDiscOnTheSpawnerAtItsHeight) {
+    Engine engine;
+    SceneObject& o = engine.GetScene().CreateObject("spawner");
+    o.GetTransform().SetPosition(Vector3(5, 1.5f, -2));
+    o.GetTransform().SetRotation(Quaternion::Euler(0, 45, 0)); // plays no part
+    auto* spawner = o.AddComponent<PowderSpawnerCircle>();
+    spawner->range = 0.4f;
+    Random::InitState(2);
+    const std::vector<Vector3> points = spawner->GeneratePoints();
+    ASSERT_GT(points.size(), 100u);
+    for (const Vector3& p : points) {
+        EXPECT_EQ(p.y, 1.5f);
+        EXPECT_LE((Vector3(p.x, 0, p.z) - Vector3(5, 0, -2)).magnitude(), 0.2f + 1e-5f);
+    }
+    const Extent e(points);
+    EXPECT_NEAR(e.maxX - e.minX, 0.4f, 0.03f);
+}
+
+TEST(PowderSpawnerCircle, TooSmallADiscYieldsNothing) {
+    Engine engine;
+    auto* spawner = engine.GetScene().CreateObject("spawner").AddComponent<PowderSpawnerCircle>();
+    for (float range : {0.0f, 0.0199f, -1.0f}) {
+        spawner->range = range;
+        EXPECT_TRUE(spawner->GeneratePoints().empty()) << range;
+    }
+}
+
+TEST(PowderSpawnerSquare, QuarterTurnSwapsTheExtentsAndMovingTheSpawnerMovesThePatch) {
+    Engine engine;
+    SceneObject& o = engine.GetScene().CreateObject("spawner");
+    auto* spawner = o.AddComponent<PowderSpawnerSquare>();
+    spawner->size = Vector2(2, 1);
+    spawner->rotateAngle = 90;
+    o.GetTransform().SetPosition(Vector3(10, 0, 20));
+    o.GetTransform().SetRotation(Quaternion::Euler(0, 30, 0));
+    Random::InitState(4);
+    const Extent e(spawner->GeneratePoints());
+    EXPECT_NEAR(e.maxX - e.minX, 1, 0.05f);
+    EXPECT_NEAR(e.maxZ - e.minZ, 2, 0.05f);
+    EXPECT_NEAR((e.maxX + e.minX) / 2, 10, 0.05f);
+    EXPECT_NEAR((e.maxZ + e.minZ) / 2, 20, 0.05f);
+}
+
+} // namespace
+} // namespace powder
