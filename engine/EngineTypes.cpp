@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -13,6 +15,8 @@ namespace powder {
 
 void RegisterEngineTypes() {
     // One line per engine component type, by the name data files use.
+    ComponentRegistry::Register<Animator>("Animator");
+    ComponentRegistry::Register<AnimatorController>("AnimatorController");
 
     // Camera, user interface and sprites.
     ComponentRegistry::Register<Camera>("Camera");

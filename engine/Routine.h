@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace powder {
@@ -52,6 +53,11 @@ public:
     WaitInstruction(Routine routine) : kind(Kind::RoutineEnd), routine(routine) {}
     WaitInstruction(std::shared_ptr<CustomWait> wait)
         : kind(wait ? Kind::Custom : Kind::NextFrame), custom(std::move(wait)) {}
+    /// A handle to a concrete wait (an animation operation, a runner) reads as a wait too: `co_yield operation`.
+    template <class W>
+    requires(std::is_base_of_v<CustomWait, W> && !std::is_same_v<W, CustomWait>)
+        WaitInstruction(std::shared_ptr<W> wait)
+        : WaitInstruction(std::shared_ptr<CustomWait>(std::move(wait))) {}
 
     static WaitInstruction Seconds(float seconds) {
         WaitInstruction w;

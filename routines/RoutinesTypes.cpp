@@ -1,0 +1,12 @@
+#include "routines/RoutinesTypes.h"
+
+#include "engine/ComponentRegistry.h"
+#include "routines/CoroutineHandler.h"
+
+namespace powder {
+
+void RegisterRoutinesTypes() {
+    ComponentRegistry::Register<CoroutineHandler>("CoroutineHandler");
+}
+
+} // namespace powder
