@@ -34,6 +34,11 @@ public:
     /// or s, is copied as is. Fields are truncated, never rounded.
     static std::string FormatTime(TimePoint time, std::string_view format);
 
+    /// The long time pattern of the culture in force, which is the invariant culture's.
+    static constexpr std::string_view longTimePattern = "HH:mm:ss";
+    /// `time` formatted with longTimePattern, e.g. "09:57:53".
+    static std::string ToLongTimeString(TimePoint time) { return FormatTime(time, longTimePattern); }
+
     /// ISO-8601 UTC with seven fractional digits, "2026-12-23T09:57:53.1234567Z"; time is truncated to 100 ns.
     static std::string ToRoundTrip(TimePoint time);
 

@@ -2,10 +2,17 @@
 
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Image.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Toggle.h"
 
 namespace powder {
 
@@ -16,6 +23,15 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<Animator>("Animator");
     ComponentRegistry::Register<AnimatorController>("AnimatorController");
+
+    // Camera, user interface and sprites.
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<Image>("Image");
+    ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<Sprite>("Sprite");
 }
 
 } // namespace powder

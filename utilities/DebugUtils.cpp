@@ -1,0 +1,45 @@
+#include "utilities/DebugUtils.h"
+
+#include "engine/Clock.h"
+#include "engine/DebugDraw.h"
+#include "engine/Engine.h"
+#include "utilities/LinqExtentions.h"
+
+#include <chrono>
+
+namespace powder {
+
+bool DebugUtils::Has(LogType flag) {
+    return (LogingType & flag) == flag;
+}
+
+std::string DebugUtils::DatedLine(const std::string& text) {
+    // The clock is read once for the time of day and once more for the millisecond.
+    std::string time = Clock::ToLongTimeString(Clock::LocalNow()) + ":";
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::LocalNow().time_since_epoch());
+    time += std::to_string((sinceEpoch.count() % 1000 + 1000) % 1000);
+    const long long dashes = static_cast<long long>(MaxLogMsgLen) -
+                             static_cast<long long>(internal::CharacterCount(text)) -
+                             static_cast<long long>(internal::CharacterCount(time));
+    return text + (dashes >= 1 ? std::string(static_cast<std::size_t>(dashes), '-') : std::string()) + time;
+}
+
+void DebugUtils::DrawShape(const std::vector<Vector3>& shapePoints, Color color, float duration) {
+    LinqExtentions::ForEach(shapePoints, [color, duration](const Vector3& previous, const Vector3& current) {
+        DebugDraw::DrawLine(previous, current, color, duration, false);
+    });
+}
+
+void DebugUtils::DrawSphere(Vector3 center, float radius) {
+    DebugDrawer().DrawSphere(center, radius);
+}
+
+::powder::DebugDrawer& DebugUtils::DebugDrawer() {
+    if (!debugDrawer) {
+        SceneObject& object = Engine::Current().GetScene().CreateObject("Debug Drawer");
+        debugDrawer = object.AddComponent<::powder::DebugDrawer>();
+    }
+    return *debugDrawer;
+}
+
+} // namespace powder

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace powder {
+
+/// Destruction that is safe while the scene is being walked.
+class ObjectExtention {
+public:
+    /// Asks the running engine to destroy the object at the end of the current frame (the game is always in
+    /// play here); until then it stays alive. Nothing for a null or already destroyed object.
+    static void SafeDestroy(Object* obj);
+    static void SafeDestroy(Object& obj) { SafeDestroy(&obj); }
+    static void SafeDestroy(const RefBase& obj) { SafeDestroy(obj.GetObject()); }
+};
+
+} // namespace powder

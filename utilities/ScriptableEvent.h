@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Event.h"
+#include "engine/SettingsAsset.h"
+
+namespace powder {
+
+/// A settings asset holding one event without arguments, so that objects can talk through the shared asset
+/// instead of references to each other. Subscribers remove themselves.
+class ScriptableEvent : public SettingsAsset {
+public:
+    ::powder::Event<> Event;
+
+    /// Raises Event; nothing when it has no subscribers.
+    void Invoke() const { Event.Raise(); }
+};
+
+} // namespace powder

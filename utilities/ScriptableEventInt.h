@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Event.h"
+#include "engine/SettingsAsset.h"
+
+namespace powder {
+
+/// A settings asset holding one event with an int. Subscribers remove themselves.
+class ScriptableEventInt : public SettingsAsset {
+public:
+    ::powder::Event<int> Event;
+
+    /// Raises Event with `value`; nothing when it has no subscribers.
+    void Invoke(int value) const { Event.Raise(value); }
+};
+
+} // namespace powder
