@@ -93,6 +93,14 @@ public:
         SceneObject& copy = Instantiate(original.GetSceneObject(), parent);
         return *static_cast<T*>(CorrespondingComponent(original, copy));
     }
+    /// The same, placed at a world position and rotation before the copy's creation hooks run.
+    template <class T>
+    requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent,
+                                                            const Vector3& position,
+                                                            const Quaternion& rotation = Quaternion::identity()) {
+        SceneObject& copy = Instantiate(original.GetSceneObject(), parent, position, rotation);
+        return *static_cast<T*>(CorrespondingComponent(original, copy));
+    }
 
     /// Destroys at the end of the frame; handles read false from then on.
     void Destroy(Object& object);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "mechanisms/DetonatorArea.h"
+
+namespace powder {
+
+/// A point that reports a detonation of `detonateRange` at its own world position every time it is set off.
+class DetonatingPoint : public DetonatorArea {
+public:
+    Event<Vector3, float> Detonated;
+    float detonateRange = 1;
+
+    void Fields(FieldVisitor& v) override { v("detonateRange", detonateRange); }
+
+    void Subscribe(Handler action) override { Detonated.Add(std::move(action)); }
+    void Unsubscribe(const Handler& action) override { Detonated.Remove(action); }
+
+    /// No guard: every call reports again.
+    void Detonate() { Detonated.Raise(GetTransform().Position(), detonateRange); }
+};
+
+} // namespace powder

@@ -1,0 +1,43 @@
+#include "mechanisms/Detonator.h"
+
+#include "powder/PoissonDiscSampling.h"
+#include "routines/CoroutineUtils.h"
+
+namespace powder {
+
+void Detonator::Init(PowderController* controller) {
+    powderController = controller;
+    ResetPowder();
+}
+
+void Detonator::ResetPowder() {
+    PowderController* field = powderController.Get();
+    if (field == nullptr) {
+        return;
+    }
+    const Vector3 origin = GetTransform().Position();
+    for (const Vector2& p : PoissonDiscSampling::GeneratePointsCircle(0.01f, powderRange, 30)) {
+        field->SpawnPowderInPoint(origin + Vector3(p.x - powderRange * 0.5f, 0, p.y - powderRange * 0.5f), origin.y);
+    }
+}
+
+void Detonator::Detonate() {
+    if (Animator* a = animator.Get()) {
+        a->SetBool("Activated", true);
+    }
+    std::erase_if(pending, [](const Routine& r) { return !r.IsRunning(); });
+    pending.push_back(CoroutineUtils::Start(CoroutineUtils::Delay(0.3f, [this] {
+        if (PowderController* field = powderController.Get()) {
+            field->BlowUpRange(GetTransform().Position(), powderRange);
+        }
+    })));
+}
+
+void Detonator::OnDestroy() {
+    // The delay runs on the shared host; a detonator that is gone blows nothing up.
+    for (const Routine& r : pending) {
+        CoroutineUtils::Stop(r);
+    }
+}
+
+} // namespace powder

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Behaviour.h"
+#include "powder/PowderController.h"
+
+#include <vector>
+
+namespace powder {
+
+/// The level's ignition point: lays a disc of starter powder around itself and, when detonated, blows up the
+/// field around itself 0.3 seconds later.
+class Detonator : public Behaviour {
+public:
+    /// Diameter of the starter disc and range of the ignition blow-up.
+    float powderRange = 1;
+    Ref<PowderController> powderController;
+    Ref<Animator> animator;
+
+    void Fields(FieldVisitor& v) override {
+        v("powderRange", powderRange);
+        v("animator", animator);
+    }
+
+    void Init(PowderController* controller);
+    void ResetPowder();
+    /// Each call schedules one more blow-up.
+    void Detonate();
+    void OnDestroy() override;
+
+private:
+    std::vector<Routine> pending;
+};
+
+} // namespace powder

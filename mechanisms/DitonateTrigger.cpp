@@ -1,0 +1,39 @@
+#include "mechanisms/DitonateTrigger.h"
+
+namespace powder {
+
+namespace {
+
+using Report = Delegate<void(Vector3, float)>;
+
+} // namespace
+
+void DitonateTrigger::Init(PowderController* controller) {
+    powderController = controller;
+    if (controller != nullptr) {
+        controller->BlowupedInPosition.Add(Report::Bind<&DitonateTrigger::CheckTrigger>(this));
+    }
+}
+
+void DitonateTrigger::OnDestroy() {
+    // The field outlives the level: it must hold no handler of a trigger that is gone.
+    if (PowderController* controller = powderController.Get()) {
+        controller->BlowupedInPosition.Remove(Report::Bind<&DitonateTrigger::CheckTrigger>(this));
+    }
+}
+
+void DitonateTrigger::CheckTrigger(Vector3 position, float range) {
+    if (isTriggered) {
+        return;
+    }
+    const Vector3 own = GetTransform().Position();
+    const float dx = position.x - own.x;
+    const float dz = position.z - own.z;
+    const float reach = triggerRange + range;
+    if (dx * dx + dz * dz <= reach * reach) {
+        isTriggered = true;
+        Triggered.Raise(true);
+    }
+}
+
+} // namespace powder

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/AnimationCurve.h"
+#include "engine/Behaviour.h"
+#include "engine/Color.h"
+#include "engine/Event.h"
+#include "engine/MeshRenderer.h"
+
+namespace powder {
+
+/// One grain of powder: once lit it burns for `burnTime`, changing colour and size; at `burnNeighborsDelta` of
+/// the burn it counts as burned, asks for the burn effect and reports itself through `BurnedNeighbors`; at the
+/// end it removes itself. It never lights its neighbours itself: whoever listens does.
+class Powder : public Behaviour {
+public:
+    /// Raised at most once, with this grain, when its burn reaches `burnNeighborsDelta`.
+    Event<Powder*> BurnedNeighbors;
+    Ref<MeshRenderer> renderer;
+    Color statick;
+    Color berned;
+    AnimationCurve sizeChange = AnimationCurve::Default();
+    float burnTime = 0.3f;
+    float burnNeighborsDelta = 0.5f;
+    bool isBurned = false;
+    bool canBurn = true;
+    /// The burn, once started; never cleared.
+    Routine burnCoroutine;
+
+    void Fields(FieldVisitor& v) override {
+        v("renderer", renderer);
+        v("statick", statick);
+        v("berned", berned);
+        v("sizeChange", sizeChange);
+        v("burnTime", burnTime);
+        v("burnNeighborsDelta", burnNeighborsDelta);
+        v("isBurned", isBurned);
+        v("canBurn", canBurn);
+    }
+
+    /// False once burned, whatever `canBurn` says.
+    bool CanBurn() const { return canBurn && !isBurned; }
+    /// Sets `canBurn` alone.
+    void SetCanBurn(bool value) { canBurn = value; }
+
+    /// Lights the grain: starts its burn, unless it cannot burn, is burned or is already burning.
+    void BlowUp();
+
+    void OnDestroy() override;
+
+private:
+    void BurnStep(float progress);
+    void BurnEnd();
+
+    float startSize = 1;
+    bool burnStarted = false;
+};
+
+} // namespace powder

@@ -1,0 +1,69 @@
+#include "powder/PowderAdditionalSpace.h"
+
+#include "utilities/ObjectExtention.h"
+
+namespace powder {
+
+namespace {
+
+float PlanarDistanceSquared(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+} // namespace
+
+void PowderAdditionalSpace::AppendPowders(std::vector<Powder*>& out) {
+    std::erase_if(powders, [](const Ref<Powder>& p) { return !p; });
+    for (const Ref<Powder>& p : powders) {
+        out.push_back(p.Get());
+    }
+}
+
+std::vector<Powder*> PowderAdditionalSpace::Powders() {
+    std::vector<Powder*> out;
+    AppendPowders(out);
+    return out;
+}
+
+bool PowderAdditionalSpace::CanPlace(const Powder& powder) {
+    const float reach = spaceSettings->minPowderSpawnDistance;
+    const Vector3 at = powder.GetTransform().Position();
+    for (Powder* carried : Powders()) {
+        if (PlanarDistanceSquared(carried->GetTransform().Position(), at) <= reach * reach) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PowderAdditionalSpace::AddPowder(Powder& powder) {
+    if (!CanPlace(powder)) {
+        ObjectExtention::SafeDestroy(&powder.GetSceneObject());
+        return;
+    }
+    powders.emplace_back(&powder);
+    powder.BurnedNeighbors.Add(Delegate<void(Powder*)>::Bind<&PowderAdditionalSpace::BurnNeighbors>(this));
+    PowderAdded.Raise(&powder);
+}
+
+void PowderAdditionalSpace::BurnNeighbors(Powder* powder) {
+    const PowderSpaceSettings& settings = *spaceSettings;
+    const Vector3 at = powder->GetTransform().Position();
+    const float reach = settings.burnUpDistance;
+    std::vector<Powder*> lit;
+    for (Powder* carried : Powders()) {
+        const Vector3 p = carried->GetTransform().Position();
+        if (PlanarDistanceSquared(p, at) <= reach * reach && carried != powder &&
+            std::abs(p.y - at.y) <= settings.burnUpMaxHeight) {
+            lit.push_back(carried);
+        }
+    }
+    for (Powder* p : lit) {
+        p->BlowUp();
+    }
+    BlowupedInPosition.Raise(at, reach);
+}
+
+} // namespace powder

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Event.h"
+#include "engine/Vector2.h"
+#include "engine/Vector2Int.h"
+#include "powder/Powder.h"
+#include "powder/PowderAdditionalSpace.h"
+#include "powder/PowderSpaceSettings.h"
+
+#include <memory>
+#include <vector>
+
+namespace powder {
+
+/// The powder field: every grain on the level's ground, in a grid of square chunks so that a neighbour search
+/// looks at nine chunks. Spawns grains with a minimum planar spacing, spreads fire from each grain that reports
+/// its burn, lights areas on request and reports every burn and blow-up through `BlowupedInPosition`.
+class PowderController : public Behaviour {
+public:
+    /// A burn or blow-up: world position (height included) and planar reach.
+    Event<Vector3, float> BlowupedInPosition;
+    Ref<Powder> powderPrefab;
+    float powderChunkSize = 1;
+    Vector2Int powderChunksCount = Vector2Int(1, 1);
+    Vector2 powderFieldOffset;
+    Ref<PowderSpaceSettings> spaceSettings;
+    float spawnRange = 0;
+    int spawnCount = 1;
+    Ref<Powder> testBlowUpPowder;
+
+    void Fields(FieldVisitor& v) override {
+        v("powderPrefab", powderPrefab);
+        v("powderChunkSize", powderChunkSize);
+        v("powderChunksCount", powderChunksCount);
+        v("powderFieldOffset", powderFieldOffset);
+        v("spaceSettings", spaceSettings);
+        v("spawnRange", spawnRange);
+        v("spawnCount", spawnCount);
+    }
+
+    void Awake() override { Init(); }
+
+    bool CanSpawn() const { return canSpawn; }
+    void SetCanSpawn(bool value) { canSpawn = value; }
+    /// The field's extent along X and Z.
+    Vector2 PowderChunksSize() const {
+        return Vector2(powderChunkSize * static_cast<float>(powderChunksCount.x),
+                       powderChunkSize * static_cast<float>(powderChunksCount.y));
+    }
+
+    void SpawnPowderInPoint(const Vector3& position, float spawnHeight);
+    void SpawnPowderInPoint(const Vector3& position) { SpawnPowderInPoint(position, spaceSettings->spawnPowderHeight); }
+    void SpawnRangePowderInPoint(const Vector3& position, float range, int count);
+    void SpawnRangePowderInPoint(const Vector3& position) { SpawnRangePowderInPoint(position, spawnRange, spawnCount); }
+    void SpawnQuadPowderInPoint(const Vector3& position, const Vector2& rect, float rotate, int count);
+    void SpawnQuadPowderInPoint(const Vector3& position, const Vector2& rect, int count) {
+        SpawnQuadPowderInPoint(position, rect, 0, count);
+    }
+    void SpawnQuadPowderInPoint(const Vector3& position, float xSize, float rotate, int count) {
+        SpawnQuadPowderInPoint(position, Vector2(xSize, spawnRange), rotate, count);
+    }
+
+    /// Lights every grain within planar `range` of `position`, then reports; nothing at all off the field.
+    void BlowUpRange(const Vector3& position, float range);
+    /// The grains within planar `distance` of `position`: the carried ones first (when `withDynamicArea`), then
+    /// those of the 3 by 3 chunks around it. Complete for distances up to the chunk size.
+    std::vector<Powder*> FindNeighbors(const Vector3& position, float distance, bool withDynamicArea);
+    /// The same into `out` (cleared first), so a caller can keep one list.
+    void FindNeighbors(const Vector3& position, float distance, bool withDynamicArea, std::vector<Powder*>& out);
+    /// Lower edges belong to the field, upper ones do not; height is ignored.
+    bool IntoTheField(const Vector3& position) const;
+    /// Chunk indices of the position, not clamped.
+    Vector2Int ChunkFromPosition(const Vector3& position) const;
+    void AddPowderAdditionalSpace(std::shared_ptr<PowderAdditionalSpace> space);
+    /// Forgets the spaces and destroys the field's grains.
+    void Clear();
+    void TestBlowUp();
+
+    const std::vector<std::shared_ptr<PowderAdditionalSpace>>& PowderAdditionalSpaces() const {
+        return powderAdditionalSpaces;
+    }
+    /// The grains listed in chunk [x, y], destroyed ones included until a search purges them.
+    std::size_t ChunkListSize(int x, int y) const { return Chunk(x, y).grains.size(); }
+
+private:
+    /// One chunk's grains in spawn order, with a copy of their planar positions that stays valid while no grain
+    /// of the field moves and no object goes.
+    struct ChunkList {
+        std::vector<Ref<Powder>> grains;
+        std::vector<Vector2> planar;
+        std::uint64_t movesSeen = ~0ull;
+        std::uint64_t releasesSeen = ~0ull;
+    };
+
+    void Init();
+    void BurnNeighbors(Powder* powder);
+    void OnSpacePowderAdded(Powder* powder);
+    ChunkList& Chunk(int x, int y) { return powdersChunks[static_cast<std::size_t>(y * gridSize.x + x)]; }
+    const ChunkList& Chunk(int x, int y) const { return powdersChunks[static_cast<std::size_t>(y * gridSize.x + x)]; }
+    /// Purges destroyed grains and refreshes the position copy when either may be stale.
+    void Refresh(ChunkList& chunk);
+    bool InGrid(Vector2Int k) const { return k.x >= 0 && k.x < gridSize.x && k.y >= 0 && k.y < gridSize.y; }
+
+    bool canSpawn = false;
+    Vector2Int gridSize;
+    std::vector<ChunkList> powdersChunks;
+    std::vector<std::shared_ptr<PowderAdditionalSpace>> powderAdditionalSpaces;
+    std::vector<Powder*> scratch;
+};
+
+} // namespace powder
