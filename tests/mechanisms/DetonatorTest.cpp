@@ -1,0 +1,83 @@
+#include "mechanisms/Detonator.h"
+
+#include "engine/AnimatorController.h"
+#include "engine/Random.h"
+#include "tests/powder/PowderFieldFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace powder {
+namespace {
+
+using testing::PowderFieldFixture;
+
+struct DetonatorScene {
+    PowderFieldFixture f{Vector2Int(4, 4), 1, 0.1f};
+    AnimatorController controller;
+    Detonator* detonator = nullptr;
+
+    explicit DetonatorScene(Vector3 at = Vector3(0, 0.5f, 0)) {
+        controller.parameters.push_back(AnimatorControllerParameter{"Activated", false, false});
+        SceneObject& o = f.engine.GetScene().CreateObject("Detonator");
+        o.GetTransform().SetPosition(at);
+        auto* animator = o.AddComponent<Animator>();
+        animator->controller = &controller;
+        detonator = o.AddComponent<Detonator>();
+        detonator->animator = animator;
+        Random::InitState(666);
+        detonator->Init(f.field);
+    }
+};
+
+TEST(Detonator, LaysAStarterDiscAtItsHeightAndBlowsItUpAfterADelay) {
+    DetonatorScene s;
+    ASSERT_GT(s.f.GrainCount(), 30u);
+    for (Transform* grain : s.f.field->GetTransform().Children()) {
+        const Vector3 p = grain->Position();
+        EXPECT_FLOAT_EQ(p.y, 0.5f);
+        EXPECT_LE(Vector3(p.x, 0, p.z).magnitude(), 0.5f + 1e-5f);
+    }
+    s.detonator->Detonate();
+    EXPECT_TRUE(s.detonator->animator->GetBool("Activated"));
+    s.f.Frames(14, 0.02f); // 0.28 s
+    EXPECT_TRUE(s.f.reports.empty());
+    s.f.Frames(2, 0.02f); // past 0.3 s
+    ASSERT_FALSE(s.f.reports.empty());
+    EXPECT_EQ(s.f.reports[0].position, Vector3(0, 0.5f, 0));
+    EXPECT_EQ(s.f.reports[0].range, 1);
+    s.f.Frames(60);
+    EXPECT_EQ(s.f.GrainCount(), 0u) << "the whole starter disc burns";
+}
+
+TEST(Detonator, TwoClicksScheduleTwoBlowUps) {
+    DetonatorScene s;
+    s.detonator->Detonate();
+    s.f.Frames(5, 0.02f);
+    s.detonator->Detonate();
+    s.f.Frames(30, 0.02f);
+    std::size_t blowUps = 0;
+    for (const auto& r : s.f.reports) {
+        blowUps += r.range == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(blowUps, 2u);
+}
+
+TEST(Detonator, ADetonatorDestroyedBeforeTheDelayBlowsNothingUp) {
+    DetonatorScene s;
+    s.detonator->Detonate();
+    s.f.Frames(3, 0.02f);
+    s.f.engine.Destroy(s.detonator->GetSceneObject());
+    s.f.Frames(30, 0.02f);
+    EXPECT_TRUE(s.f.reports.empty());
+}
+
+TEST(Detonator, StarterPointsOffTheFieldMakeNoGrains) {
+    DetonatorScene s(Vector3(1.9f, 0, 0)); // the field ends at x = 2
+    for (Transform* grain : s.f.field->GetTransform().Children()) {
+        EXPECT_LT(grain->Position().x, 2.0f);
+    }
+    EXPECT_GT(s.f.GrainCount(), 5u);
+}
+
+} // namespace
+} // namespace powder
