@@ -1,0 +1,16 @@
+#include "mechanisms/Connector.h"
+
+#include "engine/Engine.h"
+
+namespace powder {
+
+void Connector::Start() {
+    JumpPoint* partner = connect.Get();
+    Rope* prefab = ropePrefab.Get();
+    if (partner != nullptr && prefab != nullptr) {
+        Rope& rope = Engine::Current().Instantiate(*prefab, &GetTransform());
+        rope.Init(this, partner);
+    }
+}
+
+} // namespace powder

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "mechanisms/DetonatingPoint.h"
+#include "mechanisms/JumpPoint.h"
+#include "mechanisms/Rope.h"
+#include "mechanisms/Trigger.h"
+
+namespace powder {
+
+/// A jump point with its own trigger and detonating point. It acts once: lit by its trigger first, it lights
+/// its ropes and will not detonate; reached by fire first, it detonates and will not light its ropes.
+class Stick : public JumpPoint {
+public:
+    /// Raised when the stick lights its ropes.
+    Event<> Triggered;
+    Ref<Rope> ropePrefab;
+    Ref<Transform> connectPoint;
+    /// The partner a rope is made to; may be empty.
+    Ref<JumpPoint> connect;
+    Ref<DetonatingPoint> detonator;
+    Ref<powder::Trigger> trigger;
+    bool canDetonate = true;
+    bool canTriggered = true;
+
+    void Fields(FieldVisitor& v) override {
+        v("ropePrefab", ropePrefab);
+        v("connectPoint", connectPoint);
+        v("connect", connect);
+        v("detonator", detonator);
+        v("trigger", trigger);
+    }
+
+    /// The field, or when empty the first one on the stick's active hierarchy, remembered.
+    DetonatingPoint* Detonator();
+    powder::Trigger* Trigger();
+
+    Vector3 ConnectPoint() const override;
+    void Detonate() override;
+    void Subscribe(Action action) override { Triggered.Add(std::move(action)); }
+    void Unsubscribe(const Action& action) override { Triggered.Remove(action); }
+    void TriggerAction(bool active);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    /// The trigger subscribed to, so that exactly that one is left on destruction.
+    Ref<powder::Trigger> subscribed;
+};
+
+} // namespace powder

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/AssetDatabase.h"
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "mechanisms/MechanismsTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace powder::testing {
+
+/// The project's own template at `path` under assets/, held by `engine`; null (and a test failure) when it does
+/// not load.
+inline SceneObject* LoadMechanismTemplate(Engine& engine, const std::string& path) {
+    RegisterEngineTypes();
+    RegisterMechanismsTypes();
+    engine.SetAssetsRoot(POWDER_ASSETS_DIR);
+    Result<SceneObject*> loaded = engine.Assets().LoadTemplate(path);
+    if (!loaded) {
+        ADD_FAILURE() << loaded.Error().Message();
+        return nullptr;
+    }
+    return loaded.Value();
+}
+
+} // namespace powder::testing

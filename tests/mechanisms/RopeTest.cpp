@@ -1,0 +1,298 @@
+#include "mechanisms/Rope.h"
+
+#include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
+#include "mechanisms/Connector.h"
+#include "mechanisms/DetonatingPoint.h"
+#include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/Stick.h"
+#include "routines/CoroutineUtils.h"
+#include "tests/mechanisms/MechanismAssets.h"
+#include "tests/mechanisms/TestTrigger.h"
+#include "tests/powder/PowderFieldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace powder {
+namespace {
+
+using testing::LoadMechanismTemplate;
+using testing::PowderFieldFixture;
+using testing::TestTrigger;
+
+/// Frames of a quarter second: a four-unit rope with `fireSpeed` 1 burns an eighth of itself per frame.
+constexpr float quarter = 0.25f;
+
+ParticleSystem* FlameOf(Rope& rope) {
+    for (Transform* child : rope.GetTransform().Children()) {
+        if (auto* p = child->GetSceneObject().GetComponent<ParticleSystem>()) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+/// Sticks and connectors built in code around the project's rope template, with test triggers and a count of
+/// each detonating point's reports.
+class RopeScene {
+public:
+    RopeScene() {
+        CoroutineUtils::useFixedUpdate = false;
+        if (SceneObject* t = LoadMechanismTemplate(engine, "mechanisms/rope.json")) {
+            prefab = t->GetComponent<Rope>();
+        }
+    }
+
+    /// A stick whose connect point is at `at`; it makes its rope to `connect` on creation.
+    Stick* MakeStick(const std::string& name, Vector3 at, JumpPoint* connect = nullptr) {
+        SceneObject& o = engine.GetScene().CreateObject(name);
+        o.SetActive(false);
+        o.GetTransform().SetPosition(at - Vector3(0, 1, 0));
+        auto* trigger = o.AddComponent<TestTrigger>();
+        auto* point = o.AddComponent<DetonatingPoint>();
+        point->Subscribe([this, name](Vector3, float) { ++detonations[name]; });
+        SceneObject& connectPoint = engine.GetScene().CreateObject("Connect Point");
+        connectPoint.GetTransform().SetParent(&o.GetTransform());
+        connectPoint.GetTransform().SetLocalPosition(Vector3(0, 1, 0));
+        auto* stick = o.AddComponent<Stick>();
+        stick->connectPoint = &connectPoint.GetTransform();
+        stick->connect = connect;
+        stick->ropePrefab = prefab;
+        o.SetActive(true);
+        triggers[name] = trigger;
+        return stick;
+    }
+    Connector* MakeConnector(const std::string& name, Vector3 at, JumpPoint* connect) {
+        SceneObject& o = engine.GetScene().CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        auto* connector = o.AddComponent<Connector>();
+        connector->ropePrefab = prefab;
+        connector->connect = connect;
+        return connector;
+    }
+    static Rope* RopeOf(JumpPoint& point) { return point.GetSceneObject().GetComponentInChildren<Rope>(); }
+    void Frames(int count, float dt = quarter) {
+        for (int i = 0; i < count; ++i) {
+            engine.RunFrame(dt);
+        }
+    }
+
+    Engine engine;
+    Rope* prefab = nullptr;
+    std::map<std::string, int> detonations;
+    std::map<std::string, TestTrigger*> triggers;
+};
+
+TEST(Rope, FromDataFourUnitsBurnThroughInTwoSecondsAndSetOffTheFarStickOnce) {
+    PowderFieldFixture f;
+    SceneObject* jumperTemplate = LoadMechanismTemplate(f.engine, "mechanisms/rope_jumper.json");
+    ASSERT_NE(jumperTemplate, nullptr);
+    SceneObject& jumper = f.engine.Instantiate(*jumperTemplate);
+    for (DitonateTrigger* t : jumper.GetComponentsInChildren<DitonateTrigger>()) {
+        t->Init(f.field);
+    }
+    Stick* a = jumper.GetTransform().Find("Stick A")->GetSceneObject().GetComponent<Stick>();
+    Stick* b = jumper.GetTransform().Find("Stick B")->GetSceneObject().GetComponent<Stick>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    Rope* rope = RopeScene::RopeOf(*a);
+    ASSERT_NE(rope, nullptr) << "the stick with a partner makes its rope on creation";
+    EXPECT_EQ(RopeScene::RopeOf(*b), nullptr) << "a stick without a partner makes none";
+
+    // Stretched from A's connect point to B's: centred, half the span along its local up axis.
+    EXPECT_EQ(rope->GetTransform().Position(), Vector3(2, 1, 0));
+    EXPECT_FLOAT_EQ(rope->GetTransform().LocalScale().y, 2);
+    EXPECT_EQ(rope->GetTransform().Up(), Vector3(1, 0, 0));
+    ASSERT_TRUE(rope->fireLayer);
+    EXPECT_EQ(rope->fireLayer->Parent(), &rope->GetTransform()) << "the copy's own fire layer";
+
+    int progress = 0;
+    rope->ProgressContinued([&] { ++progress; });
+    int farEnd = 0;
+    int nearEnd = 0;
+    b->Detonator()->Subscribe([&](Vector3, float) { ++farEnd; });
+    a->Detonator()->Subscribe([&](Vector3, float) { ++nearEnd; });
+
+    f.engine.RunFrame(quarter); // the sticks subscribe to their triggers
+    EXPECT_EQ(progress, 0) << "an unlit rope reports nothing";
+    f.field->BlowupedInPosition.Raise(Vector3(0.1f, 0, 0), 0.1f); // powder burns beside stick A
+    ASSERT_TRUE(rope->AFlamed);
+    EXPECT_FALSE(rope->BFlamed);
+
+    f.Frames(2, quarter);
+    EXPECT_FLOAT_EQ(rope->flameFromA, 0.25f);
+    ParticleSystem* flame = FlameOf(*rope);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_TRUE(flame->isPlaying());
+    EXPECT_EQ(flame->GetTransform().Position(), Vector3(1, 1, 0)) << "the flame rides the front";
+    EXPECT_EQ(rope->fireLayer->Position(), Vector3(2.5f, 1, 0)) << "the layer spans the front to the far end";
+    EXPECT_FLOAT_EQ(rope->fireLayer->LocalScale().y, 0.75f);
+
+    f.Frames(5, quarter); // 1.75 s
+    EXPECT_EQ(farEnd, 0);
+    f.Frames(1, quarter); // 2 s
+    EXPECT_EQ(farEnd, 1);
+    EXPECT_EQ(progress, 8) << "one report per frame of burning";
+    f.Frames(10, quarter);
+    EXPECT_EQ(farEnd, 1) << "a burnt rope does nothing more";
+    EXPECT_EQ(nearEnd, 0);
+    EXPECT_EQ(progress, 8);
+    EXPECT_FALSE(flame->isEmitting());
+    EXPECT_FLOAT_EQ(rope->fireLayer->LocalScale().y, 0);
+}
+
+TEST(Rope, LitAtBothEndsTheFrontsMeetAndSetOffNeitherEnd) {
+    RopeScene s;
+    Stick* b = s.MakeStick("B", Vector3(4, 1, 0));
+    Stick* a = s.MakeStick("A", Vector3(0, 1, 0), b);
+    Rope* rope = RopeScene::RopeOf(*a);
+    ASSERT_NE(rope, nullptr);
+    int progress = 0;
+    rope->ProgressContinued([&] { ++progress; });
+    s.engine.RunFrame(quarter);
+    s.triggers["A"]->Report(true);
+    s.triggers["B"]->Report(true);
+
+    s.Frames(3);
+    EXPECT_FLOAT_EQ(rope->flameFromA, 0.375f);
+    EXPECT_FLOAT_EQ(rope->flameFromB, 0.375f);
+    ASSERT_TRUE(rope->particleA);
+    ASSERT_TRUE(rope->particleB);
+    EXPECT_EQ(rope->particleB->GetTransform().Position(), Vector3(2.5f, 1, 0)) << "front B runs from B towards A";
+    s.Frames(20);
+    EXPECT_FLOAT_EQ(rope->flameFromA + rope->flameFromB, 1);
+    EXPECT_EQ(progress, 4) << "one report per frame, even with two fronts";
+    EXPECT_EQ(s.detonations["A"], 0);
+    EXPECT_EQ(s.detonations["B"], 0);
+    EXPECT_FALSE(rope->particleA->isEmitting());
+    EXPECT_FALSE(rope->particleB->isEmitting());
+}
+
+TEST(Rope, EndsThatCoincidePassTheFireOnInTheFirstFrame) {
+    for (float dt : {quarter, 0.0f}) {
+        RopeScene s;
+        Stick* b = s.MakeStick("B", Vector3(1, 1, 1));
+        Stick* a = s.MakeStick("A", Vector3(1, 1, 1), b);
+        Rope* rope = RopeScene::RopeOf(*a);
+        ASSERT_NE(rope, nullptr);
+        EXPECT_EQ(rope->ConnectionDistance(), 0);
+        s.engine.RunFrame(quarter);
+        s.triggers["A"]->Report(true);
+        s.engine.RunFrame(dt); // a frame of no length too: a zero span must not make the front NaN
+        EXPECT_EQ(rope->flameFromA, 1) << dt;
+        EXPECT_EQ(s.detonations["B"], 1) << dt;
+        s.Frames(3);
+        EXPECT_EQ(s.detonations["B"], 1) << dt;
+        EXPECT_EQ(s.detonations["A"], 0) << dt;
+    }
+}
+
+TEST(Stick, ActsOnceAsSourceOrAsTarget) {
+    enum class Event { Fire, Release, Detonate };
+    struct Case {
+        std::vector<Event> events;
+        int lit;
+        int detonated;
+    };
+    const Case cases[] = {
+        {{Event::Fire, Event::Detonate}, 1, 0},    // lit first: it will not detonate
+        {{Event::Detonate, Event::Fire}, 0, 1},    // reached first: it will not light its ropes
+        {{Event::Release, Event::Detonate}, 0, 1}, // a release spends nothing
+        {{Event::Fire, Event::Fire}, 1, 0},        {{Event::Detonate, Event::Detonate}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        RopeScene s;
+        Stick* stick = s.MakeStick("S", Vector3());
+        s.engine.RunFrame(quarter);
+        int lit = 0;
+        stick->Subscribe([&] { ++lit; });
+        for (Event e : c.events) {
+            switch (e) {
+            case Event::Fire:
+                s.triggers["S"]->Report(true);
+                break;
+            case Event::Release:
+                s.triggers["S"]->Report(false);
+                break;
+            case Event::Detonate:
+                stick->Detonate();
+                break;
+            }
+        }
+        EXPECT_EQ(lit, c.lit) << c.events.size();
+        EXPECT_EQ(s.detonations["S"], c.detonated);
+        EXPECT_FALSE(stick->canDetonate && stick->canTriggered);
+    }
+}
+
+TEST(Stick, ReachedByFireItNoLongerLightsItsOwnRopes) {
+    RopeScene s;
+    Stick* c = s.MakeStick("C", Vector3(8, 1, 0));
+    Stick* b = s.MakeStick("B", Vector3(4, 1, 0), c);
+    Stick* a = s.MakeStick("A", Vector3(0, 1, 0), b);
+    (void)a;
+    s.engine.RunFrame(quarter);
+    s.triggers["A"]->Report(true);
+    s.Frames(8);
+    EXPECT_EQ(s.detonations["B"], 1);
+    s.triggers["B"]->Report(true); // the powder around B burns too late
+    s.Frames(20);
+    EXPECT_FALSE(RopeScene::RopeOf(*b)->AFlamed);
+    EXPECT_EQ(s.detonations["C"], 0);
+}
+
+TEST(Connector, PassesTheFireToEveryRopeAttachedToIt) {
+    RopeScene s;
+    Stick* c = s.MakeStick("C", Vector3(4, 1, 0));
+    Connector* k = s.MakeConnector("K", Vector3(2, 1, 0), c);
+    Stick* a = s.MakeStick("A", Vector3(0, 1, 0), k);
+    Stick* d = s.MakeStick("D", Vector3(2, 1, 2), k);
+    EXPECT_EQ(RopeScene::RopeOf(*k), nullptr) << "a connector makes its rope before its first frame";
+    s.engine.RunFrame(quarter);
+    ASSERT_NE(RopeScene::RopeOf(*k), nullptr);
+    int arrivals = 0;
+    k->Subscribe([&] { ++arrivals; });
+
+    s.triggers["A"]->Report(true);
+    s.Frames(20);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(s.detonations["C"], 1) << "through the connector's own rope";
+    EXPECT_EQ(s.detonations["D"], 1) << "through a rope another point made to the connector";
+    EXPECT_EQ(s.detonations["A"], 0);
+    Rope* incoming = RopeScene::RopeOf(*a);
+    EXPECT_TRUE(incoming->BFlamed) << "the rope the fire came through is lit again, harmlessly";
+    EXPECT_EQ(incoming->flameFromA, 1);
+    EXPECT_TRUE(RopeScene::RopeOf(*d)->BFlamed);
+}
+
+TEST(Rope, WithoutAFlameItBurnsTheSame) {
+    RopeScene s;
+    s.prefab->flameParticle = nullptr;
+    Stick* b = s.MakeStick("B", Vector3(4, 1, 0));
+    Stick* a = s.MakeStick("A", Vector3(0, 1, 0), b);
+    s.engine.RunFrame(quarter);
+    s.triggers["A"]->Report(true);
+    s.Frames(7);
+    EXPECT_EQ(s.detonations["B"], 0);
+    s.Frames(1);
+    EXPECT_EQ(s.detonations["B"], 1);
+    EXPECT_EQ(FlameOf(*RopeScene::RopeOf(*a)), nullptr);
+}
+
+TEST(Rope, ARopeThatIsGoneIsNoLongerLitByItsFarEnd) {
+    RopeScene s;
+    Stick* b = s.MakeStick("B", Vector3(4, 1, 0));
+    Stick* a = s.MakeStick("A", Vector3(0, 1, 0), b);
+    s.engine.RunFrame(quarter);
+    EXPECT_EQ(b->Triggered.Count(), 1u);
+    s.engine.DestroyImmediate(a->GetSceneObject());
+    EXPECT_EQ(b->Triggered.Count(), 0u);
+    s.triggers["B"]->Report(true);
+    s.Frames(2);
+}
+
+} // namespace
+} // namespace powder
