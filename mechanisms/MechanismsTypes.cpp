@@ -5,8 +5,14 @@
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/Detonator.h"
 #include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/MovingObject.h"
 #include "mechanisms/Rope.h"
+#include "mechanisms/RotateObject.h"
+#include "mechanisms/RotatingObject.h"
 #include "mechanisms/Stick.h"
+#include "mechanisms/TransformMovementIntermediary.h"
+#include "mechanisms/TransformReference.h"
+#include "mechanisms/TransformRotationIntermediary.h"
 
 namespace powder {
 
@@ -20,6 +26,14 @@ void RegisterMechanismsTypes() {
     ComponentRegistry::Register<Stick>("Stick");
     ComponentRegistry::Register<Connector>("Connector");
     ComponentRegistry::Register<Rope>("Rope");
+
+    // Moving and rotating objects.
+    ComponentRegistry::Register<TransformMovementIntermediary>("TransformMovementIntermediary");
+    ComponentRegistry::Register<TransformRotationIntermediary>("TransformRotationIntermediary");
+    ComponentRegistry::Register<TransformReference>("TransformReference");
+    ComponentRegistry::Register<MovingObject>("MovingObject");
+    ComponentRegistry::Register<RotatingObject>("RotatingObject");
+    ComponentRegistry::Register<RotateObject>("RotateObject");
 }
 
 } // namespace powder

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+
+namespace powder {
+
+/// Names the object that a `RotateObject` spins.
+class TransformReference : public Behaviour {
+public:
+    Ref<Transform> transform;
+
+    void Fields(FieldVisitor& v) override { v("transform", transform); }
+};
+
+} // namespace powder

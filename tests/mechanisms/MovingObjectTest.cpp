@@ -1,0 +1,213 @@
+#include "mechanisms/MovingObject.h"
+
+#include "engine/Engine.h"
+#include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/TransformMovementIntermediary.h"
+#include "routines/CoroutineUtils.h"
+#include "tests/mechanisms/MechanismAssets.h"
+#include "tests/mechanisms/TestTrigger.h"
+#include "tests/powder/PowderFieldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace powder {
+namespace {
+
+using testing::LoadMechanismTemplate;
+using testing::PowderFieldFixture;
+using testing::TestTrigger;
+
+/// Frames of a quarter second: the template's two-second pass over four units moves half a unit per frame.
+constexpr float quarter = 0.25f;
+
+/// A copy of the project's mover template in `engine`: a body on a path from (0, 0, 0) to (4, 0, 0).
+struct Mover {
+    explicit Mover(Engine& engine) {
+        CoroutineUtils::useFixedUpdate = false;
+        if (SceneObject* t = LoadMechanismTemplate(engine, "mechanisms/mover.json")) {
+            mover = engine.Instantiate(*t).GetComponent<MovingObject>();
+            body = &mover->movementIntermediary->GetTransform();
+        }
+    }
+    float X() const { return body->Position().x; }
+
+    MovingObject* mover = nullptr;
+    Transform* body = nullptr;
+};
+
+TEST(MovingObject, ModesMapElapsedTimeOntoThePath) {
+    using Type = MovingObject::MovementType;
+    struct Case {
+        Type type;
+        std::vector<float> xs; // the body's X after each frame
+    };
+    const Case cases[] = {
+        // At progress exactly 1 the body is left where its last step put it.
+        {Type::Once, {0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 3.5f, 3.5f, 3.5f}},
+        // Jumps back to the start at each wrap.
+        {Type::Loop, {0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 0, 0.5f, 1}},
+        // Two seconds out, two seconds back; the step landing on the far end leaves the body in place.
+        {Type::PingPong, {0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 3.5f, 3.5f, 3, 2.5f, 2, 1.5f, 1, 0.5f, 0, 0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        Mover m(engine);
+        ASSERT_NE(m.mover, nullptr);
+        m.mover->movementType = c.type;
+        for (std::size_t i = 0; i < c.xs.size(); ++i) {
+            engine.RunFrame(quarter);
+            EXPECT_FLOAT_EQ(m.X(), c.xs[i]) << "type " << static_cast<int>(c.type) << ", frame " << i + 1;
+        }
+        EXPECT_TRUE(m.mover->isMoving) << "a motion that reached its end stays switched on";
+    }
+}
+
+TEST(MovingObject, OnceFromTheMiddleRunsToTheEndAndBackWhenReversed) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    m.mover->startPosition = 0.5f;
+    TestTrigger* reverse = engine.GetScene().CreateObject("Reverse").AddComponent<TestTrigger>();
+    m.mover->inverseTrigger = reverse;
+    engine.RunFrame(0);
+    EXPECT_FLOAT_EQ(m.X(), 2) << "placed at its initial progress before the first step";
+    EXPECT_FLOAT_EQ(m.mover->moveTime, 1);
+    for (int i = 0; i < 10; ++i) {
+        engine.RunFrame(quarter);
+    }
+    EXPECT_FLOAT_EQ(m.X(), 3.5f);
+    EXPECT_FLOAT_EQ(m.mover->moveTime, 2) << "clamped to one pass";
+    reverse->Report(true);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 3.5f);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 3);
+    for (int i = 0; i < 10; ++i) {
+        engine.RunFrame(quarter);
+    }
+    EXPECT_FLOAT_EQ(m.X(), 0) << "back at the start";
+    reverse->Report(false);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 0.5f) << "and out again";
+}
+
+TEST(MovingObject, ItsTriggerSwitchesTheMotionOnAndOff) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    m.mover->moveOnStart = false;
+    TestTrigger* plate = engine.GetScene().CreateObject("Plate").AddComponent<TestTrigger>();
+    m.mover->moveTrigger = plate;
+    engine.RunFrame(quarter);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 0);
+    plate->Report(true);
+    engine.RunFrame(quarter);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 1);
+    plate->Report(false);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 1) << "released: stopped where it was";
+    m.mover->Play();
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 1.5f);
+    m.mover->Stop();
+    m.mover->ResetMove();
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 1.5f) << "a reset moves nothing by itself";
+    m.mover->StartMove();
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 0.5f) << "from the start of the path";
+}
+
+TEST(MovingObject, BurningPowderStartsItForGood) {
+    PowderFieldFixture f;
+    Mover m(f.engine);
+    ASSERT_NE(m.mover, nullptr);
+    m.mover->moveOnStart = false;
+    SceneObject& o = f.engine.GetScene().CreateObject("Trigger");
+    auto* trigger = o.AddComponent<DitonateTrigger>();
+    trigger->triggerRange = 0.2f;
+    trigger->Init(f.field);
+    m.mover->moveTrigger = trigger;
+    m.mover->movementType = MovingObject::MovementType::Loop;
+    f.Frames(3, quarter);
+    EXPECT_FLOAT_EQ(m.X(), 0);
+    f.field->BlowupedInPosition.Raise(Vector3(0.1f, 0, 0), 0.1f);
+    f.Frames(30, quarter);
+    EXPECT_TRUE(m.mover->isMoving) << "a powder trigger never reports a release";
+    EXPECT_FLOAT_EQ(m.mover->moveTime, 7.5f);
+}
+
+TEST(MovingObject, LongerPathsAreFollowedContinuously) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    SceneObject& corner = engine.GetScene().CreateObject("Point C");
+    corner.GetTransform().SetPosition(Vector3(4, 0, 4));
+    m.mover->points.push_back(&corner.GetTransform());
+    const Vector3 expected[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2}, {4, 0, 3}};
+    for (const Vector3& at : expected) {
+        engine.RunFrame(quarter);
+        EXPECT_EQ(m.body->Position(), at) << at.x << ", " << at.z;
+    }
+
+    // Fine steps never jump, even across the corner.
+    m.mover->moveTime = 0;
+    Vector3 previous = Vector3(0, 0, 0);
+    for (int i = 0; i < 199; ++i) {
+        engine.RunFrame(0.01f);
+        const Vector3 now = m.body->Position();
+        EXPECT_LE(Vector3::Distance(now, previous), 0.08f + 1e-4f) << "frame " << i;
+        previous = now;
+    }
+}
+
+TEST(MovingObject, PathsOfFewerThanTwoPointsOrWithoutABodyMoveNothing) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    m.mover->points.resize(1);
+    m.body->SetPosition(Vector3(1, 2, 3));
+    engine.RunFrame(quarter);
+    EXPECT_EQ(m.body->Position(), Vector3(1, 2, 3));
+    m.mover->points.clear();
+    engine.RunFrame(quarter);
+    EXPECT_EQ(m.body->Position(), Vector3(1, 2, 3));
+    Mover idle(engine);
+    idle.mover->movementIntermediary = nullptr;
+    engine.RunFrame(quarter);
+    EXPECT_EQ(idle.X(), 0);
+    EXPECT_FLOAT_EQ(idle.mover->moveTime, 0) << "without a body the motion does not run";
+}
+
+TEST(MovingObject, ThePathFollowsItsPointsAsTheyMove) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    engine.RunFrame(quarter);
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 1);
+    m.mover->points[1]->SetPosition(Vector3(8, 0, 0));
+    engine.RunFrame(quarter);
+    EXPECT_FLOAT_EQ(m.X(), 3) << "three eighths of the way to the moved end";
+}
+
+TEST(MovingObject, ATriggerThatOutlivesTheMoverNoLongerReachesIt) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    auto* plate = engine.GetScene().CreateObject("Plate").AddComponent<TestTrigger>();
+    m.mover->moveTrigger = plate;
+    m.mover->inverseTrigger = plate;
+    engine.RunFrame(quarter);
+    EXPECT_EQ(plate->Triggered.Count(), 2u);
+    engine.DestroyImmediate(m.mover->GetSceneObject());
+    EXPECT_EQ(plate->Triggered.Count(), 0u);
+    plate->Report(true);
+}
+
+} // namespace
+} // namespace powder
