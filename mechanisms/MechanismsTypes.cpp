@@ -6,6 +6,7 @@
 #include "mechanisms/Detonator.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MovingObject.h"
+#include "mechanisms/Rocket.h"
 #include "mechanisms/Rope.h"
 #include "mechanisms/RotateObject.h"
 #include "mechanisms/RotatingObject.h"
@@ -21,6 +22,9 @@ void RegisterMechanismsTypes() {
     ComponentRegistry::Register<DitonateTrigger>("DitonateTrigger");
     ComponentRegistry::Register<DetonatingPoint>("DetonatingPoint");
     ComponentRegistry::Register<Detonator>("Detonator");
+
+    // Rockets.
+    ComponentRegistry::Register<Rocket>("Rocket");
 
     // Rope jumpers.
     ComponentRegistry::Register<Stick>("Stick");
