@@ -82,15 +82,17 @@ public:
 
     /// Set whenever this transform or an ancestor moves; whoever watches (physics) clears it.
     bool hasChanged = true;
-    /// Advances whenever a child moves, is moved with this transform or leaves: a holder of many children can
-    /// keep copies of their placement and know when they may be stale.
+    /// Advances whenever a child's world position may have changed (it moved, was moved with this transform, or
+    /// left): a holder of many children can keep copies of their positions and know when they may be stale.
+    /// Turning or scaling a child alone does not count.
     std::uint64_t ChildMoves() const { return childMoves; }
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
-    void MarkChanged();
+    /// Flags this subtree as changed; `moved` when this transform's own world position may have changed.
+    void MarkChanged(bool moved = true);
     void UpdateWorld() const;
     /// Unlinks from the parent's (or the scene's root) sibling list.
     void Unlink();
