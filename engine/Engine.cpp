@@ -2,6 +2,8 @@
 
 #include "engine/AssetDatabase.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/EngineTypes.h"
+#include "engine/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,8 @@ namespace powder {
 
 Engine::Engine() : previous(current) {
     current = this;
+    // The engine's own component types are always there for data files.
+    RegisterEngineTypes();
 }
 
 Engine::~Engine() {
@@ -39,6 +43,9 @@ void Engine::Awaken(Behaviour& behaviour) {
 
 void Engine::Enable(Behaviour& behaviour) {
     behaviour.live = true;
+    if ((behaviour.hooks & Behaviour::HookContact) != 0) {
+        ++behaviour.GetSceneObject().contactListeners;
+    }
     if (behaviour.started) {
         AddToHookLists(behaviour);
     } else if (!behaviour.startQueued) {
@@ -50,6 +57,9 @@ void Engine::Enable(Behaviour& behaviour) {
 
 void Engine::Disable(Behaviour& behaviour) {
     behaviour.live = false;
+    if ((behaviour.hooks & Behaviour::HookContact) != 0) {
+        --behaviour.GetSceneObject().contactListeners;
+    }
     RemoveFromHookLists(behaviour);
     behaviour.OnDisable();
 }
@@ -197,6 +207,14 @@ AssetDatabase& Engine::Assets() {
             *this, fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : POWDER_ASSETS_DIR);
     }
     return *assets;
+}
+
+PhysicsWorld& Engine::Physics() {
+    if (!physics) {
+        physics = std::make_unique<PhysicsWorld>(*this);
+        AddSystem(*physics);
+    }
+    return *physics;
 }
 
 void Engine::SetAssetsRoot(const std::filesystem::path& root) {

@@ -130,6 +130,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::MarkChanged() {
+    ++internal::placementStamp;
     hasChanged = true;
     worldDirty = true;
     for (Transform* child = firstChild; child != nullptr; child = child->nextSibling) {
