@@ -45,6 +45,7 @@ void Engine::Enable(Behaviour& behaviour) {
     behaviour.live = true;
     if ((behaviour.hooks & Behaviour::HookContact) != 0) {
         ++behaviour.GetSceneObject().contactListeners;
+        ++internal::contactListenerStamp;
     }
     if (behaviour.started) {
         AddToHookLists(behaviour);
@@ -59,6 +60,7 @@ void Engine::Disable(Behaviour& behaviour) {
     behaviour.live = false;
     if ((behaviour.hooks & Behaviour::HookContact) != 0) {
         --behaviour.GetSceneObject().contactListeners;
+        ++internal::contactListenerStamp;
     }
     RemoveFromHookLists(behaviour);
     behaviour.OnDisable();
@@ -170,8 +172,9 @@ void Engine::RunFrame(float dt) {
         inFixedStep = true;
         scheduler.SetClock(fixedTime, frameCount);
         Walk<Hook::FixedUpdate>();
-        for (EngineSystem* system : systems) {
-            system->FixedStep(fixedDeltaTime);
+        // By index: a system may be made on first use while the others run.
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->FixedStep(fixedDeltaTime);
         }
         scheduler.ResumeFixedStep();
         inFixedStep = false;
@@ -179,15 +182,17 @@ void Engine::RunFrame(float dt) {
 
     time += deltaTime;
     scheduler.SetClock(time, frameCount);
-    for (EngineSystem* system : systems) {
-        system->BeginUpdate();
+    // By index: a system may be made on first use while the others run.
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->BeginUpdate();
     }
     Walk<Hook::Update>();
     scheduler.ResumeFrame();
     Walk<Hook::LateUpdate>();
 
-    for (EngineSystem* system : systems) {
-        system->Render();
+    // By index: a system may be made on first use while the others run.
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->Render();
     }
     scheduler.ResumeEndOfFrame();
     ProcessDestroys();

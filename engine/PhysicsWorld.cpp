@@ -11,6 +11,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,7 +54,8 @@ btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b)
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
-/// Bullet's user index on our collision objects says what the user pointer is.
+/// Bullet's user index on our collision objects says what the user pointer is; the second user index of a body
+/// says whether it was awake when the coming step began.
 enum ObjectKind : int { KindBody = 1, KindCollider = 2 };
 
 /// Pairs are chosen by our own filter, so Bullet's group and mask let everything through.
@@ -99,10 +101,12 @@ struct BodySlot {
     std::vector<ColliderSlot*> parts;
     std::vector<ColliderSlot*> solids;
     std::vector<ColliderSlot*> triggers;
+    Transform* transform = nullptr;
     bool inWorld = false;
     bool dirty = false;
-    bool wasActive = false;
-    Vector3 velocityBeforeStep;
+    /// The velocity each step starts from, by the step's parity (zero while asleep): the write-back of one step
+    /// fills the next step's entry while the comparison still reads its own.
+    Vector3 velocityAtStart[2];
     Vector3 builtScale;
     int layer = 0;
     std::size_t index = 0;
@@ -131,6 +135,80 @@ struct PhysicsWorld::Impl {
 
     private:
         Impl& impl;
+    };
+
+    /// Bullet's world, but a sleeping body is not moved forward: it has no velocity, and skipping it keeps a
+    /// sleeping world cheap.
+    class DynamicsWorld final : public btDiscreteDynamicsWorld {
+    public:
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    protected:
+        // Bullet walks every body in several passes of each step. A body asleep since before the step (the
+        // write-back keeps "awake when the step began" in the second user index) has nothing to do in them:
+        // its velocities were zeroed and its forces cleared when it fell asleep, and only waking it (which
+        // marks it awake) gives it new ones.
+        static bool AsleepThroughout(const btRigidBody& body) {
+            return body.getActivationState() == ISLAND_SLEEPING && body.getUserIndex2() == 0;
+        }
+
+        void updateActivationState(btScalar timeStep) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& body = *m_nonStaticRigidBodies[i];
+                if (AsleepThroughout(body)) {
+                    continue;
+                }
+                body.updateDeactivation(timeStep);
+                if (!body.wantsSleeping()) {
+                    if (body.getActivationState() != DISABLE_DEACTIVATION) {
+                        body.setActivationState(ACTIVE_TAG);
+                    }
+                } else if (body.isStaticOrKinematicObject()) {
+                    body.setActivationState(ISLAND_SLEEPING);
+                } else {
+                    if (body.getActivationState() == ACTIVE_TAG) {
+                        body.setActivationState(WANTS_DEACTIVATION);
+                    }
+                    if (body.getActivationState() == ISLAND_SLEEPING) {
+                        body.setLinearVelocity(btVector3(0, 0, 0));
+                        body.setAngularVelocity(btVector3(0, 0, 0));
+                    }
+                }
+            }
+        }
+
+        void clearForces() override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& body = *m_nonStaticRigidBodies[i];
+                if (!AsleepThroughout(body)) {
+                    body.clearForces();
+                }
+            }
+        }
+
+        // Only bodies can be kinematic; Bullet would look at every collision object.
+        void saveKinematicState(btScalar timeStep) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& body = *m_nonStaticRigidBodies[i];
+                if (body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING) {
+                    body.saveKinematicState(timeStep);
+                }
+            }
+        }
+
+        // No body has a motion state; Bullet would still look at each one.
+        void synchronizeMotionStates() override {}
+        // No body sweeps (continuous detection stays off), so there are no predictive contacts to make.
+        void createPredictiveContacts(btScalar) override {}
+        void predictUnconstraintMotion(btScalar timeStep) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody* body = m_nonStaticRigidBodies[i];
+                if (!body->isStaticOrKinematicObject() && body->isActive()) {
+                    body->applyDamping(timeStep);
+                    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+                }
+            }
+        }
     };
 
     /// Pairs form only where a side has a body, the sides are not parts of one body, and their layers touch.
@@ -176,12 +254,24 @@ struct PhysicsWorld::Impl {
     };
 
     struct PairRecord {
-        btPersistentManifold* manifold;
+        btPersistentManifold* manifold = nullptr;
         /// The colliders as named when the contact began (a compound body names the part that touched).
         Collider* a = nullptr;
         Collider* b = nullptr;
+        /// Whether the manifold holds points now, kept up to date by Bullet's started and ended callbacks.
+        bool nowTouching = false;
+        // Noted when the contact begins, and good while the record lives (it goes with either side).
+        Ref<Collider> refA;
+        Ref<Collider> refB;
+        const BodySlot* bodyA = nullptr;
+        const BodySlot* bodyB = nullptr;
+        const SceneObject* objectA = nullptr;
+        const SceneObject* objectB = nullptr;
         bool touching = false;
         bool trigger = false;
+        /// Whether each object has a behaviour that hears contacts, as of `seenListenerStamp`.
+        bool listenA = false;
+        bool listenB = false;
     };
 
     enum class Phase : std::uint8_t { Enter, Stay, Exit };
@@ -196,6 +286,9 @@ struct PhysicsWorld::Impl {
         Vector3 relativeVelocity;
         std::uint32_t firstPoint = 0;
         std::uint32_t pointCount = 0;
+        /// Which sides had listeners when the list was made; looked at again if listeners changed since.
+        bool listenA = true;
+        bool listenB = true;
     };
 
     struct RawPoint {
@@ -209,7 +302,16 @@ struct PhysicsWorld::Impl {
         : owner(owner), dispatcher(&configuration, *this), filter(*this),
           world(&dispatcher, &broadphase, &solver, &configuration) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Bounds of sleeping and static objects are updated when they move, not every step.
+        world.setForceUpdateAllAabbs(false);
+        // Bullet tests spheres against boxes with its general convex test unless told otherwise; the dedicated
+        // one is several times cheaper, and grains are spheres on boxes.
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         world.setGravity(ToBullet(owner.gravity));
+        gContactStartedCallback = &ContactStarted;
+        gContactEndedCallback = &ContactEnded;
         gCalculateCombinedFrictionCallback = &MeanFriction;
         gCalculateCombinedRestitutionCallback = &MeanRestitution;
     }
@@ -272,10 +374,28 @@ struct PhysicsWorld::Impl {
     // --- Manifold records -----------------------------------------------------------------------------------
 
     void ManifoldCreated(btPersistentManifold* manifold) {
-        PairRecord record{manifold};
+        PairRecord record;
+        record.manifold = manifold;
         record.trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
         recordIndex.emplace(manifold, records.size());
         records.push_back(record);
+    }
+
+    static void ContactStarted(btPersistentManifold* const& manifold) {
+        if (steppingWorld != nullptr) {
+            steppingWorld->TouchChanged(manifold, true);
+        }
+    }
+    static void ContactEnded(btPersistentManifold* const& manifold) {
+        if (steppingWorld != nullptr) {
+            steppingWorld->TouchChanged(manifold, false);
+        }
+    }
+    void TouchChanged(const btPersistentManifold* manifold, bool touching) {
+        auto it = recordIndex.find(manifold);
+        if (it != recordIndex.end()) {
+            records[it->second].nowTouching = touching;
+        }
     }
 
     void ManifoldReleased(btPersistentManifold* manifold) {
@@ -290,7 +410,8 @@ struct PhysicsWorld::Impl {
         // change ends too. Only a side taken out of the world (destroyed or deactivated) ends in silence; and a
         // side going away during a rebuild hears nothing either, as delivery checks that both are still here.
         if (record.touching && (stepping || refreshing)) {
-            endedExits.push_back(PendingCallback{Phase::Exit, record.trigger, record.a, record.b, Vector3::zero()});
+            endedExits.push_back(
+                PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()});
         }
         if (index + 1 != records.size()) {
             records[index] = records.back();
@@ -476,6 +597,7 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(&body, allFilter, allFilter);
         ApplyGravity(slot);
         body.activate(true);
+        Awoken(slot);
         slot.inWorld = true;
         for (ColliderSlot* trigger : slot.triggers) {
             AddOwnObject(*trigger);
@@ -541,6 +663,7 @@ struct PhysicsWorld::Impl {
         // The previous placement too: a kinematic body moved this way gains no velocity from the move.
         body.setInterpolationWorldTransform(placement);
         body.activate(true);
+        Awoken(slot);
         world.updateSingleAabb(&body);
         PlaceTriggers(slot);
     }
@@ -668,28 +791,41 @@ struct PhysicsWorld::Impl {
 
     // --- The step -------------------------------------------------------------------------------------------
 
-    void BeforeStep() {
-        for (auto& owned : bodies) {
-            BodySlot& slot = *owned;
-            slot.wasActive = slot.inWorld && slot.body->isActive();
-            slot.velocityBeforeStep = slot.wasActive ? FromBullet(slot.body->getLinearVelocity()) : Vector3::zero();
-        }
+    /// A body about to take part in the next step as it is now: awake, at its present velocity.
+    void Awoken(BodySlot& slot) const {
+        slot.body->setUserIndex2(1);
+        slot.velocityAtStart[nextStep & 1] = FromBullet(slot.body->getLinearVelocity());
     }
 
+    /// Writes moved bodies back to their transforms, and notes which bodies are awake and how fast they go:
+    /// the state the next step starts from unless the game changes it (which `Awoken` records).
     void WriteBack() {
         bool movedChildren = false;
-        for (auto& owned : bodies) {
-            BodySlot& slot = *owned;
-            // A body that fell asleep in this step still moved in it.
-            if (!slot.inWorld || slot.rigidbody->isKinematic || (!slot.wasActive && !slot.body->isActive())) {
+        // Bullet's own list of the bodies in the world, so that a sleeping body costs one look at its state.
+        btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+        for (int i = 0; i < inWorld.size(); ++i) {
+            btRigidBody& body = *inWorld[i];
+            if (body.isStaticOrKinematicObject()) {
                 continue;
             }
-            const btTransform& placement = slot.body->getWorldTransform();
-            Transform& transform = slot.rigidbody->GetTransform();
-            transform.SetPositionAndRotation(FromBullet(placement.getOrigin()), FromBullet(placement.getRotation()));
-            transform.hasChanged = false;
-            movedChildren = movedChildren || transform.ChildCount() > 0;
-            PlaceTriggers(slot);
+            const bool active = body.isActive();
+            // A body that fell asleep in this step still moved in it.
+            if (active || body.getUserIndex2() != 0) {
+                BodySlot& slot = *static_cast<BodySlot*>(body.getUserPointer());
+                const btTransform& placement = body.getWorldTransform();
+                Transform& transform = *slot.transform;
+                transform.SetPositionAndRotation(FromBullet(placement.getOrigin()),
+                                                 FromBullet(placement.getRotation()));
+                transform.hasChanged = false;
+                movedChildren = movedChildren || transform.ChildCount() > 0;
+                PlaceTriggers(slot);
+                if (active) {
+                    slot.velocityAtStart[(nextStep + 1) & 1] = FromBullet(body.getLinearVelocity());
+                } else {
+                    slot.velocityAtStart[0] = slot.velocityAtStart[1] = Vector3::zero();
+                }
+                body.setUserIndex2(active ? 1 : 0);
+            }
         }
         // Nothing but our own writes moved since the sync, unless children moved with their bodies.
         if (!movedChildren) {
@@ -697,40 +833,65 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    Vector3 VelocityOf(const Collider& collider) const {
-        const ColliderSlot* slot = collider.slot;
-        return slot != nullptr && slot->body != nullptr ? slot->body->velocityBeforeStep : Vector3::zero();
+    Vector3 VelocityOf(const BodySlot* body) const {
+        // Called after the step count moved on: the step just taken is the one before `nextStep`.
+        return body != nullptr ? body->velocityAtStart[(nextStep - 1) & 1] : Vector3::zero();
+    }
+
+    static void NoteListeners(PairRecord& record) {
+        record.listenA = record.objectA->contactListeners != 0;
+        record.listenB = record.objectB->contactListeners != 0;
     }
 
     void Compare() {
         callbacks.clear();
         points.clear();
         touchingCount = 0;
+        const bool listenersChanged = internal::contactListenerStamp != seenListenerStamp;
+        seenListenerStamp = internal::contactListenerStamp;
+        // A flat walk over the records: only pairs that touch, or touched, read anything more.
         for (PairRecord& record : records) {
-            const bool touching = record.manifold->getNumContacts() > 0;
+            const bool touching = record.nowTouching;
             if (!touching && !record.touching) {
                 continue;
             }
             Phase phase = Phase::Stay;
             if (touching && !record.touching) {
+                if (record.manifold->getNumContacts() == 0) {
+                    continue;
+                }
                 const btManifoldPoint& first = record.manifold->getContactPoint(0);
                 record.a = ColliderOf(record.manifold->getBody0(), first.m_index0);
                 record.b = ColliderOf(record.manifold->getBody1(), first.m_index1);
+                if (record.a == nullptr || record.b == nullptr) {
+                    continue;
+                }
+                record.objectA = &record.a->GetSceneObject();
+                record.objectB = &record.b->GetSceneObject();
+                record.refA = record.a;
+                record.refB = record.b;
+                record.bodyA = record.a->slot->body;
+                record.bodyB = record.b->slot->body;
+                NoteListeners(record);
                 record.touching = true;
                 phase = Phase::Enter;
-            } else if (!touching) {
-                record.touching = false;
-                phase = Phase::Exit;
+            } else {
+                if (listenersChanged) {
+                    NoteListeners(record);
+                }
+                if (!touching) {
+                    record.touching = false;
+                    phase = Phase::Exit;
+                }
             }
             touchingCount += touching ? 1 : 0;
-            if (record.a == nullptr || record.b == nullptr) {
+            if (!record.listenA && !record.listenB) {
                 continue;
             }
-            if (record.a->GetSceneObject().contactListeners == 0 && record.b->GetSceneObject().contactListeners == 0) {
-                continue;
-            }
-            PendingCallback callback{phase, record.trigger, record.a, record.b,
-                                     VelocityOf(*record.b) - VelocityOf(*record.a)};
+            PendingCallback callback{phase, record.trigger, record.refA, record.refB,
+                                     VelocityOf(record.bodyB) - VelocityOf(record.bodyA)};
+            callback.listenA = record.listenA;
+            callback.listenB = record.listenB;
             if (!record.trigger && phase != Phase::Exit) {
                 callback.firstPoint = static_cast<std::uint32_t>(points.size());
                 const int count = record.manifold->getNumContacts();
@@ -746,8 +907,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    /// Still both here: alive and taking part (a collider removed since hears nothing more of the pair).
-    static bool BothPresent(const PendingCallback& callback) {
+    /// Still both here: alive and taking part (a collider removed since hears nothing more of the pair). Both
+    /// were when the list was made, so only a removal since then calls for a look.
+    bool BothPresent(const PendingCallback& callback) const {
+        if (removals == removalsAtListing) {
+            return true;
+        }
         const Collider* a = callback.a.Get();
         const Collider* b = callback.b.Get();
         return a != nullptr && b != nullptr && a->slot != nullptr && b->slot != nullptr;
@@ -755,6 +920,9 @@ struct PhysicsWorld::Impl {
 
     /// Calls one side's hooks; false when a hook removed either side.
     bool DeliverSide(const PendingCallback& callback, bool sideA) {
+        if (!(sideA ? callback.listenA : callback.listenB) && internal::contactListenerStamp == seenListenerStamp) {
+            return true;
+        }
         Collider& self = sideA ? *callback.a : *callback.b;
         Collider& other = sideA ? *callback.b : *callback.a;
         SceneObject& target = self.GetSceneObject();
@@ -827,23 +995,28 @@ struct PhysicsWorld::Impl {
     }
 
     void Deliver() {
-        // Pairs that Bullet or a rebuild dropped come first, then this step's comparison.
+        // Pairs that Bullet or a rebuild dropped come first, then this step's comparison. The dropped pairs'
+        // sides may have gone since: check them all.
         std::vector<PendingCallback> exits;
         std::swap(exits, endedExits);
+        removalsAtListing = removals - 1;
         Deliver(exits);
         std::vector<PendingCallback> now;
         std::swap(now, callbacks);
+        removalsAtListing = removals;
         Deliver(now);
         std::swap(now, callbacks);
     }
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration configuration;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     Filter filter;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
 
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
@@ -861,9 +1034,16 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPoint> scratch;
     bool refreshing = false;
     bool stepping = false;
+    /// Counts colliders leaving the world, so that delivery knows when to check its pairs again.
+    std::uint64_t removals = 0;
+    std::uint64_t removalsAtListing = 0;
     /// Numbers the simulation steps; the one the next `FixedStep` runs.
     std::uint64_t nextStep = 1;
     std::uint64_t seenStamp = ~std::uint64_t{0};
+    /// The world inside its simulation step: Bullet reports manifolds that start or stop touching through
+    /// global callbacks, and only one world steps at a time.
+    static inline Impl* steppingWorld = nullptr;
+    std::uint64_t seenListenerStamp = 0;
     std::size_t touchingCount = 0;
     std::size_t callbackCount = 0;
 };
@@ -891,10 +1071,11 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::FixedStep(float dt) {
     const auto start = Clock::now();
     impl->Sync();
-    impl->BeforeStep();
     const auto synced = Clock::now();
     impl->stepping = true;
+    Impl::steppingWorld = impl.get();
     impl->world.stepSimulation(dt, 0, dt);
+    Impl::steppingWorld = nullptr;
     impl->stepping = false;
     const auto simulated = Clock::now();
     impl->WriteBack();
@@ -1060,6 +1241,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (slot == nullptr) {
         return;
     }
+    ++impl->removals;
     if (BodySlot* body = slot->body) {
         std::erase(body->parts, slot);
         if (collider.IsTrigger() &&
@@ -1099,6 +1281,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     auto owned = std::make_unique<BodySlot>();
     BodySlot& slot = *owned;
     slot.rigidbody = &rigidbody;
+    slot.transform = &rigidbody.GetTransform();
     slot.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, nullptr));
     slot.body->setUserIndex(KindBody);
     slot.body->setUserPointer(&slot);
@@ -1237,6 +1420,7 @@ void PhysicsWorld::SetVelocity(Rigidbody& rigidbody, const Vector3& value, bool 
         slot->body->setLinearVelocity(ToBullet(value));
     }
     slot->body->activate(true);
+    impl->Awoken(*slot);
 }
 
 void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbody::ForceMode mode) {
@@ -1261,6 +1445,7 @@ void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbod
         break;
     }
     body.activate(true);
+    impl->Awoken(*slot);
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rigidbody) const {
@@ -1278,8 +1463,12 @@ void PhysicsWorld::SetSleeping(Rigidbody& rigidbody, bool sleeping) {
         body.forceActivationState(ISLAND_SLEEPING);
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setUserIndex2(0);
+        body.clearForces();
+        slot->velocityAtStart[0] = slot->velocityAtStart[1] = Vector3::zero();
     } else {
         body.activate(true);
+        impl->Awoken(*slot);
     }
 }
 

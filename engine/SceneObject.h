@@ -23,6 +23,9 @@ struct Collision;
 struct Collision2D;
 
 namespace internal {
+/// Advances whenever a behaviour that overrides a contact or trigger hook is enabled or disabled anywhere, so
+/// physics can keep its note of which pairs have listeners until it does.
+inline std::uint64_t contactListenerStamp = 0;
 /// Lets copies be made of every component type ever added, registered by name or not.
 void RememberComponentType(const std::type_info& type, Component* (*factory)(SceneObject&));
 } // namespace internal

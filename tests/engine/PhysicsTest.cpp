@@ -415,3 +415,32 @@ TEST(Physics, ComponentsLoadFromDataFiles) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+/// Makes the physics world from inside the frame loop's walk over systems.
+class WorldMaker : public EngineSystem {
+public:
+    void Render() override { made = &Physics::World(); }
+    PhysicsWorld* made = nullptr;
+};
+
+TEST(Physics, WorldMadeWhileSystemsRunJoinsThemSafely) {
+    Engine engine;
+    WorldMaker maker;
+    // Enough systems that adding one reallocates the list in the middle of the walk.
+    std::vector<WorldMaker> others(7);
+    for (WorldMaker& other : others) {
+        engine.AddSystem(other);
+    }
+    engine.AddSystem(maker);
+    engine.RunFrame(0.02f);
+    ASSERT_NE(maker.made, nullptr);
+    SceneObject& ball = testing::MakeSphere(engine, "Ball", Vector3(0, 5, 0), 0.5f);
+    engine.RunFrame(0.02f);
+    EXPECT_LT(ball.GetTransform().Position().y, 5.0f);
+}
+
+} // namespace
+} // namespace powder
