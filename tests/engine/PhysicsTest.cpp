@@ -444,3 +444,88 @@ TEST(Physics, WorldMadeWhileSystemsRunJoinsThemSafely) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+/// Destroys whatever touches it, at once or at the end of the frame.
+class Shredder : public Behaviour {
+public:
+    bool immediate = false;
+    int enters = 0;
+    void OnCollisionEnter(const Collision& c) override {
+        ++enters;
+        if (immediate) {
+            Engine::Current().DestroyImmediate(c.GetSceneObject());
+        } else {
+            Engine::Current().Destroy(c.GetSceneObject());
+        }
+    }
+};
+
+TEST(Physics, HooksMayDestroyWhatTouchesThem) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        Engine engine;
+        SceneObject& water = testing::MakeBox(engine, "Water", Vector3(0, 0, 0), Vector3(10, 1, 10));
+        auto* shredder = water.AddComponent<Shredder>();
+        shredder->immediate = immediate;
+        std::vector<Ref<SceneObject>> balls;
+        for (int i = 0; i < 4; ++i) {
+            SceneObject& ball = testing::MakeSphere(engine, "Ball", Vector3(-3.0f + 2 * i, 2, 0), 0.5f);
+            ball.AddComponent<testing::ContactRecorder>();
+            balls.emplace_back(&ball);
+        }
+        testing::Steps(engine, 40);
+        EXPECT_EQ(shredder->enters, 4);
+        for (const Ref<SceneObject>& ball : balls) {
+            EXPECT_FALSE(ball);
+        }
+        EXPECT_EQ(Physics::World().BodyCount(), 0u);
+    }
+}
+
+TEST(Physics, ShapeChangesTakeEffect) {
+    Engine engine;
+    SceneObject& wall = testing::MakeBox(engine, "Wall", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    wall.GetComponent<BoxCollider>()->SetSize(Vector3(1, 1, 3));
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    wall.GetComponent<BoxCollider>()->SetCenter(Vector3(0, 0, 1));
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    wall.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit, 100, Physics::AllLayers,
+                                  Physics::QueryTriggerInteraction::Ignore));
+
+    testing::MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(4, 1, 4));
+    SceneObject& ball = testing::MakeSphere(engine, "Ball", Vector3(0, 1, 0), 0.5f);
+    testing::Steps(engine, 30);
+    ball.GetComponent<SphereCollider>()->SetRadius(1);
+    testing::Steps(engine, 60);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 1.5f, 0.02f);
+}
+
+TEST(Physics, ColliderSwitchedOffAndOnTakesPartAgain) {
+    Engine engine;
+    SceneObject& ground = testing::MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
+    SceneObject& ball = testing::MakeSphere(engine, "Ball", Vector3(0, 1, 0), 0.5f);
+    auto* log = ball.AddComponent<testing::ContactRecorder>();
+    testing::Steps(engine, 10);
+    ground.SetActive(false);
+    testing::Steps(engine, 5);
+    EXPECT_LT(ball.GetTransform().Position().y, 1.0f);
+    ball.GetComponent<Rigidbody>()->SetPosition(Vector3(0, 1.1f, 0));
+    ball.GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
+    ground.SetActive(true);
+    testing::Steps(engine, 30);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 1.0f, 0.02f);
+    // The first contact ended in silence with the ground's deactivation; the second began afresh.
+    EXPECT_EQ(log->Changes(), (std::vector<std::string>{"CollisionEnter:Ground", "CollisionEnter:Ground"}));
+}
+
+} // namespace
+} // namespace powder
