@@ -611,8 +611,11 @@ struct PhysicsWorld::Impl {
         btRigidBody& body = *slot.body;
         const int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rigidbody.isKinematic) {
-            body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setMassProps(0, btVector3(0, 0, 0));
+            // Zero mass marks a body static; a kinematic one is not, so that Bullet lets it fall asleep when it
+            // stops moving (and bodies resting on it with it), and wakes it when it is moved.
+            body.setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
         } else {
@@ -659,6 +662,10 @@ struct PhysicsWorld::Impl {
         const Transform& transform = slot.rigidbody->GetTransform();
         const btTransform placement(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
         btRigidBody& body = *slot.body;
+        if (body.isKinematicObject()) {
+            // What rested on it where it was must notice that it has gone.
+            WakeAround(body);
+        }
         body.setWorldTransform(placement);
         // The previous placement too: a kinematic body moved this way gains no velocity from the move.
         body.setInterpolationWorldTransform(placement);
@@ -670,6 +677,7 @@ struct PhysicsWorld::Impl {
 
     void PushStatic(ColliderSlot& slot) {
         btCollisionObject& object = *slot.object;
+        WakeAround(object);
         object.setWorldTransform(ShapePlacement(slot.collider->GetTransform(), *slot.collider));
         object.setInterpolationWorldTransform(object.getWorldTransform());
         world.updateSingleAabb(&object);

@@ -49,6 +49,23 @@ TEST(Rigidbody, RestingSphereMovesWithAKinematicBoxOnlyAsItsChild) {
     }
 }
 
+TEST(Rigidbody, BodiesOnAStillKinematicPlatformFallAsleepAndWakeWhenItMoves) {
+    Engine engine;
+    SceneObject& platform = MakeBox(engine, "Platform", Vector3(0, 0, 0), Vector3(4, 1, 4));
+    auto* platformBody = platform.AddComponent<Rigidbody>();
+    platformBody->SetIsKinematic(true);
+    SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1, 0), 0.5f);
+    auto* ballBody = ball.GetComponent<Rigidbody>();
+    Steps(engine, 250);
+    EXPECT_TRUE(platformBody->IsSleeping());
+    EXPECT_TRUE(ballBody->IsSleeping());
+    // Dropped from under it: the ball wakes and falls.
+    platformBody->SetPosition(Vector3(0, -3, 0));
+    Steps(engine, 20);
+    EXPECT_FALSE(ballBody->IsSleeping());
+    EXPECT_LT(ball.GetTransform().Position().y, 0.5f);
+}
+
 TEST(Rigidbody, KinematicBodyIgnoresGravityAndForcesButPushesDynamicOnes) {
     Engine engine;
     SceneObject& pusher = MakeBox(engine, "Pusher", Vector3(-2, 0.5f, 0), Vector3(1, 1, 1));
