@@ -24,7 +24,7 @@ constexpr float radius = 0.1f;
 /// Close-packed like powder: neighbours' bounds overlap, so only the layer matrix keeps grain pairs away.
 constexpr float spacing = 0.2f;
 constexpr int grainLayer = 8;
-constexpr int measuredSteps = 60;
+constexpr int measuredSteps = 200;
 
 enum class Setting { Resting, RestingWithRelay, Falling, Sleeping };
 

@@ -147,68 +147,75 @@ struct PhysicsWorld::Impl {
         // Bullet walks every body in several passes of each step. A body asleep since before the step (the
         // write-back keeps "awake when the step began" in the second user index) has nothing to do in them:
         // its velocities were zeroed and its forces cleared when it fell asleep, and only waking it (which
-        // marks it awake) gives it new ones.
+        // marks it awake, or leaves it no longer asleep) gives it new ones. So the first pass notes the other
+        // bodies, and the later passes walk only those. A body that the solver wakes in the middle of a step
+        // has no force to clear yet, and joins the list at the next step.
         static bool AsleepThroughout(const btRigidBody& body) {
             return body.getActivationState() == ISLAND_SLEEPING && body.getUserIndex2() == 0;
         }
 
-        void updateActivationState(btScalar timeStep) override {
-            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-                btRigidBody& body = *m_nonStaticRigidBodies[i];
-                if (AsleepThroughout(body)) {
-                    continue;
-                }
-                body.updateDeactivation(timeStep);
-                if (!body.wantsSleeping()) {
-                    if (body.getActivationState() != DISABLE_DEACTIVATION) {
-                        body.setActivationState(ACTIVE_TAG);
-                    }
-                } else if (body.isStaticOrKinematicObject()) {
-                    body.setActivationState(ISLAND_SLEEPING);
-                } else {
-                    if (body.getActivationState() == ACTIVE_TAG) {
-                        body.setActivationState(WANTS_DEACTIVATION);
-                    }
-                    if (body.getActivationState() == ISLAND_SLEEPING) {
-                        body.setLinearVelocity(btVector3(0, 0, 0));
-                        body.setAngularVelocity(btVector3(0, 0, 0));
-                    }
-                }
-            }
-        }
-
-        void clearForces() override {
-            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-                btRigidBody& body = *m_nonStaticRigidBodies[i];
-                if (!AsleepThroughout(body)) {
-                    body.clearForces();
-                }
-            }
-        }
-
-        // Only bodies can be kinematic; Bullet would look at every collision object.
-        void saveKinematicState(btScalar timeStep) override {
-            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-                btRigidBody& body = *m_nonStaticRigidBodies[i];
-                if (body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING) {
-                    body.saveKinematicState(timeStep);
-                }
-            }
-        }
-
-        // No body has a motion state; Bullet would still look at each one.
-        void synchronizeMotionStates() override {}
-        // No body sweeps (continuous detection stays off), so there are no predictive contacts to make.
-        void createPredictiveContacts(btScalar) override {}
         void predictUnconstraintMotion(btScalar timeStep) override {
+            awake.clear();
             for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
                 btRigidBody* body = m_nonStaticRigidBodies[i];
+                if (AsleepThroughout(*body)) {
+                    continue;
+                }
+                awake.push_back(body);
                 if (!body->isStaticOrKinematicObject() && body->isActive()) {
                     body->applyDamping(timeStep);
                     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
                 }
             }
         }
+
+        // Statics, triggers riding on bodies and moved kinematic bodies have their bounds updated when they
+        // are placed; the bodies that move by themselves are the awake ones.
+        void updateAabbs() override {
+            for (btRigidBody* body : awake) {
+                if (body->isActive()) {
+                    updateSingleAabb(body);
+                }
+            }
+        }
+
+        void updateActivationState(btScalar timeStep) override {
+            for (btRigidBody* body : awake) {
+                body->updateDeactivation(timeStep);
+                if (!body->wantsSleeping()) {
+                    if (body->getActivationState() != DISABLE_DEACTIVATION) {
+                        body->setActivationState(ACTIVE_TAG);
+                    }
+                } else if (body->isStaticOrKinematicObject()) {
+                    body->setActivationState(ISLAND_SLEEPING);
+                } else {
+                    if (body->getActivationState() == ACTIVE_TAG) {
+                        body->setActivationState(WANTS_DEACTIVATION);
+                    }
+                    if (body->getActivationState() == ISLAND_SLEEPING) {
+                        body->setLinearVelocity(btVector3(0, 0, 0));
+                        body->setAngularVelocity(btVector3(0, 0, 0));
+                    }
+                }
+            }
+        }
+
+        void clearForces() override {
+            for (btRigidBody* body : awake) {
+                body->clearForces();
+            }
+        }
+
+        // Kinematic bodies are only ever placed, with their previous placement set to the new one: the
+        // velocity Bullet would work out from the two is zero, which is what they keep.
+        void saveKinematicState(btScalar) override {}
+        // No body has a motion state; Bullet would still look at each one.
+        void synchronizeMotionStates() override {}
+        // No body sweeps (continuous detection stays off), so there are no predictive contacts to make.
+        void createPredictiveContacts(btScalar) override {}
+
+    private:
+        std::vector<btRigidBody*> awake;
     };
 
     /// Pairs form only where a side has a body, the sides are not parts of one body, and their layers touch.
