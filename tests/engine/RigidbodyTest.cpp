@@ -164,6 +164,24 @@ TEST(Rigidbody, SleepsAndWakesOnRequest) {
     EXPECT_LT(ball.GetTransform().Position().y, height);
 }
 
+TEST(Rigidbody, BodyThatLandsOnASleepingOneWakesIt) {
+    Engine engine;
+    MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(60, 1, 60));
+    SceneObject& below = MakeSphere(engine, "Below", Vector3(0, 1, 0), 0.5f);
+    Steps(engine, 250);
+    ASSERT_TRUE(below.GetComponent<Rigidbody>()->IsSleeping());
+    // Slightly off centre, so that the one above rolls off and pushes the one below aside.
+    SceneObject& above = MakeSphere(engine, "Above", Vector3(0.2f, 3, 0), 0.5f);
+    Steps(engine, 40);
+    EXPECT_FALSE(below.GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_LT(below.GetTransform().Position().x, -0.01f);
+    EXPECT_GT(above.GetTransform().Position().x, 0.2f);
+    // Both end up rolling on the ground.
+    Steps(engine, 100);
+    EXPECT_NEAR(above.GetTransform().Position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(below.GetTransform().Position().y, 1.0f, 0.02f);
+}
+
 TEST(Rigidbody, ZeroSleepThresholdKeepsItAwake) {
     Engine engine;
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
