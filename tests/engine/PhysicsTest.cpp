@@ -529,3 +529,22 @@ TEST(Physics, ColliderSwitchedOffAndOnTakesPartAgain) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+TEST(Physics, RayStartingInsideAShapeSeesOnlyWhatLiesBeyond) {
+    Engine engine;
+    testing::MakeBox(engine, "Room", Vector3(0, 0, 0), Vector3(2, 2, 2));
+    testing::MakeSphere(engine, "Ball", Vector3(0, 0, 3), 0.5f, false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit, 10));
+    EXPECT_EQ(hit.collider->GetSceneObject().Name(), "Ball");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, 0), Vector3::back(), 10));
+    testing::MakeSphere(engine, "Bubble", Vector3(10, 0, 0), 1.0f, false);
+    EXPECT_FALSE(Physics::Raycast(Vector3(10, 0, 0), Vector3::right(), 10));
+}
+
+} // namespace
+} // namespace powder
