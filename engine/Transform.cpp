@@ -133,6 +133,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::MarkChanged(bool moved) {
+    ++internal::placementStamp;
     hasChanged = true;
     worldDirty = true;
     if (moved && parent != nullptr) {

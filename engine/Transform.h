@@ -9,6 +9,12 @@
 
 namespace powder {
 
+namespace internal {
+/// Advances whenever any transform moves or any object changes layer, so physics can skip its scan of
+/// placements when nothing moved.
+inline std::uint64_t placementStamp = 0;
+} // namespace internal
+
 /// Placement of a SceneObject: local position, rotation and scale relative to the parent, with the world
 /// placement derived and cached. Children are kept in order; the order is the hierarchy order.
 class Transform final : public Component {
