@@ -57,9 +57,12 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class RoutineScheduler;
+    friend class PhysicsWorld;
+    friend class Physics2D;
 
-    /// Which per-frame hooks the concrete type overrides, so the frame loop walks only those.
-    enum HookBits : std::uint8_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };
+    /// Which per-frame hooks the concrete type overrides, so the frame loop walks only those; and whether it
+    /// overrides any contact or trigger hook, so physics calls only behaviours that listen.
+    enum HookBits : std::uint8_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4, HookContact = 8 };
 
     bool enabled = true;
     bool awoken = false;

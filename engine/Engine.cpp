@@ -2,6 +2,8 @@
 
 #include "engine/AssetDatabase.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/EngineTypes.h"
+#include "engine/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,8 @@ namespace powder {
 
 Engine::Engine() : previous(current) {
     current = this;
+    // The engine's own component types are always there for data files.
+    RegisterEngineTypes();
 }
 
 Engine::~Engine() {
@@ -39,6 +43,10 @@ void Engine::Awaken(Behaviour& behaviour) {
 
 void Engine::Enable(Behaviour& behaviour) {
     behaviour.live = true;
+    if ((behaviour.hooks & Behaviour::HookContact) != 0) {
+        ++behaviour.GetSceneObject().contactListeners;
+        ++internal::contactListenerStamp;
+    }
     if (behaviour.started) {
         AddToHookLists(behaviour);
     } else if (!behaviour.startQueued) {
@@ -50,6 +58,10 @@ void Engine::Enable(Behaviour& behaviour) {
 
 void Engine::Disable(Behaviour& behaviour) {
     behaviour.live = false;
+    if ((behaviour.hooks & Behaviour::HookContact) != 0) {
+        --behaviour.GetSceneObject().contactListeners;
+        ++internal::contactListenerStamp;
+    }
     RemoveFromHookLists(behaviour);
     behaviour.OnDisable();
 }
@@ -160,8 +172,9 @@ void Engine::RunFrame(float dt) {
         inFixedStep = true;
         scheduler.SetClock(fixedTime, frameCount);
         Walk<Hook::FixedUpdate>();
-        for (EngineSystem* system : systems) {
-            system->FixedStep(fixedDeltaTime);
+        // By index: a system may be made on first use while the others run.
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->FixedStep(fixedDeltaTime);
         }
         scheduler.ResumeFixedStep();
         inFixedStep = false;
@@ -169,15 +182,17 @@ void Engine::RunFrame(float dt) {
 
     time += deltaTime;
     scheduler.SetClock(time, frameCount);
-    for (EngineSystem* system : systems) {
-        system->BeginUpdate();
+    // By index: a system may be made on first use while the others run.
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->BeginUpdate();
     }
     Walk<Hook::Update>();
     scheduler.ResumeFrame();
     Walk<Hook::LateUpdate>();
 
-    for (EngineSystem* system : systems) {
-        system->Render();
+    // By index: a system may be made on first use while the others run.
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->Render();
     }
     scheduler.ResumeEndOfFrame();
     ProcessDestroys();
@@ -197,6 +212,14 @@ AssetDatabase& Engine::Assets() {
             *this, fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : POWDER_ASSETS_DIR);
     }
     return *assets;
+}
+
+PhysicsWorld& Engine::Physics() {
+    if (!physics) {
+        physics = std::make_unique<PhysicsWorld>(*this);
+        AddSystem(*physics);
+    }
+    return *physics;
 }
 
 void Engine::SetAssetsRoot(const std::filesystem::path& root) {

@@ -12,6 +12,7 @@
 namespace powder {
 
 class AssetDatabase;
+class PhysicsWorld;
 
 /// A facility that the frame loop drives at fixed points (physics, input, rendering).
 class EngineSystem {
@@ -61,6 +62,8 @@ public:
     /// The data files under the assets folder: `POWDER_ASSETS` when set, else the bundled one.
     AssetDatabase& Assets();
     void SetAssetsRoot(const std::filesystem::path& root);
+    /// The physics world, made (and added as a system) on first use.
+    PhysicsWorld& Physics();
 
     /// Runs one frame of `dt` seconds of real time.
     void RunFrame(float dt);
@@ -153,6 +156,8 @@ private:
     Engine* previous = nullptr;
 
     RoutineScheduler scheduler;
+    // Declared before the scenes so that it outlives every collider in them.
+    std::unique_ptr<PhysicsWorld> physics;
     Scene templates{false};
     std::unique_ptr<AssetDatabase> assets;
     Scene scene{true};

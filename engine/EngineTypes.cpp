@@ -2,14 +2,19 @@
 
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
+#include "engine/BoxCollider.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Image.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/PhysicsSettings.h"
+#include "engine/Rigidbody.h"
+#include "engine/SphereCollider.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Toggle.h"
@@ -32,6 +37,12 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<Sprite>("Sprite");
+
+    ComponentRegistry::Register<Rigidbody>("Rigidbody");
+    ComponentRegistry::Register<BoxCollider>("BoxCollider");
+    ComponentRegistry::Register<SphereCollider>("SphereCollider");
+    ComponentRegistry::Register<Collider2D>("Collider2D");
+    ComponentRegistry::Register<PhysicsSettings>("PhysicsSettings");
 }
 
 } // namespace powder

@@ -16,9 +16,16 @@
 namespace powder {
 
 class Behaviour;
+class Collider;
+class Collider2D;
 class Scene;
+struct Collision;
+struct Collision2D;
 
 namespace internal {
+/// Advances whenever a behaviour that overrides a contact or trigger hook is enabled or disabled anywhere, so
+/// physics can keep its note of which pairs have listeners until it does.
+inline std::uint64_t contactListenerStamp = 0;
 /// Lets copies be made of every component type ever added, registered by name or not.
 void RememberComponentType(const std::type_info& type, Component* (*factory)(SceneObject&));
 } // namespace internal
@@ -39,7 +46,13 @@ public:
     void SetActive(bool value);
 
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    /// Physics sees the new layer at its next step or query.
+    void SetLayer(int value) {
+        if (layer != value) {
+            layer = value;
+            ++internal::placementStamp;
+        }
+    }
     const std::string& Tag() const { return tag; }
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag == value; }
@@ -146,6 +159,8 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Transform;
+    friend class PhysicsWorld;
+    friend class Physics2D;
 
     void Attach(std::unique_ptr<Component> component);
     static void SetHooks(Behaviour& behaviour, std::uint8_t hooks);
@@ -153,9 +168,20 @@ private:
     template <class T>
     static constexpr std::uint8_t HooksOf() {
         using Plain = void (Behaviour::*)();
+        using OnCollision = void (Behaviour::*)(const Collision&);
+        using OnTrigger = void (Behaviour::*)(Collider&);
+        const bool contact =
+            !std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+            !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+            !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision> ||
+            !std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+            !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+            !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger> ||
+            !std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Behaviour::*)(const Collision2D&)> ||
+            !std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Behaviour::*)(Collider2D&)>;
         return (std::is_same_v<decltype(&T::Update), Plain> ? 0 : 1) |
                (std::is_same_v<decltype(&T::FixedUpdate), Plain> ? 0 : 2) |
-               (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0 : 4);
+               (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0 : 4) | (contact ? 8 : 0);
     }
     /// Recomputes the cached hierarchy flag of this subtree, running hooks for behaviours whose state changed.
     void RefreshActive(bool parentActive);
@@ -166,6 +192,8 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     std::string tag = "Untagged";
     int layer = 0;
+    /// Enabled behaviours here that override a contact or trigger hook; physics skips objects with none.
+    std::uint32_t contactListeners = 0;
     bool activeSelf = true;
     bool activeInHierarchy = true;
 };

@@ -132,14 +132,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GetSceneObject().RefreshActive(newParent == nullptr || newParent->GetSceneObject().ActiveInHierarchy());
 }
 
-void Transform::MarkChanged() {
+void Transform::MarkChanged(bool moved) {
+    ++internal::placementStamp;
     hasChanged = true;
     worldDirty = true;
-    if (parent != nullptr) {
+    if (moved && parent != nullptr) {
         ++parent->childMoves;
     }
+    // Whatever changed here moves the children.
     for (Transform* child = firstChild; child != nullptr; child = child->nextSibling) {
-        child->MarkChanged();
+        child->MarkChanged(true);
     }
 }
 
@@ -168,12 +170,12 @@ void Transform::SetLocalPosition(const Vector3& value) {
 
 void Transform::SetLocalRotation(const Quaternion& value) {
     localRotation = value.normalized();
-    MarkChanged();
+    MarkChanged(false);
 }
 
 void Transform::SetLocalScale(const Vector3& value) {
     localScale = value;
-    MarkChanged();
+    MarkChanged(false);
 }
 
 Vector3 Transform::Position() const {
@@ -198,7 +200,7 @@ void Transform::SetPosition(const Vector3& value) {
 
 void Transform::SetRotation(const Quaternion& value) {
     localRotation = (parent != nullptr ? parent->Rotation().Inverse() * value : value).normalized();
-    MarkChanged();
+    MarkChanged(false);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {

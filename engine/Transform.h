@@ -9,6 +9,12 @@
 
 namespace powder {
 
+namespace internal {
+/// Advances whenever any transform moves or any object changes layer, so physics can skip its scan of
+/// placements when nothing moved.
+inline std::uint64_t placementStamp = 0;
+} // namespace internal
+
 /// Placement of a SceneObject: local position, rotation and scale relative to the parent, with the world
 /// placement derived and cached. Children are kept in order; the order is the hierarchy order.
 class Transform final : public Component {
@@ -82,15 +88,17 @@ public:
 
     /// Set whenever this transform or an ancestor moves; whoever watches (physics) clears it.
     bool hasChanged = true;
-    /// Advances whenever a child moves, is moved with this transform or leaves: a holder of many children can
-    /// keep copies of their placement and know when they may be stale.
+    /// Advances whenever a child's world position may have changed (it moved, was moved with this transform, or
+    /// left): a holder of many children can keep copies of their positions and know when they may be stale.
+    /// Turning or scaling a child alone does not count.
     std::uint64_t ChildMoves() const { return childMoves; }
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
-    void MarkChanged();
+    /// Flags this subtree as changed; `moved` when this transform's own world position may have changed.
+    void MarkChanged(bool moved = true);
     void UpdateWorld() const;
     /// Unlinks from the parent's (or the scene's root) sibling list.
     void Unlink();

@@ -1,6 +1,7 @@
 #include "mechanisms/MechanismsTypes.h"
 
 #include "engine/ComponentRegistry.h"
+#include "mechanisms/CollisionEvent.h"
 #include "mechanisms/Connector.h"
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/Detonator.h"
@@ -18,6 +19,8 @@
 namespace powder {
 
 void RegisterMechanismsTypes() {
+    ComponentRegistry::Register<CollisionEvent>("CollisionEvent");
+
     // Triggers, detonation areas and the ignition point.
     ComponentRegistry::Register<DitonateTrigger>("DitonateTrigger");
     ComponentRegistry::Register<DetonatingPoint>("DetonatingPoint");

@@ -5,6 +5,7 @@
 #include "powder/PoissonDiscSampling.h"
 #include "utilities/ObjectExtention.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace powder {
@@ -45,15 +46,24 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
     }
     // The one draw per grain comes after the rules, so dropped points draw nothing.
     const Quaternion turn = Quaternion::Euler(0, Random::value() * 360.0f, 0);
+    SyncEpochs();
+    const bool copiesWereCurrent = Chunk(k.x, k.y).movesEpoch == movesEpoch;
     Powder& grain = Engine::Current().Instantiate(*powderPrefab, &GetTransform(),
                                                   Vector3(position.x, spawnHeight, position.z), turn);
+    // Placing the new grain is the only move since: the copies of the other grains stay current.
+    knownMoves = GetTransform().ChildMoves();
     grain.BurnedNeighbors.Add(Delegate<void(Powder*)>::Bind<&PowderController::BurnNeighbors>(this));
     if (!testBlowUpPowder) {
         testBlowUpPowder = &grain;
     }
     ChunkList& chunk = Chunk(k.x, k.y);
     chunk.grains.emplace_back(&grain);
+    chunk.live.push_back(&grain);
     chunk.planar.emplace_back(grain.GetTransform().Position().x, grain.GetTransform().Position().z);
+    chunk.indexStale = true;
+    if (!copiesWereCurrent) {
+        chunk.movesEpoch = 0;
+    }
 }
 
 void PowderController::SpawnRangePowderInPoint(const Vector3& position, float range, int) {
@@ -78,48 +88,138 @@ void PowderController::SpawnQuadPowderInPoint(const Vector3& position, const Vec
     }
 }
 
-void PowderController::Refresh(ChunkList& chunk) {
-    const std::uint64_t moves = GetTransform().ChildMoves();
-    const std::uint64_t releases = internal::ObjectTable::Releases();
-    if (chunk.releasesSeen != releases) {
+Vector2 PowderController::FieldMin() const {
+    const Vector3 origin = GetTransform().Position();
+    const Vector2 size = PowderChunksSize();
+    return Vector2(origin.x + powderFieldOffset.x - size.x / 2, origin.z + powderFieldOffset.y - size.y / 2);
+}
+
+void PowderController::SyncEpochs() {
+    if (GetTransform().ChildMoves() != knownMoves) {
+        knownMoves = GetTransform().ChildMoves();
+        ++movesEpoch;
+    }
+    if (internal::ObjectTable::Releases() != knownReleases) {
+        knownReleases = internal::ObjectTable::Releases();
+        ++releasesEpoch;
+    }
+}
+
+int PowderController::CellOf(float coordinate, float fieldMin, int index) const {
+    const float cell = powderChunkSize / cellsPerSide;
+    const float local = std::floor((coordinate - fieldMin - static_cast<float>(index) * powderChunkSize) / cell);
+    return static_cast<int>(std::clamp(local, 0.0f, static_cast<float>(cellsPerSide - 1)));
+}
+
+void PowderController::Refresh(ChunkList& chunk, Vector2Int at) {
+    if (chunk.releasesEpoch != releasesEpoch) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < chunk.grains.size(); ++i) {
             if (chunk.grains[i]) {
                 chunk.grains[kept] = chunk.grains[i];
+                chunk.live[kept] = chunk.live[i];
                 chunk.planar[kept] = chunk.planar[i];
                 ++kept;
             }
         }
-        chunk.grains.resize(kept);
-        chunk.planar.resize(kept);
-        chunk.releasesSeen = releases;
+        if (kept != chunk.grains.size()) {
+            chunk.grains.resize(kept);
+            chunk.live.resize(kept);
+            chunk.planar.resize(kept);
+            chunk.indexStale = true;
+        }
+        chunk.releasesEpoch = releasesEpoch;
     }
-    if (chunk.movesSeen != moves) {
-        for (std::size_t i = 0; i < chunk.grains.size(); ++i) {
-            const Vector3 p = chunk.grains[i]->GetTransform().Position();
+    if (chunk.movesEpoch != movesEpoch) {
+        for (std::size_t i = 0; i < chunk.live.size(); ++i) {
+            const Vector3 p = chunk.live[i]->GetTransform().Position();
             chunk.planar[i] = Vector2(p.x, p.z);
         }
-        chunk.movesSeen = moves;
+        chunk.movesEpoch = movesEpoch;
+        chunk.indexStale = true;
+    }
+    if (!chunk.indexStale) {
+        return;
+    }
+    // A counting sort by cell keeps spawn order within each cell.
+    const Vector2 fieldMin = FieldMin();
+    constexpr int cells = cellsPerSide * cellsPerSide;
+    chunk.cellStart.assign(cells + 1, 0);
+    chunk.min = Vector2(INFINITY, INFINITY);
+    chunk.max = Vector2(-INFINITY, -INFINITY);
+    for (const Vector2& p : chunk.planar) {
+        ++chunk.cellStart[static_cast<std::size_t>(CellOf(p.y, fieldMin.y, at.y) * cellsPerSide +
+                                                   CellOf(p.x, fieldMin.x, at.x) + 1)];
+        chunk.min = Vector2(std::min(chunk.min.x, p.x), std::min(chunk.min.y, p.y));
+        chunk.max = Vector2(std::max(chunk.max.x, p.x), std::max(chunk.max.y, p.y));
+    }
+    for (int c = 0; c < cells; ++c) {
+        chunk.cellStart[static_cast<std::size_t>(c + 1)] += chunk.cellStart[static_cast<std::size_t>(c)];
+    }
+    chunk.cellItems.resize(chunk.planar.size());
+    std::uint32_t fill[cells];
+    std::copy(chunk.cellStart.begin(), chunk.cellStart.end() - 1, fill);
+    for (std::size_t i = 0; i < chunk.planar.size(); ++i) {
+        const Vector2& p = chunk.planar[i];
+        const int c = CellOf(p.y, fieldMin.y, at.y) * cellsPerSide + CellOf(p.x, fieldMin.x, at.x);
+        chunk.cellItems[fill[c]++] = ChunkList::Item{p.x, p.y, static_cast<std::uint32_t>(i)};
+    }
+    chunk.indexStale = false;
+}
+
+void PowderController::SearchChunk(ChunkList& chunk, Vector2Int at, const Vector3& position, float distance,
+                                   std::vector<Powder*>& out) {
+    Refresh(chunk, at);
+    if (chunk.grains.empty()) {
+        return;
+    }
+    if (position.x + distance < chunk.min.x || position.x - distance > chunk.max.x ||
+        position.z + distance < chunk.min.y || position.z - distance > chunk.max.y) {
+        return;
+    }
+    const Vector2 fieldMin = FieldMin();
+    // The cell of a coordinate never decreases with it, so the cells from that of (position - distance) to that
+    // of (position + distance) hold every grain within reach, wherever it has drifted.
+    const int x0 = CellOf(position.x - distance, fieldMin.x, at.x);
+    const int x1 = CellOf(position.x + distance, fieldMin.x, at.x);
+    const int z0 = CellOf(position.z - distance, fieldMin.y, at.y);
+    const int z1 = CellOf(position.z + distance, fieldMin.y, at.y);
+    const float reach = distance * distance;
+    const ChunkList::Item* items = chunk.cellItems.data();
+    const std::uint32_t* start = chunk.cellStart.data();
+    matches.clear();
+    for (int z = z0; z <= z1; ++z) {
+        // A row of cells is one run of the ordered copies.
+        const std::uint32_t from = start[z * cellsPerSide + x0];
+        const std::uint32_t to = start[z * cellsPerSide + x1 + 1];
+        for (std::uint32_t k = from; k < to; ++k) {
+            const float dx = items[k].x - position.x;
+            const float dz = items[k].z - position.z;
+            if (dx * dx + dz * dz <= reach) {
+                matches.push_back(items[k].index);
+            }
+        }
+    }
+    std::sort(matches.begin(), matches.end());
+    for (std::uint32_t i : matches) {
+        out.push_back(chunk.live[i]);
     }
 }
 
 void PowderController::FindNeighbors(const Vector3& position, float distance, bool withDynamicArea,
                                      std::vector<Powder*>& out) {
     out.clear();
-    const float reach = distance * distance;
-    auto near = [&](float x, float z) {
-        const float dx = x - position.x;
-        const float dz = z - position.z;
-        return dx * dx + dz * dz <= reach;
-    };
     if (withDynamicArea) {
+        const float reach = distance * distance;
         for (const auto& space : powderAdditionalSpaces) {
             const std::size_t from = out.size();
             space->AppendPowders(out);
             std::size_t kept = from;
             for (std::size_t i = from; i < out.size(); ++i) {
                 const Vector3 p = out[i]->GetTransform().Position();
-                if (near(p.x, p.z)) {
+                const float dx = p.x - position.x;
+                const float dz = p.z - position.z;
+                if (dx * dx + dz * dz <= reach) {
                     out[kept++] = out[i];
                 }
             }
@@ -129,19 +229,13 @@ void PowderController::FindNeighbors(const Vector3& position, float distance, bo
     if (!IntoTheField(position)) {
         return;
     }
+    SyncEpochs();
     const Vector2Int k = ChunkFromPosition(position);
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dz = -1; dz <= 1; ++dz) {
             const Vector2Int at(k.x + dx, k.y + dz);
-            if (!InGrid(at)) {
-                continue;
-            }
-            ChunkList& chunk = Chunk(at.x, at.y);
-            Refresh(chunk);
-            for (std::size_t i = 0; i < chunk.grains.size(); ++i) {
-                if (near(chunk.planar[i].x, chunk.planar[i].y)) {
-                    out.push_back(chunk.grains[i].Get());
-                }
+            if (InGrid(at)) {
+                SearchChunk(Chunk(at.x, at.y), at, position, distance, out);
             }
         }
     }
@@ -197,12 +291,15 @@ void PowderController::OnSpacePowderAdded(Powder* powder) {
     for (std::size_t i = 0; i < chunk.grains.size(); ++i) {
         if (chunk.grains[i].Get() != powder) {
             chunk.grains[kept] = chunk.grains[i];
+            chunk.live[kept] = chunk.live[i];
             chunk.planar[kept] = chunk.planar[i];
             ++kept;
         }
     }
     chunk.grains.resize(kept);
+    chunk.live.resize(kept);
     chunk.planar.resize(kept);
+    chunk.indexStale = true;
 }
 
 void PowderController::Clear() {
@@ -216,7 +313,9 @@ void PowderController::Clear() {
                 }
             }
             chunk.grains.clear();
+            chunk.live.clear();
             chunk.planar.clear();
+            chunk.indexStale = true;
         }
     }
 }

@@ -84,13 +84,31 @@ public:
     std::size_t ChunkListSize(int x, int y) const { return Chunk(x, y).grains.size(); }
 
 private:
-    /// One chunk's grains in spawn order, with a copy of their planar positions that stays valid while no grain
-    /// of the field moves and no object goes.
+    /// Each chunk is split into `cellsPerSide` squared cells for searching; a search reads only the cells its
+    /// reach overlaps and puts what it finds back into spawn order.
+    static constexpr int cellsPerSide = 4;
+
+    /// One chunk's grains in spawn order, with a copy of their planar positions and an index of them by cell.
+    /// The copy stays valid while no grain of the field moves and no object goes (`epoch`).
     struct ChunkList {
         std::vector<Ref<Powder>> grains;
+        /// The same grains, usable directly once a refresh has found them all alive.
+        std::vector<Powder*> live;
         std::vector<Vector2> planar;
-        std::uint64_t movesSeen = ~0ull;
-        std::uint64_t releasesSeen = ~0ull;
+        /// The grains' copies ordered by cell: cell c holds `cellItems[cellStart[c]..cellStart[c + 1])`.
+        struct Item {
+            float x;
+            float z;
+            std::uint32_t index;
+        };
+        std::vector<std::uint32_t> cellStart;
+        std::vector<Item> cellItems;
+        /// Where the grains actually lie (they may have drifted out of the chunk).
+        Vector2 min;
+        Vector2 max;
+        bool indexStale = true;
+        std::uint64_t movesEpoch = 0;
+        std::uint64_t releasesEpoch = 0;
     };
 
     void Init();
@@ -98,8 +116,16 @@ private:
     void OnSpacePowderAdded(Powder* powder);
     ChunkList& Chunk(int x, int y) { return powdersChunks[static_cast<std::size_t>(y * gridSize.x + x)]; }
     const ChunkList& Chunk(int x, int y) const { return powdersChunks[static_cast<std::size_t>(y * gridSize.x + x)]; }
-    /// Purges destroyed grains and refreshes the position copy when either may be stale.
-    void Refresh(ChunkList& chunk);
+    /// Notices moves and releases since the last search, so that chunks know their copies may be stale.
+    void SyncEpochs();
+    /// Purges destroyed grains, refreshes the position copy and rebuilds the cell index when stale.
+    void Refresh(ChunkList& chunk, Vector2Int at);
+    /// The cell of a planar coordinate along one axis of chunk `index`; clamped, so it never decreases.
+    int CellOf(float coordinate, float fieldMin, int index) const;
+    /// Appends the grains of one chunk within reach, in spawn order.
+    void SearchChunk(ChunkList& chunk, Vector2Int at, const Vector3& position, float distance,
+                     std::vector<Powder*>& out);
+    Vector2 FieldMin() const;
     bool InGrid(Vector2Int k) const { return k.x >= 0 && k.x < gridSize.x && k.y >= 0 && k.y < gridSize.y; }
 
     bool canSpawn = false;
@@ -107,6 +133,11 @@ private:
     std::vector<ChunkList> powdersChunks;
     std::vector<std::shared_ptr<PowderAdditionalSpace>> powderAdditionalSpaces;
     std::vector<Powder*> scratch;
+    std::vector<std::uint32_t> matches;
+    std::uint64_t knownMoves = 0;
+    std::uint64_t knownReleases = 0;
+    std::uint64_t movesEpoch = 1;
+    std::uint64_t releasesEpoch = 1;
 };
 
 } // namespace powder

@@ -105,6 +105,8 @@ TEST_F(SceneGraphTest, ChildMovesAdvanceWhenAChildMovesIsCarriedOrLeaves) {
     EXPECT_GT(t.ChildMoves(), seen);
     seen = t.ChildMoves();
     (void)grain.GetTransform().Position(); // reading moves nothing
+    grain.GetTransform().SetLocalScale(Vector3(2, 2, 2)); // nor does turning or scaling the child in place
+    grain.GetTransform().SetRotation(Quaternion::Euler(0, 30, 0));
     EXPECT_EQ(t.ChildMoves(), seen);
     grain.GetTransform().SetPosition(Vector3(1, 0, 0));
     EXPECT_GT(t.ChildMoves(), seen);

@@ -98,6 +98,17 @@ TEST(PowderController, SearchSeesGrainsWhereTheyAreNowNotWhereTheyWereLaid) {
     g->GetTransform().SetPosition(Vector3(0.6f, 0, 0.2f));
     EXPECT_TRUE(f.field->FindNeighbors(Vector3(0.2f, 0, 0.2f), 0.05f, false).empty());
     EXPECT_EQ(f.field->FindNeighbors(Vector3(0.6f, 0, 0.2f), 0.05f, false).size(), 1u);
+    g->GetTransform().SetPosition(Vector3(1.1f, 0, -0.3f)); // drifted out of the chunk it was laid in
+    EXPECT_EQ(f.field->FindNeighbors(Vector3(1.1f, 0, -0.3f), 0.05f, false).size(), 1u);
+    EXPECT_EQ(f.field->ChunkListSize(2, 2), 1u) << "it stays listed where it was laid";
+}
+
+TEST(PowderController, SearchResultsKeepSpawnOrderWithinEachChunk) {
+    PowderFieldFixture f;
+    // Laid in an order that runs against the search's cells.
+    const std::vector<Powder*> laid =
+        f.Lay({Vector3(0.9f, 0, 0.9f), Vector3(0.1f, 0, 0.1f), Vector3(0.6f, 0, 0.2f), Vector3(0.2f, 0, 0.7f)});
+    EXPECT_EQ(f.field->FindNeighbors(Vector3(0.5f, 0, 0.5f), 0.6f, false), laid);
 }
 
 TEST(PowderController, ATrailBurnsEndToEndOneHopPerTickAndReportsEveryBurn) {

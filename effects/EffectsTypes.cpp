@@ -1,0 +1,13 @@
+#include "effects/EffectsTypes.h"
+
+#include "effects/ParticleEffectsController.h"
+#include "engine/ComponentRegistry.h"
+
+namespace powder {
+
+void RegisterEffectsTypes() {
+    ComponentRegistry::Register<ParticleEffectsController>("ParticleEffectsController");
+    ComponentRegistry::Register<ParticleEffectsControllerData>("ParticleEffectsControllerData");
+}
+
+} // namespace powder
