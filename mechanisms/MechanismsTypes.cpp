@@ -7,7 +7,10 @@
 #include "mechanisms/Detonator.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MovingObject.h"
+#include "mechanisms/RigidbodyMovementIntermediary.h"
+#include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/Rocket.h"
+#include "mechanisms/RocketJumper.h"
 #include "mechanisms/Rope.h"
 #include "mechanisms/RotateObject.h"
 #include "mechanisms/RotatingObject.h"
@@ -28,6 +31,7 @@ void RegisterMechanismsTypes() {
 
     // Rockets.
     ComponentRegistry::Register<Rocket>("Rocket");
+    ComponentRegistry::Register<RocketJumper>("RocketJumper");
 
     // Rope jumpers.
     ComponentRegistry::Register<Stick>("Stick");
@@ -37,6 +41,8 @@ void RegisterMechanismsTypes() {
     // Moving and rotating objects.
     ComponentRegistry::Register<TransformMovementIntermediary>("TransformMovementIntermediary");
     ComponentRegistry::Register<TransformRotationIntermediary>("TransformRotationIntermediary");
+    ComponentRegistry::Register<RigidbodyMovementIntermediary>("RigidbodyMovementIntermediary");
+    ComponentRegistry::Register<RigidbodyRotationIntermediary>("RigidbodyRotationIntermediary");
     ComponentRegistry::Register<TransformReference>("TransformReference");
     ComponentRegistry::Register<MovingObject>("MovingObject");
     ComponentRegistry::Register<RotatingObject>("RotatingObject");

@@ -1,7 +1,11 @@
 #include "mechanisms/MovingObject.h"
 
+#include "engine/BoxCollider.h"
 #include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Rigidbody.h"
 #include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/RigidbodyMovementIntermediary.h"
 #include "mechanisms/TransformMovementIntermediary.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"
@@ -207,6 +211,31 @@ TEST(MovingObject, ATriggerThatOutlivesTheMoverNoLongerReachesIt) {
     engine.DestroyImmediate(m.mover->GetSceneObject());
     EXPECT_EQ(plate->Triggered.Count(), 0u);
     plate->Report(true);
+}
+
+TEST(MovingObject, ARigidBodyIntermediarySetsTheBodysPositionEachFrame) {
+    Engine engine;
+    Mover m(engine);
+    ASSERT_NE(m.mover, nullptr);
+    SceneObject& crate = engine.GetScene().CreateObject("Crate");
+    crate.GetTransform().SetPosition(Vector3(0, 5, 0));
+    auto* body = crate.AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    crate.AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
+    auto* intermediary = crate.AddComponent<RigidbodyMovementIntermediary>();
+    m.mover->movementIntermediary = intermediary;
+    engine.RunFrame(0);
+    EXPECT_EQ(intermediary->rb.Get(), body) << "the body on its own object, found at first use";
+    EXPECT_EQ(body->Position(), Vector3(0, 0, 0));
+    for (int frame = 1; frame <= 7; ++frame) {
+        engine.RunFrame(quarter);
+        const Vector3 expected(0.5f * static_cast<float>(frame), 0, 0);
+        EXPECT_EQ(body->Position(), expected) << frame;
+        EXPECT_EQ(crate.GetTransform().Position(), expected) << "the transform moves with it at once";
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(expected + Vector3(0, 3, 0), Vector3::down(), hit, 5));
+        EXPECT_EQ(hit.rigidbody, body) << "its collider is where it was put";
+    }
 }
 
 } // namespace

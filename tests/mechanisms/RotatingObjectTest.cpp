@@ -1,6 +1,8 @@
 #include "mechanisms/RotatingObject.h"
 
 #include "engine/Engine.h"
+#include "engine/Rigidbody.h"
+#include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/TransformRotationIntermediary.h"
 #include "tests/mechanisms/TestTrigger.h"
 
@@ -115,6 +117,22 @@ TEST(RotatingObject, StartRotateBeginsAgainFromZero) {
     t.rotating->Play();
     engine.RunFrame(quarter);
     EXPECT_NEAR(t.Euler().y, 22.5f, 1e-3f);
+}
+
+TEST(RotatingObject, ARigidBodyIntermediaryTurnsTheBody) {
+    Engine engine;
+    Turner t(engine);
+    SceneObject& wheel = engine.GetScene().CreateObject("Wheel");
+    auto* body = wheel.AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    auto* intermediary = wheel.AddComponent<RigidbodyRotationIntermediary>();
+    intermediary->rb = body;
+    t.rotating->rotatedIntermediary = intermediary;
+    t.rotating->rotateAxis = {false, false, true};
+    engine.RunFrame(quarter);
+    engine.RunFrame(quarter);
+    EXPECT_EQ(body->Rotation(), Quaternion::Euler(0, 0, 45));
+    EXPECT_EQ(wheel.GetTransform().Rotation(), Quaternion::Euler(0, 0, 45));
 }
 
 } // namespace

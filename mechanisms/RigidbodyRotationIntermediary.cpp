@@ -1,0 +1,23 @@
+#include "mechanisms/RigidbodyRotationIntermediary.h"
+
+namespace powder {
+
+Rigidbody* RigidbodyRotationIntermediary::Body() {
+    if (!rb) {
+        rb = GetSceneObject().GetComponent<Rigidbody>();
+    }
+    return rb.Get();
+}
+
+Quaternion RigidbodyRotationIntermediary::Rotation() {
+    Rigidbody* body = Body();
+    return body != nullptr ? body->Rotation() : GetTransform().Rotation();
+}
+
+void RigidbodyRotationIntermediary::SetRotation(const Quaternion& value) {
+    if (Rigidbody* body = Body()) {
+        body->SetRotation(value);
+    }
+}
+
+} // namespace powder
