@@ -1,5 +1,6 @@
 #include "app/SceneRunner.h"
 
+#include "app/AllTypes.h"
 #include "engine/AssetDatabase.h"
 #include "engine/Engine.h"
 
@@ -20,6 +21,7 @@ std::size_t CountBehaviours(const Scene& scene) {
 } // namespace
 
 int RunScene(const SceneRun& run, std::ostream& out, std::ostream& err) {
+    RegisterAllTypes();
     Engine engine;
     auto loaded = engine.Assets().LoadScene(run.scene);
     if (!loaded) {

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-./build/app/powder scene scenes/demo.json --frames 300 "$@"
+./build/app/powder scene scenes/field.json --frames 300 "$@"

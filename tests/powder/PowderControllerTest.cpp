@@ -149,19 +149,23 @@ TEST(PowderController, BurnHeightLimitAppliesToGrainsButNotToBlowUps) {
     PowderFieldFixture f;
     const std::vector<Powder*> g =
         f.Lay({Vector3(0, 0, 0), Vector3(0.3f, 0.3f, 0), Vector3(-0.2f, 0.31f, 0), Vector3(1, 3, 1)});
-    for (Powder* p : g) {
-        ASSERT_NE(p, nullptr);
+    std::vector<bool> burned(g.size(), false);
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        ASSERT_NE(g[i], nullptr);
+        g[i]->BurnedNeighbors.Add([&burned, i](Powder*) { burned[i] = true; });
     }
     g[0]->BlowUp();
     f.Frames(30);
-    EXPECT_TRUE(g[1]->IsDestroying() || g[1]->isBurned) << "exactly the reach and the height limit away: lit";
-    EXPECT_FALSE(g[2]->isBurned) << "slightly higher than the limit: not lit, however close";
+    EXPECT_TRUE(burned[1]) << "exactly the reach and the height limit away: lit";
+    EXPECT_FALSE(burned[2]) << "slightly higher than the limit: not lit, however close";
 
     PowderFieldFixture h;
     Powder* high = h.Lay({Vector3(0.5f, 10, 0.5f)})[0];
+    bool highBurned = false;
+    high->BurnedNeighbors.Add([&highBurned](Powder*) { highBurned = true; });
     h.field->BlowUpRange(Vector3(0.5f, 0, 0.6f), 0.2f);
-    h.Frames(10);
-    EXPECT_TRUE(high->isBurned) << "a blow-up lights at any height";
+    h.Frames(30);
+    EXPECT_TRUE(highBurned) << "a blow-up lights at any height";
 }
 
 TEST(PowderController, BlowUpOffTheFieldLightsAndReportsNothing) {

@@ -1,0 +1,21 @@
+#include "app/AllTypes.h"
+
+#include "effects/EffectsTypes.h"
+#include "engine/EngineTypes.h"
+#include "mechanisms/MechanismsTypes.h"
+#include "powder/PowderTypes.h"
+#include "routines/RoutinesTypes.h"
+#include "utilities/UtilitiesTypes.h"
+
+namespace powder {
+
+void RegisterAllTypes() {
+    RegisterEngineTypes();
+    RegisterUtilitiesTypes();
+    RegisterRoutinesTypes();
+    RegisterEffectsTypes();
+    RegisterPowderTypes();
+    RegisterMechanismsTypes();
+}
+
+} // namespace powder
