@@ -541,16 +541,6 @@ AssetDatabase::AssetDatabase(Engine& engine, std::filesystem::path root) : engin
 
 AssetDatabase::~AssetDatabase() = default;
 
-namespace {
-
-/// One top-level load: what it added is taken out again if it fails.
-struct Transaction {
-    std::vector<std::string> added;
-};
-Transaction* openTransaction = nullptr;
-
-} // namespace
-
 Object* DataFileLoader::LoadReferenced(const std::string& path, const std::string& place) {
     if (!SafePath(path)) {
         Fail(place, "expected a relative path inside the assets folder, found \"" + path + "\"");
@@ -585,22 +575,43 @@ void AssetDatabase::Rollback(const std::vector<std::string>& added) {
     }
 }
 
-Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& path) {
-    if (auto it = files.find(path); it != files.end() && it->second.templateRoot != nullptr) {
-        return it->second.templateRoot;
-    }
+template <class T, class Build>
+Result<T> AssetDatabase::Load(const std::string& path, Build build) {
     if (!SafePath(path)) {
         return DataError{path, "", "expected a relative path inside the assets folder"};
     }
-    Transaction local;
-    const bool top = openTransaction == nullptr;
+    // The outermost load owns the list of what the whole load adds, so that a failure anywhere takes all of it back.
+    std::vector<std::string> added;
+    const bool top = transaction == nullptr;
     if (top) {
-        openTransaction = &local;
+        transaction = &added;
     }
     loading.push_back(path);
     DataFileLoader loader(*this, path);
     try {
-        const Json root = DataFileLoader::Parse(this->root / path, path);
+        T value = build(loader, DataFileLoader::Parse(this->root / path, path));
+        loading.pop_back();
+        if (top) {
+            transaction = nullptr;
+        }
+        return value;
+    } catch (const LoadFailure& failure) {
+        loader.DiscardBuilt();
+        loading.pop_back();
+        if (!top) {
+            throw;
+        }
+        Rollback(added);
+        transaction = nullptr;
+        return DataError{failure.file, failure.place, failure.expected};
+    }
+}
+
+Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& path) {
+    if (auto it = files.find(path); it != files.end() && it->second.templateRoot != nullptr) {
+        return it->second.templateRoot;
+    }
+    return Load<SceneObject*>(path, [&](DataFileLoader& loader, const Json& root) {
         loader.CheckHeader(root, "template");
         if (!root.contains("root")) {
             loader.Fail("/root", "expected the template's root object");
@@ -608,40 +619,16 @@ Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& path) {
         SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
         loader.ReadPendingFields();
         files[path].templateRoot = &object;
-        openTransaction->added.push_back(path);
-        loading.pop_back();
-        if (top) {
-            openTransaction = nullptr;
-        }
+        transaction->push_back(path);
         return &object;
-    } catch (const LoadFailure& failure) {
-        loader.DiscardBuilt();
-        loading.pop_back();
-        if (top) {
-            Rollback(local.added);
-            openTransaction = nullptr;
-            return DataError{failure.file, failure.place, failure.expected};
-        }
-        throw;
-    }
+    });
 }
 
 Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
     if (auto it = files.find(path); it != files.end() && it->second.asset) {
         return it->second.asset.get();
     }
-    if (!SafePath(path)) {
-        return DataError{path, "", "expected a relative path inside the assets folder"};
-    }
-    Transaction local;
-    const bool top = openTransaction == nullptr;
-    if (top) {
-        openTransaction = &local;
-    }
-    loading.push_back(path);
-    DataFileLoader loader(*this, path);
-    try {
-        const Json root = DataFileLoader::Parse(this->root / path, path);
+    return Load<SettingsAsset*>(path, [&](DataFileLoader& loader, const Json& root) {
         loader.CheckHeader(root, "asset");
         auto type = root.find("type");
         if (type == root.end() || !type->is_string()) {
@@ -659,54 +646,31 @@ Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
         loader.ReadPendingFields();
         SettingsAsset* raw = asset.get();
         files[path].asset = std::move(asset);
-        openTransaction->added.push_back(path);
-        loading.pop_back();
-        if (top) {
-            openTransaction = nullptr;
-        }
+        transaction->push_back(path);
         return raw;
-    } catch (const LoadFailure& failure) {
-        loading.pop_back();
-        if (top) {
-            Rollback(local.added);
-            openTransaction = nullptr;
-            return DataError{failure.file, failure.place, failure.expected};
-        }
-        throw;
-    }
+    });
 }
 
 Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& path) {
-    if (!SafePath(path)) {
-        return DataError{path, "", "expected a relative path inside the assets folder"};
-    }
-    Transaction local;
-    openTransaction = &local;
-    loading.push_back(path);
     // Built in a held scene first: only a whole, valid file reaches the running one.
     Scene staging(false);
-    DataFileLoader loader(*this, path);
-    try {
-        const Json root = DataFileLoader::Parse(this->root / path, path);
-        loader.CheckHeader(root, "scene");
-        auto objects = root.find("objects");
-        if (objects == root.end() || !objects->is_array()) {
-            loader.Fail("/objects", "expected an array of objects");
-        }
-        for (std::size_t i = 0; i < objects->size(); ++i) {
-            loader.BuildObject((*objects)[i], "/objects/" + std::to_string(i), staging, nullptr);
-        }
-        loader.ReadPendingFields();
-    } catch (const LoadFailure& failure) {
-        loading.pop_back();
-        Rollback(local.added);
-        openTransaction = nullptr;
-        return DataError{failure.file, failure.place, failure.expected};
+    Result<std::vector<SceneObject*>> built =
+        Load<std::vector<SceneObject*>>(path, [&](DataFileLoader& loader, const Json& root) {
+            loader.CheckHeader(root, "scene");
+            auto objects = root.find("objects");
+            if (objects == root.end() || !objects->is_array()) {
+                loader.Fail("/objects", "expected an array of objects");
+            }
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                loader.BuildObject((*objects)[i], "/objects/" + std::to_string(i), staging, nullptr);
+            }
+            loader.ReadPendingFields();
+            return loader.roots;
+        });
+    if (!built) {
+        return built.Error();
     }
-    loading.pop_back();
-    openTransaction = nullptr;
-    std::vector<const SceneObject*> roots(loader.roots.begin(), loader.roots.end());
-    return engine.InstantiateTrees(roots);
+    return engine.InstantiateTrees(std::vector<const SceneObject*>(built->begin(), built->end()));
 }
 
 } // namespace powder

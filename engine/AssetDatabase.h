@@ -45,12 +45,17 @@ private:
 
     /// Takes out what a failed load added.
     void Rollback(const std::vector<std::string>& added);
+    /// Parses the file and builds from it; a failure leaves nothing of the load behind.
+    template <class T, class Build>
+    Result<T> Load(const std::string& path, Build build);
 
     Engine& engine;
     std::filesystem::path root;
     std::map<std::string, Loaded> files;
     /// Files being loaded, to catch a file that refers to itself through others.
     std::vector<std::string> loading;
+    /// What the load under way has added, while one is.
+    std::vector<std::string>* transaction = nullptr;
 };
 
 template <class T>
