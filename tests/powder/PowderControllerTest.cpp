@@ -152,9 +152,11 @@ TEST(PowderController, BurnHeightLimitAppliesToGrainsButNotToBlowUps) {
     for (Powder* p : g) {
         ASSERT_NE(p, nullptr);
     }
+    const Ref<Powder> atTheLimits(g[1]);
     g[0]->BlowUp();
     f.Frames(30);
-    EXPECT_TRUE(g[1]->IsDestroying() || g[1]->isBurned) << "exactly the reach and the height limit away: lit";
+    // Burnt out by now, so read through a handle.
+    EXPECT_TRUE(!atTheLimits || g[1]->isBurned) << "exactly the reach and the height limit away: lit";
     EXPECT_FALSE(g[2]->isBurned) << "slightly higher than the limit: not lit, however close";
 
     PowderFieldFixture h;
