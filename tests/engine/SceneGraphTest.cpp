@@ -104,7 +104,7 @@ TEST_F(SceneGraphTest, ChildMovesAdvanceWhenAChildMovesIsCarriedOrLeaves) {
     t.GetSceneObject().GetTransform().SetLocalScale(Vector3::one()); // the holder itself moving carries the child
     EXPECT_GT(t.ChildMoves(), seen);
     seen = t.ChildMoves();
-    (void)grain.GetTransform().Position(); // reading moves nothing
+    (void)grain.GetTransform().Position();                // reading moves nothing
     grain.GetTransform().SetLocalScale(Vector3(2, 2, 2)); // nor does turning or scaling the child in place
     grain.GetTransform().SetRotation(Quaternion::Euler(0, 30, 0));
     EXPECT_EQ(t.ChildMoves(), seen);

@@ -1,10 +1,9 @@
-#include "engine/EngineTypes.h"
-
 #include "engine/AssetDatabase.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/EngineTypes.h"
 #include "engine/Image.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Toggle.h"
