@@ -14,14 +14,14 @@ using StateHandler = Delegate<void(bool)>;
 void Door::Start() {
     if (Trigger* t = trigger.Get()) {
         t->Subscribe(StateHandler::Bind<&Door::ChangeState>(this));
-        subscribed = true;
+        subscribed = t;
     }
 }
 
 void Door::OnDestroy() {
     // The movement runs on the shared host: it must not outlive the leaves' door.
     CoroutineUtils::Stop(stateChangerCoroutine);
-    if (Trigger* t = trigger.Get(); t != nullptr && subscribed) {
+    if (Trigger* t = subscribed.Get()) {
         t->Unsubscribe(StateHandler::Bind<&Door::ChangeState>(this));
     }
 }

@@ -44,7 +44,8 @@ public:
 private:
     void PlaceLeaves(float offset);
 
-    bool subscribed = false;
+    /// The trigger subscribed to before the first frame.
+    Ref<Trigger> subscribed;
 };
 
 } // namespace powder

@@ -13,7 +13,7 @@ using ReportHandler = Delegate<void(bool)>;
 void Key::Awake() {
     if (Trigger* t = actionDitonateTrigger.Get()) {
         t->Subscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
-        subscribed = true;
+        subscribed = t;
     }
 }
 
@@ -23,7 +23,7 @@ void Key::OnDestroy() {
     }
     pending.clear();
     scaleChangeCoroutine = Routine();
-    if (Trigger* t = actionDitonateTrigger.Get(); t != nullptr && subscribed) {
+    if (Trigger* t = subscribed.Get()) {
         t->Unsubscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
     }
 }

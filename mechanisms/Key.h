@@ -34,7 +34,8 @@ public:
 private:
     void OnTriggered(bool active);
 
-    bool subscribed = false;
+    /// The trigger subscribed to on creation.
+    Ref<Trigger> subscribed;
     /// Every burst still pending: a key that is gone plays none of them.
     std::vector<Routine> pending;
 };

@@ -10,22 +10,23 @@ using ColliderHandler = Delegate<void(Collider&)>;
 } // namespace
 
 void PowderMover::Awake() {
-    powderSpace = std::make_shared<PowderAdditionalSpace>();
     if (CollisionEvent* move = moveCollider.Get()) {
         move->CollisionEnter.Add(ContactHandler::Bind<&PowderMover::OnMoveCollisionEnter>(this));
+        listenedMove = move;
     }
     if (CollisionEvent* hide = hideCollider.Get()) {
         hide->TriggerEnter.Add(ColliderHandler::Bind<&PowderMover::OnHideTriggerEnter>(this));
         hide->TriggerExit.Add(ColliderHandler::Bind<&PowderMover::OnHideTriggerExit>(this));
+        listenedHide = hide;
     }
 }
 
 void PowderMover::OnDestroy() {
     // A relay that outlives the mover must not call into it.
-    if (CollisionEvent* move = moveCollider.Get()) {
+    if (CollisionEvent* move = listenedMove.Get()) {
         move->CollisionEnter.Remove(ContactHandler::Bind<&PowderMover::OnMoveCollisionEnter>(this));
     }
-    if (CollisionEvent* hide = hideCollider.Get()) {
+    if (CollisionEvent* hide = listenedHide.Get()) {
         hide->TriggerEnter.Remove(ColliderHandler::Bind<&PowderMover::OnHideTriggerEnter>(this));
         hide->TriggerExit.Remove(ColliderHandler::Bind<&PowderMover::OnHideTriggerExit>(this));
     }
@@ -53,9 +54,6 @@ void PowderMover::OnHideTriggerExit(Collider& collider) {
 }
 
 void PowderMover::AddPowder(Powder& powder) {
-    if (!powderSpace) {
-        return;
-    }
     powderSpace->AddPowder(powder);
     // Even a refused grain is moved over; it disappears at the end of the frame anyway.
     powder.GetTransform().SetParent(containerForPowder.Get(), true);

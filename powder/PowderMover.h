@@ -29,7 +29,8 @@ public:
         v("hideCollider", hideCollider);
     }
 
-    /// The mover's space, made on creation; shared with the field that registers it.
+    /// The mover's space, made with the mover (so even one not yet awake has it); shared with the field that
+    /// registers it.
     const std::shared_ptr<PowderAdditionalSpace>& PowderSpace() const { return powderSpace; }
 
     void Awake() override;
@@ -41,7 +42,10 @@ private:
     void OnHideTriggerExit(Collider& collider);
     void AddPowder(Powder& powder);
 
-    std::shared_ptr<PowderAdditionalSpace> powderSpace;
+    std::shared_ptr<PowderAdditionalSpace> powderSpace = std::make_shared<PowderAdditionalSpace>();
+    /// The relays subscribed to on creation.
+    Ref<CollisionEvent> listenedMove;
+    Ref<CollisionEvent> listenedHide;
 };
 
 } // namespace powder

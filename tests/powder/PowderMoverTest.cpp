@@ -310,6 +310,7 @@ TEST(PowderMover, WithoutRelaysItNeitherAdoptsNorHides) {
     SceneObject& copy = f.engine.Instantiate(*moverTemplate, nullptr);
     moverTemplate->SetActive(true);
     auto* mover = copy.GetComponent<PowderMover>();
+    ASSERT_NE(mover->PowderSpace(), nullptr) << "there before the mover is awake";
     mover->moveCollider = nullptr;
     mover->hideCollider = nullptr;
     copy.SetActive(true);
