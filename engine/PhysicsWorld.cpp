@@ -417,8 +417,9 @@ struct PhysicsWorld::Impl {
         // change ends too. Only a side taken out of the world (destroyed or deactivated) ends in silence; and a
         // side going away during a rebuild hears nothing either, as delivery checks that both are still here.
         if (record.touching && (stepping || refreshing)) {
-            endedExits.push_back(
-                PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()});
+            // A rebuild between steps only suspends the pair: touching again after the next step, it goes on.
+            (stepping ? endedExits : suspended)
+                .push_back(PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()});
         }
         if (index + 1 != records.size()) {
             records[index] = records.back();
@@ -889,7 +890,7 @@ struct PhysicsWorld::Impl {
                 record.bodyB = record.b->slot->body;
                 NoteListeners(record);
                 record.touching = true;
-                phase = Phase::Enter;
+                phase = Resume(record) ? Phase::Stay : Phase::Enter;
             } else {
                 if (listenersChanged) {
                     NoteListeners(record);
@@ -920,6 +921,24 @@ struct PhysicsWorld::Impl {
             }
             callbacks.push_back(callback);
         }
+    }
+
+    /// Takes the pair out of the suspended ones; true when it was one of them.
+    bool Resume(const PairRecord& record) {
+        for (auto it = suspended.begin(); it != suspended.end(); ++it) {
+            if (it->trigger == record.trigger &&
+                ((it->a == record.refA && it->b == record.refB) || (it->a == record.refB && it->b == record.refA))) {
+                suspended.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Suspended pairs that did not touch again in this step's comparison end now, before this step's news.
+    void EndSuspended() {
+        endedExits.insert(endedExits.end(), suspended.begin(), suspended.end());
+        suspended.clear();
     }
 
     /// Still both here: alive and taking part (a collider removed since hears nothing more of the pair). Both
@@ -1045,6 +1064,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const btPersistentManifold*, std::size_t> recordIndex;
     std::vector<PendingCallback> callbacks;
     std::vector<PendingCallback> endedExits;
+    /// Pairs that a rebuild (shape, scale, layer or body change) dropped while they touched.
+    std::vector<PendingCallback> suspended;
     std::vector<RawPoint> points;
     std::vector<ContactPoint> scratch;
     bool refreshing = false;
@@ -1097,6 +1118,7 @@ void PhysicsWorld::FixedStep(float dt) {
     ++impl->nextStep;
     const auto written = Clock::now();
     impl->Compare();
+    impl->EndSuspended();
     const auto compared = Clock::now();
     impl->Deliver();
     const auto delivered = Clock::now();

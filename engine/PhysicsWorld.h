@@ -19,7 +19,8 @@ class PhysicsSettings;
 /// runs one simulation step, writes dynamic bodies back to their transforms, and compares the pairs touching
 /// now with those touching after the previous step to call the contact and trigger hooks of both objects'
 /// enabled behaviours. A pair touches while its contact manifold holds any point; a contact is reported when at
-/// least one side has a body. A collider removed while it touches sends no end callback.
+/// least one side has a body. A collider removed while it touches sends no end callback. A pair that a rebuild
+/// drops (a shape, scale, layer or body change) and that touches again after the next step goes on as a stay.
 class PhysicsWorld final : public EngineSystem {
 public:
     explicit PhysicsWorld(Engine& engine);

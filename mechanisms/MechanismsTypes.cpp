@@ -6,7 +6,11 @@
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/Detonator.h"
 #include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/Door.h"
+#include "mechanisms/Key.h"
 #include "mechanisms/MovingObject.h"
+#include "mechanisms/PowderMover.h"
+#include "mechanisms/PressurePlate.h"
 #include "mechanisms/RigidbodyMovementIntermediary.h"
 #include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/Rocket.h"
@@ -18,6 +22,7 @@
 #include "mechanisms/TransformMovementIntermediary.h"
 #include "mechanisms/TransformReference.h"
 #include "mechanisms/TransformRotationIntermediary.h"
+#include "mechanisms/Water.h"
 
 namespace powder {
 
@@ -47,6 +52,12 @@ void RegisterMechanismsTypes() {
     ComponentRegistry::Register<MovingObject>("MovingObject");
     ComponentRegistry::Register<RotatingObject>("RotatingObject");
     ComponentRegistry::Register<RotateObject>("RotateObject");
+    // Carried powder, doors, keys, pressure plates and water.
+    ComponentRegistry::Register<PowderMover>("PowderMover");
+    ComponentRegistry::Register<Door>("Door");
+    ComponentRegistry::Register<Key>("Key");
+    ComponentRegistry::Register<PressurePlate>("PressurePlate");
+    ComponentRegistry::Register<Water>("Water");
 }
 
 } // namespace powder

@@ -2,6 +2,8 @@
 
 #include "utilities/ObjectExtention.h"
 
+#include <cmath>
+
 namespace powder {
 
 namespace {
@@ -12,7 +14,17 @@ float PlanarDistanceSquared(const Vector3& a, const Vector3& b) {
     return dx * dx + dz * dz;
 }
 
+using BurnHandler = Delegate<void(Powder*)>;
+
 } // namespace
+
+PowderAdditionalSpace::~PowderAdditionalSpace() {
+    for (const Ref<Powder>& p : powders) {
+        if (Powder* grain = p.Get()) {
+            grain->BurnedNeighbors.Remove(BurnHandler::Bind<&PowderAdditionalSpace::BurnNeighbors>(this));
+        }
+    }
+}
 
 void PowderAdditionalSpace::AppendPowders(std::vector<Powder*>& out) {
     std::erase_if(powders, [](const Ref<Powder>& p) { return !p; });
@@ -44,7 +56,7 @@ void PowderAdditionalSpace::AddPowder(Powder& powder) {
         return;
     }
     powders.emplace_back(&powder);
-    powder.BurnedNeighbors.Add(Delegate<void(Powder*)>::Bind<&PowderAdditionalSpace::BurnNeighbors>(this));
+    powder.BurnedNeighbors.Add(BurnHandler::Bind<&PowderAdditionalSpace::BurnNeighbors>(this));
     PowderAdded.Raise(&powder);
 }
 

@@ -22,6 +22,8 @@ public:
     Ref<PowderSpaceSettings> spaceSettings;
 
     PowderAdditionalSpace() = default;
+    /// Takes its handler off the grains it still lists, which may outlive it.
+    ~PowderAdditionalSpace();
     PowderAdditionalSpace(const PowderAdditionalSpace&) = delete;
     PowderAdditionalSpace& operator=(const PowderAdditionalSpace&) = delete;
 

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace powder {
 namespace {
@@ -507,6 +510,41 @@ TEST(Physics, ShapeChangesTakeEffect) {
     ball.GetComponent<SphereCollider>()->SetRadius(1);
     testing::Steps(engine, 60);
     EXPECT_NEAR(ball.GetTransform().Position().y, 1.5f, 0.02f);
+}
+
+TEST(Physics, ContactsGoOnThroughShapeAndScaleChangesThatStillTouch) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> change;
+        std::vector<std::string> changes;
+    };
+    const std::vector<std::string> goesOn{"CollisionEnter:Ground", "TriggerEnter:Zone"};
+    const Case cases[] = {
+        {"scaled up", [](SceneObject& b) { b.GetTransform().SetLocalScale(Vector3(1.2f, 1.2f, 1.2f)); }, goesOn},
+        {"scaled down a little", [](SceneObject& b) { b.GetTransform().SetLocalScale(Vector3(0.99f, 0.99f, 0.99f)); },
+         goesOn},
+        {"radius grown", [](SceneObject& b) { b.GetComponent<SphereCollider>()->SetRadius(0.6f); }, goesOn},
+        {"shrunk clear of the ground",
+         [](SceneObject& b) { b.GetComponent<SphereCollider>()->SetRadius(0.1f); },
+         {"CollisionEnter:Ground", "TriggerEnter:Zone", "CollisionExit:Ground"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
+        MakeBox(engine, "Zone", Vector3(0, 1, 0), Vector3(3, 3, 3), true);
+        SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, groundTop + 0.5f, 0), 0.5f);
+        auto* log = ball.AddComponent<ContactRecorder>();
+        Steps(engine, 10);
+        ASSERT_EQ(log->Changes(), goesOn);
+        c.change(ball);
+        const int stays = log->Count("CollisionStay");
+        Steps(engine, 1);
+        // The rebuilt body touches again in the same step: no end and no new beginning.
+        EXPECT_EQ(log->Changes(), c.changes);
+        EXPECT_EQ(log->Count("CollisionStay"), stays + (c.changes == goesOn ? 1 : 0));
+        EXPECT_EQ(log->Count("TriggerExit"), 0);
+    }
 }
 
 TEST(Physics, ColliderSwitchedOffAndOnTakesPartAgain) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+#include "mechanisms/Trigger.h"
+
+namespace powder {
+
+/// Two leaves that slide apart along their parent's X when the trigger reports true and back together when it
+/// reports false. Each movement runs its whole distance over `openTime`, whatever the leaves were doing.
+class Door : public Behaviour {
+public:
+    /// May be empty: the door then moves only on direct calls.
+    Ref<Trigger> trigger;
+    Ref<Transform> left;
+    Ref<Transform> right;
+    /// How far each leaf travels beyond its closed offset, in the leaves' parent space.
+    float openDistance = 0;
+    /// Each leaf's offset from the door's centre when closed.
+    float closeDistance = 0;
+    /// Seconds of one opening or closing movement.
+    float openTime = 0;
+    /// The running leaf movement, if any.
+    Routine stateChangerCoroutine;
+    /// Open or opening.
+    bool isOpen = false;
+
+    void Fields(FieldVisitor& v) override {
+        v("trigger", trigger);
+        v("left", left);
+        v("right", right);
+        v("openDistance", openDistance);
+        v("closeDistance", closeDistance);
+        v("openTime", openTime);
+    }
+
+    /// Opens or closes; a report of the state the door is already in or heading for does nothing.
+    void ChangeState(bool open);
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void PlaceLeaves(float offset);
+
+    /// The trigger subscribed to before the first frame.
+    Ref<Trigger> subscribed;
+};
+
+} // namespace powder

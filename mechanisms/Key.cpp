@@ -1,0 +1,47 @@
+#include "mechanisms/Key.h"
+
+#include "routines/CoroutineUtils.h"
+
+namespace powder {
+
+namespace {
+
+using ReportHandler = Delegate<void(bool)>;
+
+} // namespace
+
+void Key::Awake() {
+    if (Trigger* t = actionDitonateTrigger.Get()) {
+        t->Subscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
+        subscribed = t;
+    }
+}
+
+void Key::OnDestroy() {
+    for (const Routine& r : pending) {
+        CoroutineUtils::Stop(r);
+    }
+    pending.clear();
+    scaleChangeCoroutine = Routine();
+    if (Trigger* t = subscribed.Get()) {
+        t->Unsubscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
+    }
+}
+
+void Key::OnTriggered(bool active) {
+    if (!active) {
+        return;
+    }
+    if (Animator* a = animator.Get()) {
+        a->SetBool("Collected", true);
+    }
+    std::erase_if(pending, [](const Routine& r) { return !r.IsRunning(); });
+    scaleChangeCoroutine = CoroutineUtils::Start(CoroutineUtils::Delay(0.4f, [this] {
+        if (ParticleSystem* burst = collectParticle.Get()) {
+            burst->Play();
+        }
+    }));
+    pending.push_back(scaleChangeCoroutine);
+}
+
+} // namespace powder

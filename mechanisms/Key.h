@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Behaviour.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Ref.h"
+#include "mechanisms/Trigger.h"
+
+#include <vector>
+
+namespace powder {
+
+/// A collectible: on each true report of its trigger it sets the animator's "Collected" and, 0.4 seconds later,
+/// plays its collection burst. False reports leave it alone.
+class Key : public Behaviour {
+public:
+    /// Required.
+    Ref<Trigger> actionDitonateTrigger;
+    /// Required.
+    Ref<Animator> animator;
+    Ref<ParticleSystem> collectParticle;
+    /// The latest pending burst, if any.
+    Routine scaleChangeCoroutine;
+
+    void Fields(FieldVisitor& v) override {
+        v("actionDitonateTrigger", actionDitonateTrigger);
+        v("animator", animator);
+        v("collectParticle", collectParticle);
+    }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnTriggered(bool active);
+
+    /// The trigger subscribed to on creation.
+    Ref<Trigger> subscribed;
+    /// Every burst still pending: a key that is gone plays none of them.
+    std::vector<Routine> pending;
+};
+
+} // namespace powder

@@ -1,0 +1,32 @@
+#include "mechanisms/PressurePlate.h"
+
+namespace powder {
+
+void PressurePlate::Update() {
+    if (isTriggered && triggerOnce) {
+        return;
+    }
+    CollisionEvent* sensor = collisionEvent.Get();
+    if (sensor == nullptr) {
+        return;
+    }
+    const int touching = sensor->TouchCount();
+    if (!Pressed() && touching > 0) {
+        activated = !invers;
+        // Raised before the flag: the first report's subscribers still read `IsTriggered` false.
+        Trigger.Raise(activated);
+        isTriggered = true;
+        if (ParticleSystem* p = paticles.Get()) {
+            p->Play();
+        }
+    } else if (Pressed() && touching == 0) {
+        activated = invers;
+        Trigger.Raise(activated);
+        isTriggered = true;
+        if (ParticleSystem* p = paticles.Get()) {
+            p->Stop();
+        }
+    }
+}
+
+} // namespace powder

@@ -1,0 +1,12 @@
+#include "mechanisms/Water.h"
+
+#include "engine/SceneObject.h"
+#include "utilities/ObjectExtention.h"
+
+namespace powder {
+
+void Water::OnCollisionEnter(const Collision& contact) {
+    ObjectExtention::SafeDestroy(contact.sceneObject);
+}
+
+} // namespace powder

@@ -1,0 +1,104 @@
+#include "mechanisms/PressurePlate.h"
+
+#include "tests/mechanisms/PlatesScene.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace powder {
+namespace {
+
+using testing::PlatesScene;
+using Removal = PlatesScene::Removal;
+
+TEST(PressurePlate, ReportsABodyThatLandsIsRemovedAndLandsAgain) {
+    struct Case {
+        const char* name;
+        bool inverted;
+        bool triggerOnce;
+        Removal removal;
+        std::vector<bool> landed, removed, landedAgain;
+    };
+    const Case cases[] = {
+        {"normal, body destroyed", false, false, Removal::Destroyed, {true}, {true, false}, {true, false, true}},
+        {"normal, body lifted off", false, false, Removal::Lifted, {true}, {true, false}, {true, false, true}},
+        {"inverted, body destroyed", true, false, Removal::Destroyed, {false}, {false, true}, {false, true, false}},
+        {"inverted, body lifted off", true, false, Removal::Lifted, {false}, {false, true}, {false, true, false}},
+        {"normal, once", false, true, Removal::Destroyed, {true}, {true}, {true}},
+        {"inverted, once", true, true, Removal::Lifted, {false}, {false}, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatesScene s;
+        PressurePlate* plate = c.inverted ? s.invertedPlate : s.plate;
+        ASSERT_NE(plate, nullptr);
+        plate->triggerOnce = c.triggerOnce;
+        ParticleSystem* glow = plate->paticles.Get();
+        ASSERT_NE(glow, nullptr);
+        std::vector<bool> reports;
+        std::vector<bool> triggeredWhenHeard;
+        plate->Subscribe([&](bool value) {
+            reports.push_back(value);
+            triggeredWhenHeard.push_back(plate->IsTriggered());
+        });
+
+        s.Frames(5);
+        EXPECT_TRUE(reports.empty()) << "nothing at the start";
+        EXPECT_FALSE(plate->IsTriggered());
+        EXPECT_EQ(plate->activated, c.inverted);
+
+        SceneObject& body = s.DropOn(*plate);
+        s.Frames(PlatesScene::landing + 200); // long enough for the body to fall asleep on it
+        EXPECT_EQ(reports, c.landed);
+        EXPECT_TRUE(plate->IsTriggered());
+        EXPECT_TRUE(plate->Pressed());
+        EXPECT_TRUE(glow->isEmitting()) << "plays while pressed";
+        ASSERT_FALSE(triggeredWhenHeard.empty());
+        EXPECT_FALSE(triggeredWhenHeard[0]) << "the first report comes before the flag";
+
+        s.Remove(body, c.removal);
+        s.Frames(10);
+        EXPECT_EQ(reports, c.removed);
+        EXPECT_EQ(plate->Pressed(), c.triggerOnce) << "a plate that fires once stays pressed";
+        EXPECT_EQ(glow->isEmitting(), c.triggerOnce);
+
+        s.DropOn(*plate);
+        s.Frames(PlatesScene::landing);
+        EXPECT_EQ(reports, c.landedAgain);
+        EXPECT_TRUE(plate->Pressed());
+    }
+}
+
+TEST(PressurePlate, StaysPressedUntilTheLastBodyLeaves) {
+    PlatesScene s;
+    std::vector<bool> reports;
+    s.plate->Subscribe([&](bool value) { reports.push_back(value); });
+    SceneObject& first = s.DropOn(*s.plate);
+    s.Frames(PlatesScene::landing);
+    SceneObject& second = s.DropOn(*s.plate);
+    second.GetTransform().SetPosition(second.GetTransform().Position() + Vector3(0.3f, 0, 0));
+    s.Frames(PlatesScene::landing);
+    EXPECT_EQ(s.plate->collisionEvent->TouchCount(), 2);
+    s.Remove(first, Removal::Destroyed);
+    s.Frames(10);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    s.Remove(second, Removal::Lifted);
+    s.Frames(10);
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+}
+
+TEST(PressurePlate, UnsubscribedHandlersHearNothing) {
+    PlatesScene s;
+    int heard = 0;
+    const Trigger::Handler handler([&](bool) { ++heard; });
+    s.plate->Subscribe(handler);
+    s.plate->Unsubscribe(handler);
+    s.DropOn(*s.plate);
+    s.Frames(PlatesScene::landing);
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(s.plate->IsTriggered());
+}
+
+} // namespace
+} // namespace powder
