@@ -1,8 +1,8 @@
+#include "app/SceneRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "app/SceneRunner.h"
 
 namespace powder {
 namespace {
