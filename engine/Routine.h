@@ -119,16 +119,14 @@ private:
 class RoutineBody {
 public:
     struct promise_type {
-        /// What the body last reported; beside waiting, the body's own states.
-        enum class State : std::uint8_t { NextFrame, Wait, Nested, Done, Error };
-        std::coroutine_handle<promise_type> nested;
+        /// What the body last reported; beside its waits, the body's own states.
+        enum class State : std::uint8_t { NextFrame, Wait, RoutineEnd, Nested, Done, Error };
         std::coroutine_handle<promise_type> parent;
-        /// The reported instruction, or null for the next frame. A `co_yield` operand lives in the body's frame
-        /// until the body resumes, so pointing at it is safe and keeps the promise small.
-        const WaitInstruction* wait = nullptr;
-        Routine routine;
+        /// What goes with the state: the `WaitInstruction` (Wait), the `Routine` (RoutineEnd) or the nested body's
+        /// frame (Nested). A `co_yield` operand lives in the body's frame until the body resumes, so pointing at
+        /// it is safe and keeps the promise, and so every frame, small.
+        const void* reported = nullptr;
         State state = State::NextFrame;
-        bool waitsOnRoutine = false;
 
         RoutineBody get_return_object() { return RoutineBody(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -140,15 +138,12 @@ public:
         }
         std::suspend_always yield_value(const WaitInstruction& instruction) noexcept {
             state = State::Wait;
-            wait = &instruction;
-            waitsOnRoutine = false;
+            reported = &instruction;
             return {};
         }
-        std::suspend_always yield_value(Routine awaited) noexcept {
-            state = State::Wait;
-            wait = nullptr;
-            routine = awaited;
-            waitsOnRoutine = true;
+        std::suspend_always yield_value(const Routine& awaited) noexcept {
+            state = State::RoutineEnd;
+            reported = &awaited;
             return {};
         }
         /// The next frame: the common case, one store.
@@ -158,7 +153,7 @@ public:
         }
         std::suspend_always yield_value(RoutineBody body) noexcept {
             state = State::Nested;
-            nested = std::exchange(body.handle, nullptr);
+            reported = std::exchange(body.handle, nullptr).address();
             return {};
         }
         void return_void() noexcept {}

@@ -194,11 +194,12 @@ void RoutineScheduler::AfterStep(std::uint32_t index, Handle h) {
             nextFrame.push_back(Entry{index, hot[index].generation});
             return;
         case State::Wait:
+        case State::RoutineEnd:
             hot[index].resuming = false;
             Schedule(index, promise);
             return;
         case State::Nested:
-            if (Handle child = std::exchange(promise.nested, nullptr)) {
+            if (Handle child = Handle::from_address(const_cast<void*>(std::exchange(promise.reported, nullptr)))) {
                 child.promise().parent = h;
                 hot[index].top = child;
                 h = child;
@@ -224,30 +225,30 @@ void RoutineScheduler::AfterStep(std::uint32_t index, Handle h) {
     Release(index);
 }
 
+void RoutineScheduler::WaitOn(std::uint32_t index, Routine target) {
+    if (!IsRunning(target) || target.slot == index) {
+        // Already over (or itself): nothing to wait for beyond the next frame.
+        nextFrame.push_back(Entry{index, hot[index].generation});
+        return;
+    }
+    cold[index].waitingOn = target.slot;
+    cold[index].nextWaiter = 0;
+    // Appended, so that waiters resume in the order they began waiting.
+    std::uint32_t* link = &cold[target.slot].firstWaiter;
+    while (*link != 0) {
+        link = &cold[*link].nextWaiter;
+    }
+    *link = index;
+}
+
 void RoutineScheduler::Schedule(std::uint32_t index, RoutineBody::promise_type& promise) {
+    using State = RoutineBody::promise_type::State;
+    if (promise.state == State::RoutineEnd) {
+        WaitOn(index, *static_cast<const Routine*>(promise.reported));
+        return;
+    }
     const Entry entry{index, hot[index].generation};
-    if (promise.waitsOnRoutine) {
-        const Routine target = promise.routine;
-        if (!IsRunning(target) || target.slot == index) {
-            // Already over (or itself): nothing to wait for beyond the next frame.
-            nextFrame.push_back(entry);
-            return;
-        }
-        cold[index].waitingOn = target.slot;
-        cold[index].nextWaiter = 0;
-        // Appended, so that waiters resume in the order they began waiting.
-        std::uint32_t* link = &cold[target.slot].firstWaiter;
-        while (*link != 0) {
-            link = &cold[*link].nextWaiter;
-        }
-        *link = index;
-        return;
-    }
-    if (promise.wait == nullptr) {
-        nextFrame.push_back(entry);
-        return;
-    }
-    const WaitInstruction& wait = *promise.wait;
+    const WaitInstruction& wait = *static_cast<const WaitInstruction*>(promise.reported);
     switch (wait.GetKind()) {
     case WaitInstruction::Kind::NextFrame:
         nextFrame.push_back(entry);
@@ -263,9 +264,7 @@ void RoutineScheduler::Schedule(std::uint32_t index, RoutineBody::promise_type& 
         endOfFrame.push_back(entry);
         break;
     case WaitInstruction::Kind::RoutineEnd:
-        promise.routine = wait.GetRoutine();
-        promise.waitsOnRoutine = true;
-        Schedule(index, promise);
+        WaitOn(index, wait.GetRoutine());
         break;
     case WaitInstruction::Kind::Custom:
         custom.push_back(CustomEntry{entry, frameNow, wait.GetCustom()});

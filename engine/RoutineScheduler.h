@@ -89,6 +89,8 @@ private:
     /// Files the routine after a step of its body `h`: under its wait, into a nested body, or out.
     void AfterStep(std::uint32_t slot, Handle h);
     void Schedule(std::uint32_t slot, RoutineBody::promise_type& promise);
+    /// Files the routine to resume when `target` has run to its end.
+    void WaitOn(std::uint32_t slot, Routine target);
     void Finish(std::uint32_t slot);
     bool Live(const Entry& entry) const { return hot[entry.slot].generation == entry.generation; }
     void ResumeAll(std::vector<Entry>& due);
