@@ -464,7 +464,8 @@ std::vector<SceneObject*> Engine::InstantiateTrees(const std::vector<const Scene
         copies[&source] = &copy;
         copies[&source.transform] = &copy.transform;
         for (const auto& component : source.components) {
-            Component* made = ComponentRegistry::FactoryOf(typeid(*component))(copy);
+            const Component& original = *component;
+            Component* made = ComponentRegistry::FactoryOf(typeid(original))(copy);
             if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
                 static_cast<Behaviour*>(made)->enabled = b->enabled;
             }
