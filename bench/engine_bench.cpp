@@ -1,4 +1,5 @@
 // Cost of resuming routines that wait one frame, beside calling stored callbacks.
+#include "bench/BareRoutineResume.h"
 #include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -12,31 +13,11 @@ namespace {
 
 constexpr int routineCount = 100000;
 
-class Host : public Behaviour {};
-
-/// Each routine adds to a counter and waits for the next frame, forever.
-RoutineBody Ticker(long long* counter) {
-    for (;;) {
-        ++*counter;
-        co_yield nullptr;
-    }
-}
+using bench::Host;
+using bench::NextFrameTicker;
 
 void BM_RoutineResume(benchmark::State& state) {
-    Engine engine;
-    Host* host = engine.GetScene().CreateObject("host").AddComponent<Host>();
-    long long counter = 0;
-    for (int i = 0; i < routineCount; ++i) {
-        host->StartCoroutine(Ticker(&counter));
-    }
-    RoutineScheduler& scheduler = engine.Scheduler();
-    for (auto _ : state) {
-        // The frame's resume phase alone: every routine resumes once.
-        scheduler.BeginFrame();
-        scheduler.ResumeFrame();
-    }
-    benchmark::DoNotOptimize(counter);
-    state.SetItemsProcessed(state.iterations() * routineCount);
+    bench::MeasureBareResume(state, routineCount);
 }
 BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
 
@@ -62,7 +43,7 @@ void BM_FrameWithRoutines(benchmark::State& state) {
     Host* host = engine.GetScene().CreateObject("host").AddComponent<Host>();
     long long counter = 0;
     for (int i = 0; i < routineCount; ++i) {
-        host->StartCoroutine(Ticker(&counter));
+        host->StartCoroutine(NextFrameTicker(&counter));
     }
     for (auto _ : state) {
         engine.RunFrame(1.0f / 60.0f);

@@ -1,4 +1,5 @@
 // Cost per step of many concurrent value tweens on the fixed step, beside a bare routine resume.
+#include "bench/BareRoutineResume.h"
 #include "engine/Engine.h"
 #include "routines/CoroutineUtils.h"
 
@@ -15,14 +16,7 @@ constexpr int routineCount = 100000;
 /// Long enough that no tween ends while it is measured.
 constexpr float tweenTime = 1e9f;
 
-class Host : public Behaviour {};
-
-RoutineBody NextFrameTicker(long long* counter) {
-    for (;;) {
-        ++*counter;
-        co_yield nullptr;
-    }
-}
+using bench::Host;
 
 RoutineBody FixedStepTicker(long long* counter) {
     for (;;) {
@@ -31,21 +25,9 @@ RoutineBody FixedStepTicker(long long* counter) {
     }
 }
 
-/// The baseline of the engine benchmark: every routine resumes once from a next-frame wait.
+/// The baseline of the engine benchmark, measured the same way: every routine resumes once from a next-frame wait.
 void BM_BareRoutineResume(benchmark::State& state) {
-    Engine engine;
-    Host* host = engine.GetScene().CreateObject("host").AddComponent<Host>();
-    long long counter = 0;
-    for (int i = 0; i < routineCount; ++i) {
-        host->StartCoroutine(NextFrameTicker(&counter));
-    }
-    RoutineScheduler& scheduler = engine.Scheduler();
-    for (auto _ : state) {
-        scheduler.BeginFrame();
-        scheduler.ResumeFrame();
-    }
-    benchmark::DoNotOptimize(counter);
-    state.SetItemsProcessed(state.iterations() * routineCount);
+    bench::MeasureBareResume(state, routineCount);
 }
 BENCHMARK(BM_BareRoutineResume)->Unit(benchmark::kMicrosecond);
 

@@ -113,21 +113,7 @@ int PowderController::CellOf(float coordinate, float fieldMin, int index) const 
 
 void PowderController::Refresh(ChunkList& chunk, Vector2Int at) {
     if (chunk.releasesEpoch != releasesEpoch) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < chunk.grains.size(); ++i) {
-            if (chunk.grains[i]) {
-                chunk.grains[kept] = chunk.grains[i];
-                chunk.live[kept] = chunk.live[i];
-                chunk.planar[kept] = chunk.planar[i];
-                ++kept;
-            }
-        }
-        if (kept != chunk.grains.size()) {
-            chunk.grains.resize(kept);
-            chunk.live.resize(kept);
-            chunk.planar.resize(kept);
-            chunk.indexStale = true;
-        }
+        chunk.RemoveIf([](const Ref<Powder>& grain) { return !grain; });
         chunk.releasesEpoch = releasesEpoch;
     }
     if (chunk.movesEpoch != movesEpoch) {
@@ -286,20 +272,7 @@ void PowderController::OnSpacePowderAdded(Powder* powder) {
     if (!InGrid(k)) {
         return;
     }
-    ChunkList& chunk = Chunk(k.x, k.y);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < chunk.grains.size(); ++i) {
-        if (chunk.grains[i].Get() != powder) {
-            chunk.grains[kept] = chunk.grains[i];
-            chunk.live[kept] = chunk.live[i];
-            chunk.planar[kept] = chunk.planar[i];
-            ++kept;
-        }
-    }
-    chunk.grains.resize(kept);
-    chunk.live.resize(kept);
-    chunk.planar.resize(kept);
-    chunk.indexStale = true;
+    Chunk(k.x, k.y).RemoveIf([powder](const Ref<Powder>& grain) { return grain.Get() == powder; });
 }
 
 void PowderController::Clear() {

@@ -109,6 +109,26 @@ private:
         bool indexStale = true;
         std::uint64_t movesEpoch = 0;
         std::uint64_t releasesEpoch = 0;
+
+        /// Drops the grains `remove` picks, keeping the rest in order, their copies beside them.
+        template <class Pick>
+        void RemoveIf(Pick remove) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < grains.size(); ++i) {
+                if (!remove(grains[i])) {
+                    grains[kept] = grains[i];
+                    live[kept] = live[i];
+                    planar[kept] = planar[i];
+                    ++kept;
+                }
+            }
+            if (kept != grains.size()) {
+                grains.resize(kept);
+                live.resize(kept);
+                planar.resize(kept);
+                indexStale = true;
+            }
+        }
     };
 
     void Init();
