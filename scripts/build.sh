@@ -16,4 +16,4 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
     cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${POWDER_JOBS:-$(nproc)}"

@@ -7,6 +7,8 @@ packages=(
     libbullet-dev nlohmann-json3-dev
     libsdl2-dev libsdl2-ttf-dev libstb-dev
     libglm-dev libnanoflann-dev
+    libepoxy-dev libegl-dev libgl1-mesa-dri libcli11-dev fonts-dejavu-core
+    xvfb xauth clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
