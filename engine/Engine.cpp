@@ -183,6 +183,7 @@ void Engine::RunFrame(float dt) {
 
     time += deltaTime;
     scheduler.SetClock(time, frameCount);
+    input.Sample();
     // By index: a system may be made on first use while the others run.
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->BeginUpdate();
