@@ -1,5 +1,6 @@
 #include "app/StatsCommand.h"
 
+#include "app/CommandLine.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Json.h"
@@ -165,6 +166,23 @@ TEST(StatsCommand, AnEmptyLogHasNoAttemptsAndAMissingOneIsAnError) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("powder stats: " + (folder.path / "missing.jsonl").string() + ": cannot open", 0), 0u);
+}
+
+TEST(StatsCommand, TheCommandLineReadsTheLogItIsGiven) {
+    StatsFolder folder;
+    const fs::path log = folder.path / "analytics.jsonl";
+    WritePlay(log);
+    const std::string logText = log.string();
+    const char* argv[] = {"powder", "stats", "--log", logText.c_str(), "--json"};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(5, argv, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), Stats(log, true).out);
+
+    const std::string missing = (folder.path / "missing.jsonl").string();
+    const char* missingArgv[] = {"powder", "stats", "--log", missing.c_str()};
+    std::ostringstream ignored;
+    EXPECT_EQ(RunCommandLine(4, missingArgv, ignored, ignored), 1);
 }
 
 } // namespace
