@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/AssetDatabase.h"
+#include "engine/AssetsLocation.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineTypes.h"
 #include "engine/PhysicsWorld.h"
@@ -207,9 +208,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 
 AssetDatabase& Engine::Assets() {
     if (!assets) {
-        const char* fromEnvironment = std::getenv("POWDER_ASSETS");
-        assets = std::make_unique<AssetDatabase>(
-            *this, fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : POWDER_ASSETS_DIR);
+        assets = std::make_unique<AssetDatabase>(*this, FindAssetsRoot().value_or(std::filesystem::path()));
     }
     return *assets;
 }

@@ -59,7 +59,7 @@ public:
     /// Where templates and other held objects live: their behaviours never run.
     Scene& Templates() { return templates; }
     RoutineScheduler& Scheduler() { return scheduler; }
-    /// The data files under the assets folder: `POWDER_ASSETS` when set, else the bundled one.
+    /// The data files under the assets folder (`FindAssetsRoot`) unless `SetAssetsRoot` chose another.
     AssetDatabase& Assets();
     void SetAssetsRoot(const std::filesystem::path& root);
     /// The physics world, made (and added as a system) on first use.
