@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/AssetDatabase.h"
+#include "engine/AssetsLocation.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
@@ -179,6 +180,7 @@ void Engine::RunFrame(float dt) {
     }
 
     scheduler.SetClock(time, frameCount);
+    input.Sample();
     // By index: a system may be made on first use while the others run.
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->BeginUpdate();
@@ -214,9 +216,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 
 AssetDatabase& Engine::Assets() {
     if (!assets) {
-        const char* fromEnvironment = std::getenv("POWDER_ASSETS");
-        assets = std::make_unique<AssetDatabase>(
-            *this, fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : POWDER_ASSETS_DIR);
+        assets = std::make_unique<AssetDatabase>(*this, FindAssetsRoot().value_or(std::filesystem::path()));
     }
     return *assets;
 }
@@ -362,6 +362,19 @@ void Engine::DestroyComponentNow(Component& component) {
     if (it != object.components.end()) {
         Bury(std::move(*it));
         object.components.erase(it);
+    }
+}
+
+void Engine::RaiseApplicationPause(bool paused) {
+    // Handles, so that a handler destroying another behaviour (or adding one) cannot leave the walk dangling.
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* behaviour : scene.FindObjectsOfType<Behaviour>()) {
+        receivers.emplace_back(behaviour);
+    }
+    for (const Ref<Behaviour>& receiver : receivers) {
+        if (Behaviour* behaviour = receiver.Get(); behaviour != nullptr && behaviour->IsActiveAndEnabled()) {
+            behaviour->OnApplicationPause(paused);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/ClockDef.h"
+#include "engine/PointerInput.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
 
@@ -21,7 +22,7 @@ public:
     virtual ~EngineSystem() = default;
     /// After FixedUpdate of every behaviour, before the fixed-step routines resume.
     virtual void FixedStep(float) {}
-    /// Before Update: sample input for the frame.
+    /// Before Update, after the pointer has been sampled.
     virtual void BeginUpdate() {}
     /// After LateUpdate: camera render callbacks.
     virtual void Render() {}
@@ -37,7 +38,7 @@ public:
 /// 2. Fixed steps: while a whole fixed step of game time is not yet covered by fixed time: fixed time advances by
 ///    one step and game time reads as the fixed time; FixedUpdate of every active behaviour; each system's fixed
 ///    step (physics and its callbacks); routines waiting for the fixed step resume.
-/// 3. Systems begin the update (pointer state for the frame is sampled).
+/// 3. The pointer's state for the frame is sampled from the input source; systems begin the update.
 /// 4. Update of every active behaviour; routines resume: next-frame waits, elapsed timed waits, custom waits
 ///    whose keep-waiting query reads false; then LateUpdate.
 /// 5. Systems render (camera callbacks); end-of-frame waits resume; deferred destructions take effect (disable
@@ -61,11 +62,14 @@ public:
     /// Where templates and other held objects live: their behaviours never run.
     Scene& Templates() { return templates; }
     RoutineScheduler& Scheduler() { return scheduler; }
-    /// The data files under the assets folder: `POWDER_ASSETS` when set, else the bundled one.
+    /// The data files under the assets folder (`FindAssetsRoot`) unless `SetAssetsRoot` chose another.
     AssetDatabase& Assets();
     void SetAssetsRoot(const std::filesystem::path& root);
     /// The physics world, made (and added as a system) on first use.
     PhysicsWorld& Physics();
+    /// The primary pointer, sampled once per frame from the source the application gives it.
+    PointerInput& Input() { return input; }
+    const PointerInput& Input() const { return input; }
 
     /// Runs one frame of `dt` seconds of real time.
     void RunFrame(float dt);
@@ -121,6 +125,11 @@ public:
     /// Destroys every root of the running scene not kept across loads.
     void UnloadScene();
 
+    /// The application was paused (true: it lost focus, was minimised or is quitting) or resumed (false):
+    /// OnApplicationPause of every active and enabled behaviour of the running scene, in hierarchy order.
+    /// The window and the headless runner raise it; behaviours destroyed by an earlier handler are skipped.
+    void RaiseApplicationPause(bool paused);
+
     void AddSystem(EngineSystem& system) { systems.push_back(&system); }
     void RemoveSystem(EngineSystem& system);
 
@@ -169,6 +178,7 @@ private:
     std::unique_ptr<AssetDatabase> assets;
     Scene scene{true};
     std::vector<EngineSystem*> systems;
+    PointerInput input;
 
     std::vector<Behaviour*> updateList, fixedList, lateList;
     std::vector<Ref<Behaviour>> startQueue;
