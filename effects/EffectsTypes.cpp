@@ -1,7 +1,7 @@
 #include "effects/EffectsTypes.h"
 
 #include "effects/ParticleEffectsController.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace powder {
 
