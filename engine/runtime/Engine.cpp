@@ -1,6 +1,7 @@
 #include "engine/runtime/Engine.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetsLocation.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -186,6 +187,7 @@ void Engine::RunFrame(float dt) {
 
     time += deltaTime;
     scheduler.SetClock(time, frameCount);
+    input.Sample();
     // By index: a system may be made on first use while the others run.
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->BeginUpdate();
@@ -211,9 +213,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 
 AssetDatabase& Engine::Assets() {
     if (!assets) {
-        const char* fromEnvironment = std::getenv("POWDER_ASSETS");
-        assets = std::make_unique<AssetDatabase>(
-            *this, fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : POWDER_ASSETS_DIR);
+        assets = std::make_unique<AssetDatabase>(*this, FindAssetsRoot().value_or(std::filesystem::path()));
     }
     return *assets;
 }

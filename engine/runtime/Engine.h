@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/PointerInput.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Scene.h"
@@ -24,7 +25,7 @@ class PhysicsWorld;
 ///    `maxFixedStepsPerFrame`, the rest of the backlog is dropped): game time becomes the fixed time; FixedUpdate
 ///    of every active behaviour; each system's fixed step (physics and its callbacks); routines waiting for the
 ///    fixed step resume.
-/// 3. Systems begin the update (pointer state for the frame is sampled).
+/// 3. The pointer's state for the frame is sampled from the input source; systems begin the update.
 /// 4. Update of every active behaviour; routines resume: next-frame waits, elapsed timed waits, custom waits
 ///    whose keep-waiting query reads false; then LateUpdate.
 /// 5. Systems render (camera callbacks); end-of-frame waits resume; deferred destructions take effect (disable
@@ -52,11 +53,14 @@ public:
     double Now() const override { return inFixedStep ? fixedTime : time; }
     float DeltaTime() const override { return inFixedStep ? fixedDeltaTime : deltaTime; }
     std::uint64_t FrameCount() const override { return frameCount; }
-    /// The data files under the assets folder: `POWDER_ASSETS` when set, else the bundled one.
+    /// The data files under the assets folder (`FindAssetsRoot`) unless `SetAssetsRoot` chose another.
     AssetDatabase& Assets();
     void SetAssetsRoot(const std::filesystem::path& root);
     /// The physics world, made (and added as a system) on first use.
     PhysicsWorld& Physics();
+    /// The primary pointer, sampled once per frame from the source the application gives it.
+    PointerInput& Input() { return input; }
+    const PointerInput& Input() const { return input; }
 
     /// Runs one frame of `dt` seconds of real time.
     void RunFrame(float dt);
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<AssetDatabase> assets;
     Scene scene{true};
     std::vector<EngineSystem*> systems;
+    PointerInput input;
 
     std::vector<Behaviour*> updateList, fixedList, lateList;
     std::vector<Ref<Behaviour>> startQueue;

@@ -21,7 +21,7 @@ public:
     virtual ~EngineSystem() = default;
     /// After FixedUpdate of every behaviour, before the fixed-step routines resume.
     virtual void FixedStep(float) {}
-    /// Before Update: sample input for the frame.
+    /// Before Update, after the pointer has been sampled.
     virtual void BeginUpdate() {}
     /// After LateUpdate: camera render callbacks.
     virtual void Render() {}
