@@ -1249,6 +1249,10 @@ std::size_t PhysicsWorld::SleepingBodyCount() const {
     }));
 }
 
+std::size_t PhysicsWorld::BroadphasePairCount() const {
+    return static_cast<std::size_t>(impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
+
 // --- Registration ----------------------------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider& collider) {

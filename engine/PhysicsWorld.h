@@ -61,6 +61,8 @@ public:
     const StepProfile& LastStep() const { return profile; }
     std::size_t BodyCount() const;
     std::size_t SleepingBodyCount() const;
+    /// Pairs the broadphase holds now (each may or may not touch).
+    std::size_t BroadphasePairCount() const;
 
 private:
     friend class Collider;
