@@ -71,9 +71,18 @@ namespace internal {
 
 struct BodySlot;
 
+/// What both kinds of slot keep for the broadphase and for parked bodies.
+struct SharedSlot {
+    /// The proxies this object's proxy is paired with, so that taking it out of the broadphase costs its own
+    /// pairs rather than a walk over every pair.
+    std::vector<btBroadphaseProxy*> pairedWith;
+    /// The parked pairs (by number) this object takes part in.
+    std::vector<std::uint32_t> parkedPairs;
+};
+
 /// A registered collider: either part of its body's shape, or a collision object of its own (a static
 /// collider, or a trigger that rides on its body).
-struct ColliderSlot {
+struct ColliderSlot : SharedSlot {
     Collider* collider = nullptr;
     BodySlot* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;
@@ -92,7 +101,7 @@ struct ColliderSlot {
     bool awake = false;
 };
 
-struct BodySlot {
+struct BodySlot : SharedSlot {
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btRigidBody> body;
     /// Used when the shape is not one collider centred on the object, or when there is none.
@@ -110,6 +119,11 @@ struct BodySlot {
     Vector3 builtScale;
     int layer = 0;
     std::size_t index = 0;
+    /// Out of Bullet's world at rest, kept by us until something could disturb it (see `Park`).
+    bool parked = false;
+    btDbvtNode* parkedLeaf = nullptr;
+    /// Position in the list of bodies that Bullet simulates, or -1 while parked or out.
+    std::int32_t simulatedIndex = -1;
 };
 
 } // namespace internal
@@ -137,11 +151,93 @@ struct PhysicsWorld::Impl {
         Impl& impl;
     };
 
+    /// Bullet's hashed pair cache, which also keeps each proxy's partners: taking an object out of the world
+    /// then visits its own pairs, where Bullet's cache walks all of them (once per removal, twice over).
+    class PairCache final : public btHashedOverlappingPairCache {
+    public:
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+            const int before = getNumOverlappingPairs();
+            btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+            if (getNumOverlappingPairs() != before) {
+                Partners(p0).push_back(p1);
+                Partners(p1).push_back(p0);
+            }
+            return pair;
+        }
+        void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) override {
+            const int before = getNumOverlappingPairs();
+            void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+            if (getNumOverlappingPairs() != before) {
+                Drop(Partners(p0), p1);
+                Drop(Partners(p1), p0);
+            }
+            return info;
+        }
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+            std::vector<btBroadphaseProxy*>& partners = Partners(proxy);
+            while (!partners.empty()) {
+                btBroadphaseProxy* other = partners.back();
+                if (findPair(proxy, other) == nullptr) {
+                    partners.pop_back();
+                    continue;
+                }
+                removeOverlappingPair(proxy, other, dispatcher);
+            }
+        }
+        void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+            for (btBroadphaseProxy* other : Partners(proxy)) {
+                if (btBroadphasePair* pair = findPair(proxy, other)) {
+                    cleanOverlappingPair(*pair, dispatcher);
+                }
+            }
+        }
+
+    private:
+        static std::vector<btBroadphaseProxy*>& Partners(btBroadphaseProxy* proxy) {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() == KindBody) {
+                return static_cast<BodySlot*>(object->getUserPointer())->pairedWith;
+            }
+            return static_cast<ColliderSlot*>(object->getUserPointer())->pairedWith;
+        }
+        static void Drop(std::vector<btBroadphaseProxy*>& list, btBroadphaseProxy* proxy) {
+            auto it = std::find(list.begin(), list.end(), proxy);
+            if (it != list.end()) {
+                *it = list.back();
+                list.pop_back();
+            }
+        }
+    };
+
     /// Bullet's world, but a sleeping body is not moved forward: it has no velocity, and skipping it keeps a
     /// sleeping world cheap.
     class DynamicsWorld final : public btDiscreteDynamicsWorld {
     public:
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+        // Bullet finds a body in its list by a linear search when it leaves; ours keep their place in the list
+        // (the third user index), and leave it the same way, by a swap with the last.
+        void addRigidBody(btRigidBody* body) override {
+            btDiscreteDynamicsWorld::addRigidBody(body);
+            NoteIndex(body);
+        }
+        void addRigidBody(btRigidBody* body, int group, int mask) override {
+            btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+            NoteIndex(body);
+        }
+        void removeRigidBody(btRigidBody* body) override {
+            const int index = body->getUserIndex3();
+            const int last = m_nonStaticRigidBodies.size() - 1;
+            if (index >= 0 && index <= last && m_nonStaticRigidBodies[index] == body) {
+                m_nonStaticRigidBodies.swap(index, last);
+                m_nonStaticRigidBodies[index]->setUserIndex3(index);
+                m_nonStaticRigidBodies.pop_back();
+            } else {
+                m_nonStaticRigidBodies.remove(body);
+            }
+            body->setUserIndex3(-1);
+            btCollisionWorld::removeCollisionObject(body);
+        }
 
     protected:
         // Bullet walks every body in several passes of each step. A body asleep since before the step (the
@@ -215,6 +311,11 @@ struct PhysicsWorld::Impl {
         void createPredictiveContacts(btScalar) override {}
 
     private:
+        void NoteIndex(btRigidBody* body) {
+            const int last = m_nonStaticRigidBodies.size() - 1;
+            body->setUserIndex3(last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1);
+        }
+
         std::vector<btRigidBody*> awake;
     };
 
@@ -306,7 +407,7 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(PhysicsWorld& owner)
-        : owner(owner), dispatcher(&configuration, *this), filter(*this),
+        : owner(owner), dispatcher(&configuration, *this), broadphase(&pairCache), filter(*this),
           world(&dispatcher, &broadphase, &solver, &configuration) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Bounds of sleeping and static objects are updated when they move, not every step.
@@ -1047,6 +1148,7 @@ struct PhysicsWorld::Impl {
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     Dispatcher dispatcher;
+    PairCache pairCache;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     Filter filter;
