@@ -27,7 +27,7 @@ constexpr float spacing = 0.1f;
 constexpr int grainLayer = 8;
 constexpr float platformTop = 0.2f;
 
-enum class State { Falling, Resting, Parked };
+enum class State { Falling, Resting, Parked, ParkedStill };
 const char* Name(State state) {
     switch (state) {
     case State::Falling:
@@ -36,6 +36,8 @@ const char* Name(State state) {
         return "resting";
     case State::Parked:
         return "parked";
+    case State::ParkedStill:
+        return "parked_still";
     }
     return "";
 }
@@ -45,13 +47,14 @@ struct Path {
     const char* name;
     bool parkGrains;
 };
-const Path paths[] = {{"Bullet bodies", false}};
+const Path paths[] = {{"Bullet bodies", false}, {"ours (parked)", true}};
 
 struct Result {
     double stepMs = 0;
     double bulletMs = 0;
     double ownMs = 0;
     std::size_t asleep = 0;
+    std::size_t parked = 0;
     std::size_t pairs = 0;
 };
 std::map<std::tuple<int, int, State>, Result> results;
@@ -60,8 +63,8 @@ std::map<std::tuple<int, int, State>, Result> results;
 /// another.
 class Carpet {
 public:
-    Carpet(int count, State state, const Path& path) {
-        (void)path;
+    Carpet(int count, State state, const Path& path) : moving(state != State::ParkedStill) {
+        Physics::World().parkRestingGrains = path.parkGrains;
         Physics::IgnoreLayerCollision(grainLayer, grainLayer);
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         const float extent = static_cast<float>(side) * spacing;
@@ -113,7 +116,7 @@ public:
         // Touching first, then asleep as if they had lain still for long enough.
         Step();
         Step();
-        if (state == State::Parked) {
+        if (state == State::Parked || state == State::ParkedStill) {
             for (Rigidbody* body : grains) {
                 body->Sleep();
             }
@@ -124,6 +127,10 @@ public:
 
     /// Moves the platform and the bar, then runs one frame of one fixed step.
     void Step() {
+        if (!moving) {
+            engine.RunFrame(engine.fixedDeltaTime);
+            return;
+        }
         ++frame;
         const float t = static_cast<float>(frame) * engine.fixedDeltaTime;
         platform->GetTransform().SetPosition(platformHome + Vector3(0.3f * std::sin(t), 0, 0));
@@ -137,6 +144,8 @@ public:
     SceneObject* spinner = nullptr;
     Vector3 platformHome;
     int frame = 0;
+    /// Whether the platform and the bar move; held still, every grain ends up parked.
+    bool moving;
 };
 
 void BM_Grains(benchmark::State& state, int pathIndex, State setting) {
@@ -157,11 +166,13 @@ void BM_Grains(benchmark::State& state, int pathIndex, State setting) {
     result.bulletMs /= steps;
     result.ownMs /= steps;
     result.asleep = world.SleepingBodyCount();
+    result.parked = world.ParkedBodyCount();
     result.pairs = world.BroadphasePairCount();
     state.counters["step_ms"] = result.stepMs;
     state.counters["bullet_ms"] = result.bulletMs;
     state.counters["ours_ms"] = result.ownMs;
     state.counters["asleep"] = static_cast<double>(result.asleep);
+    state.counters["parked"] = static_cast<double>(result.parked);
     state.counters["broadphase_pairs"] = static_cast<double>(result.pairs);
     results[{pathIndex, count, setting}] = result;
 }
@@ -170,7 +181,7 @@ const int counts[] = {1000, 5000, 20000, 50000, 100000};
 
 void Register() {
     for (int p = 0; p < static_cast<int>(std::size(paths)); ++p) {
-        for (const State s : {State::Falling, State::Resting, State::Parked}) {
+        for (const State s : {State::Falling, State::Resting, State::Parked, State::ParkedStill}) {
             const std::string name = std::string("grains/") + (paths[p].parkGrains ? "ours/" : "bullet/") + Name(s);
             auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_Grains, p, s);
             for (const int n : counts) {
@@ -192,7 +203,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nOne physics step (fixed step 0.02 s), ms; a platform carries some grains and a bar sweeps others\n");
-    std::printf("%-16s %8s %10s %10s %10s %14s\n", "path", "grains", "falling", "resting", "parked", "parked/resting");
+    std::printf("%-16s %8s %10s %10s %10s %13s %14s\n", "path", "grains", "falling", "resting", "parked",
+                "parked still", "parked/resting");
     for (int p = 0; p < static_cast<int>(std::size(paths)); ++p) {
         for (const int n : counts) {
             const auto at = [&](State s) -> const Result* {
@@ -202,12 +214,13 @@ int main(int argc, char** argv) {
             const Result* falling = at(State::Falling);
             const Result* resting = at(State::Resting);
             const Result* parked = at(State::Parked);
-            if (falling == nullptr && resting == nullptr && parked == nullptr) {
+            const Result* still = at(State::ParkedStill);
+            if (falling == nullptr && resting == nullptr && parked == nullptr && still == nullptr) {
                 continue;
             }
             const auto ms = [](const Result* r) { return r != nullptr ? r->stepMs : NAN; };
-            std::printf("%-16s %8d %10.3f %10.3f %10.3f %14.3f\n", paths[p].name, n, ms(falling), ms(resting),
-                        ms(parked), ms(parked) / ms(resting));
+            std::printf("%-16s %8d %10.3f %10.3f %10.3f %13.3f %14.3f\n", paths[p].name, n, ms(falling), ms(resting),
+                        ms(parked), ms(still), ms(parked) / ms(resting));
         }
     }
     return 0;

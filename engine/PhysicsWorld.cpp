@@ -11,12 +11,15 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +81,7 @@ struct SharedSlot {
     std::vector<btBroadphaseProxy*> pairedWith;
     /// The parked pairs (by number) this object takes part in.
     std::vector<std::uint32_t> parkedPairs;
+    bool isBody = false;
 };
 
 /// A registered collider: either part of its body's shape, or a collision object of its own (a static
@@ -130,6 +134,7 @@ struct BodySlot : SharedSlot {
 
 using internal::BodySlot;
 using internal::ColliderSlot;
+using internal::SharedSlot;
 
 struct PhysicsWorld::Impl {
     /// Keeps one record per contact manifold, made and released with it.
@@ -338,7 +343,9 @@ struct PhysicsWorld::Impl {
         RayCallback(const btVector3& from, const btVector3& to, const Impl& impl, int layerMask, bool triggers)
             : ClosestRayResultCallback(from, to), impl(impl), layerMask(layerMask), triggers(triggers) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        bool Wants(const btCollisionObject* object) const {
             if (object->getUserIndex() == KindBody &&
                 static_cast<const BodySlot*>(object->getUserPointer())->solids.empty()) {
                 return false;
@@ -426,6 +433,12 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         // Components leave before the world does; anything still here is let go without callbacks.
+        for (auto& slot : bodies) {
+            if (slot->parked) {
+                LeaveParked(*slot, false, nullptr);
+                slot->inWorld = false;
+            }
+        }
         for (auto& slot : bodies) {
             RemoveFromWorld(*slot);
             slot->rigidbody->world = nullptr;
@@ -517,10 +530,15 @@ struct PhysicsWorld::Impl {
         // Bullet drops a pair during the step when the sides part; a pair rebuilt for a layer, shape or body
         // change ends too. Only a side taken out of the world (destroyed or deactivated) ends in silence; and a
         // side going away during a rebuild hears nothing either, as delivery checks that both are still here.
-        if (record.touching && (stepping || refreshing)) {
+        // A body being parked keeps its touching pairs as they are.
+        if (record.touching && parking) {
+            KeepParked(record, *manifold);
+        } else if (record.touching && stepping) {
+            endedExits.push_back(
+                PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()});
+        } else if (record.touching && refreshing) {
             // A rebuild between steps only suspends the pair: touching again after the next step, it goes on.
-            (stepping ? endedExits : suspended)
-                .push_back(PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()});
+            Suspend(record);
         }
         if (index + 1 != records.size()) {
             records[index] = records.back();
@@ -612,6 +630,8 @@ struct PhysicsWorld::Impl {
                 return true;
             }
         };
+        // Parked bodies are woken by triggers too: a trigger that reaches one must see it.
+        UnparkAround(object);
         if (!object.hasContactResponse() || object.getBroadphaseHandle() == nullptr) {
             return;
         }
@@ -626,14 +646,26 @@ struct PhysicsWorld::Impl {
             world.removeCollisionObject(slot.object.get());
             slot.inWorld = false;
         }
+        DropParkedPairs(slot, refreshing, nullptr);
     }
 
     void RemoveFromWorld(BodySlot& slot) {
-        if (slot.inWorld) {
+        if (slot.parked) {
+            // What rests on it comes back; so do the parked bodies it touched, as in Bullet's islands.
+            const btDbvtVolume bounds = slot.parkedLeaf->volume;
+            std::vector<BodySlot*> others;
+            LeaveParked(slot, refreshing, &others);
+            UnparkIn(bounds.Mins(), bounds.Maxs(), *slot.body);
+            for (BodySlot* other : others) {
+                Unpark(*other);
+            }
+            slot.inWorld = false;
+        } else if (slot.inWorld) {
             WakeAround(*slot.body);
             world.removeRigidBody(slot.body.get());
             slot.inWorld = false;
         }
+        DropParkedPairs(slot, refreshing, nullptr);
         for (ColliderSlot* trigger : slot.triggers) {
             RemoveFromWorld(*trigger);
         }
@@ -768,6 +800,9 @@ struct PhysicsWorld::Impl {
 
     /// Moves the body to its transform at once; it keeps its velocity.
     void PushBody(BodySlot& slot) {
+        if (slot.parked) {
+            Unpark(slot);
+        }
         const Transform& transform = slot.rigidbody->GetTransform();
         const btTransform placement(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
         btRigidBody& body = *slot.body;
@@ -782,6 +817,10 @@ struct PhysicsWorld::Impl {
         Awoken(slot);
         world.updateSingleAabb(&body);
         PlaceTriggers(slot);
+        if (body.isKinematicObject()) {
+            // And what lies parked where it now is.
+            UnparkAround(body);
+        }
     }
 
     void PushStatic(ColliderSlot& slot) {
@@ -790,6 +829,7 @@ struct PhysicsWorld::Impl {
         object.setWorldTransform(ShapePlacement(slot.collider->GetTransform(), *slot.collider));
         object.setInterpolationWorldTransform(object.getWorldTransform());
         world.updateSingleAabb(&object);
+        UnparkAround(object);
         // While it moves it counts as kinematic and awake: bodies resting on it wake, and sleeping bodies it
         // reaches are tested against it.
         slot.movedForStep = nextStep;
@@ -838,11 +878,8 @@ struct PhysicsWorld::Impl {
             return;
         }
         changed.clear();
-        for (auto& owned : bodies) {
-            BodySlot& slot = *owned;
-            if (!slot.inWorld) {
-                continue;
-            }
+        SyncWatched();
+        const auto syncBody = [this](BodySlot& slot) {
             Transform& transform = slot.rigidbody->GetTransform();
             if (LayerBit(slot.rigidbody->GetSceneObject().Layer()) != slot.layer) {
                 MarkDirty(slot);
@@ -853,6 +890,20 @@ struct PhysicsWorld::Impl {
                 } else {
                     MarkDirty(slot);
                 }
+            }
+        };
+        if (parkedCount == 0) {
+            for (auto& owned : bodies) {
+                if (owned->inWorld) {
+                    syncBody(*owned);
+                }
+            }
+        } else {
+            // Parked bodies change only through what `SyncWatched` saw; the others are all in Bullet's list, so
+            // the parked ones cost nothing here.
+            btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+            for (int i = 0; i < inWorld.size(); ++i) {
+                syncBody(*static_cast<BodySlot*>(inWorld[i]->getUserPointer()));
             }
         }
         for (ColliderSlot* slot : statics) {
@@ -942,6 +993,9 @@ struct PhysicsWorld::Impl {
                     slot.velocityAtStart[0] = slot.velocityAtStart[1] = Vector3::zero();
                 }
                 body.setUserIndex2(active ? 1 : 0);
+            } else if (owner.parkRestingGrains) {
+                // Asleep through the whole step: park it once the step's news is out.
+                parkCandidates.emplace_back(static_cast<BodySlot*>(body.getUserPointer())->rigidbody);
             }
         }
         // Nothing but our own writes moved since the sync, unless children moved with their bodies.
@@ -1022,24 +1076,361 @@ struct PhysicsWorld::Impl {
             }
             callbacks.push_back(callback);
         }
+        CompareParked(listenersChanged);
     }
 
     /// Takes the pair out of the suspended ones; true when it was one of them.
     bool Resume(const PairRecord& record) {
-        for (auto it = suspended.begin(); it != suspended.end(); ++it) {
-            if (it->trigger == record.trigger &&
-                ((it->a == record.refA && it->b == record.refB) || (it->a == record.refB && it->b == record.refA))) {
-                suspended.erase(it);
-                return true;
-            }
+        auto it = suspendedIndex.find(SuspendKey(record.a, record.b, record.trigger));
+        if (it == suspendedIndex.end()) {
+            return false;
         }
-        return false;
+        SuspendedPair& pair = suspended[it->second];
+        suspendedIndex.erase(it);
+        pair.resumed = true;
+        return true;
+    }
+
+    static std::tuple<const void*, const void*, bool> SuspendKey(const Collider* a, const Collider* b, bool trigger) {
+        return a < b ? std::tuple<const void*, const void*, bool>(a, b, trigger)
+                     : std::tuple<const void*, const void*, bool>(b, a, trigger);
+    }
+
+    /// The pair, dropped between steps while it touched, goes on if it touches again after the next step.
+    void Suspend(const PairRecord& record) {
+        const auto key = SuspendKey(record.a, record.b, record.trigger);
+        if (suspendedIndex.contains(key)) {
+            return;
+        }
+        suspendedIndex.emplace(key, suspended.size());
+        suspended.push_back(SuspendedPair{
+            PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()}, false});
     }
 
     /// Suspended pairs that did not touch again in this step's comparison end now, before this step's news.
     void EndSuspended() {
-        endedExits.insert(endedExits.end(), suspended.begin(), suspended.end());
+        for (const SuspendedPair& pair : suspended) {
+            if (!pair.resumed) {
+                endedExits.push_back(pair.callback);
+            }
+        }
         suspended.clear();
+        suspendedIndex.clear();
+    }
+
+    // --- Parked bodies ------------------------------------------------------------------------------------------
+    //
+    // A grain (a body whose one collider is a sphere) that has slept through a whole step leaves Bullet's world:
+    // Bullet spends time on every body and pair it holds, asleep or not. Its touching pairs are kept here as
+    // they were, so that they go on reporting stays and neither end nor begin again; its bounds go into a tree
+    // of our own. It returns, awake, when something could disturb it: a body moving or a static or kinematic
+    // one moved into its bounds, what lies beneath it moving or going, a write to its transform or layer, a
+    // force, a velocity or a wake-up. Its pairs are then suspended like those of a rebuilt body: touching again
+    // after the next step they go on as stays, otherwise they end.
+
+    struct ParkedPair {
+        PairRecord record;
+        SharedSlot* ownerA = nullptr;
+        SharedSlot* ownerB = nullptr;
+        RawPoint points[4];
+        std::uint32_t pointCount = 0;
+        /// Position in `listeningParked`, or -1 when nobody hears the pair.
+        std::int32_t listenIndex = -1;
+        bool live = false;
+    };
+
+    /// The slot that holds `collider`'s collision object: its body's for a solid part.
+    static SharedSlot* OwnerOf(Collider* collider) {
+        ColliderSlot* slot = collider->slot;
+        if (slot->body != nullptr && !collider->IsTrigger()) {
+            return slot->body;
+        }
+        return slot;
+    }
+
+    bool Parkable(const BodySlot& slot) const {
+        return owner.parkRestingGrains && !slot.rigidbody->isKinematic && slot.triggers.empty() &&
+               slot.solids.size() == 1 && slot.compound == nullptr &&
+               dynamic_cast<const SphereCollider*>(slot.solids[0]->collider) != nullptr;
+    }
+
+    void KeepParked(const PairRecord& record, const btPersistentManifold& manifold) {
+        std::uint32_t id;
+        if (!freeParkedPairs.empty()) {
+            id = freeParkedPairs.back();
+            freeParkedPairs.pop_back();
+        } else {
+            id = static_cast<std::uint32_t>(parkedPairs.size());
+            parkedPairs.emplace_back();
+        }
+        ParkedPair& pair = parkedPairs[id];
+        pair.record = record;
+        pair.record.manifold = nullptr;
+        pair.ownerA = OwnerOf(record.a);
+        pair.ownerB = OwnerOf(record.b);
+        pair.pointCount = 0;
+        const int count = std::min(manifold.getNumContacts(), 4);
+        for (int i = 0; i < count; ++i) {
+            const btManifoldPoint& p = manifold.getContactPoint(i);
+            // A record names the manifold's first side first, as the comparison does.
+            const Vector3 middle = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
+            pair.points[pair.pointCount++] = RawPoint{middle, FromBullet(p.m_normalWorldOnB), p.getDistance()};
+        }
+        pair.live = true;
+        pair.ownerA->parkedPairs.push_back(id);
+        pair.ownerB->parkedPairs.push_back(id);
+        ++parkedPairCount;
+        NoteListeners(pair.record);
+        pair.listenIndex = -1;
+        if (pair.record.listenA || pair.record.listenB) {
+            pair.listenIndex = static_cast<std::int32_t>(listeningParked.size());
+            listeningParked.push_back(id);
+        }
+    }
+
+    void FreeParkedPair(std::uint32_t id) {
+        ParkedPair& pair = parkedPairs[id];
+        std::erase(pair.ownerA->parkedPairs, id);
+        std::erase(pair.ownerB->parkedPairs, id);
+        if (pair.listenIndex >= 0) {
+            const auto index = static_cast<std::size_t>(pair.listenIndex);
+            listeningParked[index] = listeningParked.back();
+            parkedPairs[listeningParked[index]].listenIndex = static_cast<std::int32_t>(index);
+            listeningParked.pop_back();
+            pair.listenIndex = -1;
+        }
+        pair.live = false;
+        pair.record = PairRecord{};
+        freeParkedPairs.push_back(id);
+        --parkedPairCount;
+    }
+
+    /// Lets go of the parked pairs of `slot`: suspended when `keep`, else dropped without a word. Parked bodies
+    /// on the other side are noted in `others`.
+    void DropParkedPairs(SharedSlot& slot, bool keep, std::vector<BodySlot*>* others) {
+        while (!slot.parkedPairs.empty()) {
+            const std::uint32_t id = slot.parkedPairs.back();
+            ParkedPair& pair = parkedPairs[id];
+            SharedSlot* other = pair.ownerA == &slot ? pair.ownerB : pair.ownerA;
+            if (others != nullptr && other->isBody && static_cast<BodySlot*>(other)->parked) {
+                others->push_back(static_cast<BodySlot*>(other));
+            }
+            if (keep) {
+                Suspend(pair.record);
+            }
+            FreeParkedPair(id);
+        }
+    }
+
+    void Park(BodySlot& slot) {
+        btRigidBody& body = *slot.body;
+        const btBroadphaseProxy& proxy = *body.getBroadphaseHandle();
+        slot.parkedLeaf = parkedTree.insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &slot);
+        parking = true;
+        world.removeRigidBody(&body);
+        parking = false;
+        slot.parked = true;
+        ++parkedCount;
+        ++parkedPerLayer[slot.layer];
+        slot.transform->watch = &watched;
+        slot.transform->watchQueued = false;
+    }
+
+    /// Takes `slot` out of the parked bodies, not yet back in Bullet's world.
+    void LeaveParked(BodySlot& slot, bool keepPairs, std::vector<BodySlot*>* others) {
+        parkedTree.remove(slot.parkedLeaf);
+        slot.parkedLeaf = nullptr;
+        slot.parked = false;
+        --parkedCount;
+        --parkedPerLayer[slot.layer];
+        Transform& transform = *slot.transform;
+        transform.watch = nullptr;
+        if (transform.watchQueued) {
+            transform.watchQueued = false;
+            std::erase(watched, &transform);
+        }
+        DropParkedPairs(slot, keepPairs, others);
+    }
+
+    /// Back into Bullet's world, awake, with the parked bodies it touched.
+    void Unpark(BodySlot& first) {
+        std::vector<BodySlot*> pending{&first};
+        while (!pending.empty()) {
+            BodySlot& slot = *pending.back();
+            pending.pop_back();
+            if (!slot.parked) {
+                continue;
+            }
+            LeaveParked(slot, true, &pending);
+            btRigidBody& body = *slot.body;
+            world.addRigidBody(&body, allFilter, allFilter);
+            ApplyGravity(slot);
+            body.activate(true);
+            Awoken(slot);
+        }
+    }
+
+    /// Parked bodies whose bounds meet `low`-`high` and that may touch `object` go back into Bullet's world.
+    void UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object) {
+        if (parkedCount == 0) {
+            return;
+        }
+        struct Finder final : btDbvt::ICollide {
+            std::vector<BodySlot*>& found;
+            explicit Finder(std::vector<BodySlot*>& found) : found(found) {}
+            void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<BodySlot*>(leaf->data)); }
+        };
+        reached.clear();
+        Finder finder(reached);
+        parkedTree.collideTV(parkedTree.m_root, btDbvtVolume::FromMM(low, high), finder);
+        for (BodySlot* slot : reached) {
+            if (slot->parked && slot->body.get() != &object && MayTouch(&object, slot->body.get())) {
+                Unpark(*slot);
+            }
+        }
+    }
+
+    void UnparkAround(const btCollisionObject& object) {
+        if (parkedCount == 0 || object.getBroadphaseHandle() == nullptr) {
+            return;
+        }
+        const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+        UnparkIn(proxy.m_aabbMin, proxy.m_aabbMax, object);
+    }
+
+    /// Awake bodies about to move into parked ones' bounds bring them back first.
+    void UnparkNearMovers(float dt) {
+        if (parkedCount == 0) {
+            return;
+        }
+        // The layers that may touch some parked body.
+        std::uint32_t reach = 0;
+        for (int layer = 0; layer < Physics::layerCount; ++layer) {
+            if (parkedPerLayer[layer] > 0) {
+                reach |= owner.collisionMasks[layer];
+            }
+        }
+        movers.clear();
+        btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+        for (int i = 0; i < inWorld.size(); ++i) {
+            btRigidBody* body = inWorld[i];
+            if (!body->isActive() || body->isStaticOrKinematicObject() ||
+                ((reach >> static_cast<const BodySlot*>(body->getUserPointer())->layer) & 1u) == 0) {
+                continue;
+            }
+            movers.push_back(body);
+        }
+        for (btRigidBody* body : movers) {
+            const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+            if (proxy == nullptr) {
+                continue;
+            }
+            const btVector3 travel = body->getLinearVelocity() * dt;
+            btVector3 low = proxy->m_aabbMin;
+            btVector3 high = proxy->m_aabbMax;
+            low.setMin(proxy->m_aabbMin + travel);
+            high.setMax(proxy->m_aabbMax + travel);
+            UnparkIn(low, high, *body);
+        }
+    }
+
+    /// Parks the grains that slept through the step just taken.
+    void ParkSleepers() {
+        for (const Ref<Rigidbody>& ref : parkCandidates) {
+            Rigidbody* rigidbody = ref.Get();
+            if (rigidbody == nullptr || rigidbody->slot == nullptr) {
+                continue;
+            }
+            BodySlot& slot = *rigidbody->slot;
+            if (slot.inWorld && !slot.parked && !slot.dirty && slot.body->getBroadphaseHandle() != nullptr &&
+                slot.body->getActivationState() == ISLAND_SLEEPING && Parkable(slot)) {
+                Park(slot);
+            }
+        }
+        parkCandidates.clear();
+    }
+
+    /// Parked bodies whose transform or layer changed since the last sync.
+    void SyncWatched() {
+        while (!watched.empty()) {
+            Transform* transform = watched.back();
+            watched.pop_back();
+            transform->watchQueued = false;
+            Rigidbody* rigidbody = transform->GetSceneObject().GetComponent<Rigidbody>();
+            if (rigidbody == nullptr || rigidbody->slot == nullptr || !rigidbody->slot->parked) {
+                continue;
+            }
+            BodySlot& slot = *rigidbody->slot;
+            if (LayerBit(rigidbody->GetSceneObject().Layer()) != slot.layer) {
+                MarkDirty(slot);
+            } else if (transform->hasChanged) {
+                changed.push_back(transform);
+                if (transform->LossyScale() == slot.builtScale) {
+                    PushBody(slot);
+                } else {
+                    MarkDirty(slot);
+                }
+            }
+        }
+    }
+
+    /// The ray meets parked bodies as it meets those in Bullet's world.
+    void RayTestParked(const btVector3& from, const btVector3& to, RayCallback& callback) {
+        if (parkedTree.m_root == nullptr) {
+            return;
+        }
+        struct Tester final : btDbvt::ICollide {
+            btTransform from;
+            btTransform to;
+            RayCallback& callback;
+            Tester(const btVector3& a, const btVector3& b, RayCallback& callback)
+                : from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), b), callback(callback) {}
+            void Process(const btDbvtNode* leaf) override {
+                btRigidBody* body = static_cast<BodySlot*>(leaf->data)->body.get();
+                if (callback.Wants(body)) {
+                    btCollisionWorld::rayTestSingle(from, to, body, body->getCollisionShape(),
+                                                    body->getWorldTransform(), callback);
+                }
+            }
+        };
+        Tester tester(from, to, callback);
+        btDbvt::rayTest(parkedTree.m_root, from, to, tester);
+    }
+
+    /// Stays of the parked pairs that someone hears.
+    void CompareParked(bool listenersChanged) {
+        touchingCount += parkedPairCount;
+        if (parkedPairCount == 0) {
+            return;
+        }
+        if (listenersChanged) {
+            listeningParked.clear();
+            for (std::uint32_t id = 0; id < parkedPairs.size(); ++id) {
+                ParkedPair& pair = parkedPairs[id];
+                pair.listenIndex = -1;
+                if (pair.live) {
+                    NoteListeners(pair.record);
+                    if (pair.record.listenA || pair.record.listenB) {
+                        pair.listenIndex = static_cast<std::int32_t>(listeningParked.size());
+                        listeningParked.push_back(id);
+                    }
+                }
+            }
+        }
+        for (const std::uint32_t id : listeningParked) {
+            const ParkedPair& pair = parkedPairs[id];
+            const PairRecord& record = pair.record;
+            PendingCallback callback{Phase::Stay, record.trigger, record.refA, record.refB,
+                                     VelocityOf(record.bodyB) - VelocityOf(record.bodyA)};
+            callback.listenA = record.listenA;
+            callback.listenB = record.listenB;
+            if (!record.trigger) {
+                callback.firstPoint = static_cast<std::uint32_t>(points.size());
+                points.insert(points.end(), pair.points, pair.points + pair.pointCount);
+                callback.pointCount = pair.pointCount;
+            }
+            callbacks.push_back(callback);
+        }
     }
 
     /// Still both here: alive and taking part (a collider removed since hears nothing more of the pair). Both
@@ -1166,8 +1557,29 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const btPersistentManifold*, std::size_t> recordIndex;
     std::vector<PendingCallback> callbacks;
     std::vector<PendingCallback> endedExits;
-    /// Pairs that a rebuild (shape, scale, layer or body change) dropped while they touched.
-    std::vector<PendingCallback> suspended;
+    /// Pairs that a rebuild (shape, scale, layer or body change) or a return from parking dropped while they
+    /// touched; resumed ones go on as stays.
+    struct SuspendedPair {
+        PendingCallback callback;
+        bool resumed = false;
+    };
+    std::vector<SuspendedPair> suspended;
+    std::map<std::tuple<const void*, const void*, bool>, std::size_t> suspendedIndex;
+
+    std::vector<ParkedPair> parkedPairs;
+    std::vector<std::uint32_t> freeParkedPairs;
+    std::size_t parkedPairCount = 0;
+    /// The parked pairs that someone hears, made again when listeners change.
+    std::vector<std::uint32_t> listeningParked;
+    btDbvt parkedTree;
+    std::size_t parkedCount = 0;
+    int parkedPerLayer[Physics::layerCount] = {};
+    /// Transforms of parked bodies that changed since the last sync.
+    std::vector<Transform*> watched;
+    std::vector<Ref<Rigidbody>> parkCandidates;
+    std::vector<BodySlot*> reached;
+    std::vector<btRigidBody*> movers;
+    bool parking = false;
     std::vector<RawPoint> points;
     std::vector<ContactPoint> scratch;
     bool refreshing = false;
@@ -1209,6 +1621,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::FixedStep(float dt) {
     const auto start = Clock::now();
     impl->Sync();
+    impl->UnparkNearMovers(dt);
     const auto synced = Clock::now();
     impl->stepping = true;
     Impl::steppingWorld = impl.get();
@@ -1223,6 +1636,7 @@ void PhysicsWorld::FixedStep(float dt) {
     impl->EndSuspended();
     const auto compared = Clock::now();
     impl->Deliver();
+    impl->ParkSleepers();
     const auto delivered = Clock::now();
     profile.syncSeconds = Seconds(start, synced);
     profile.simulateSeconds = Seconds(synced, simulated);
@@ -1308,6 +1722,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         btVector3 low;
         btVector3 high;
         impl->broadphase.getBroadphaseAabb(low, high);
+        if (impl->parkedTree.m_root != nullptr) {
+            low.setMin(impl->parkedTree.m_root->volume.Mins());
+            high.setMax(impl->parkedTree.m_root->volume.Maxs());
+        }
         const Vector3 lo = FromBullet(low);
         const Vector3 hi = FromBullet(high);
         const Vector3 corner(std::max(std::fabs(lo.x - origin.x), std::fabs(hi.x - origin.x)),
@@ -1321,6 +1739,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     const btVector3 to = ToBullet(origin + unit * reach);
     Impl::RayCallback callback(from, to, *impl, layerMask, countTriggers);
     impl->world.rayTest(from, to, callback);
+    impl->RayTestParked(from, to, callback);
     if (!callback.hasHit()) {
         return false;
     }
@@ -1349,6 +1768,10 @@ std::size_t PhysicsWorld::SleepingBodyCount() const {
     return static_cast<std::size_t>(std::count_if(impl->bodies.begin(), impl->bodies.end(), [](const auto& slot) {
         return slot->inWorld && slot->body->getActivationState() == ISLAND_SLEEPING;
     }));
+}
+
+std::size_t PhysicsWorld::ParkedBodyCount() const {
+    return impl->parkedCount;
 }
 
 std::size_t PhysicsWorld::BroadphasePairCount() const {
@@ -1427,6 +1850,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     slot.transform = &rigidbody.GetTransform();
     slot.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, nullptr));
     slot.body->setUserIndex(KindBody);
+    slot.isBody = true;
     slot.body->setUserPointer(&slot);
     slot.index = impl->bodies.size();
     impl->bodies.push_back(std::move(owned));
@@ -1557,6 +1981,9 @@ void PhysicsWorld::SetVelocity(Rigidbody& rigidbody, const Vector3& value, bool 
     if (slot == nullptr || rigidbody.isKinematic) {
         return;
     }
+    if (slot->parked) {
+        impl->Unpark(*slot);
+    }
     if (angular) {
         slot->body->setAngularVelocity(ToBullet(value));
     } else {
@@ -1570,6 +1997,9 @@ void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbod
     BodySlot* slot = rigidbody.slot;
     if (slot == nullptr || rigidbody.isKinematic) {
         return;
+    }
+    if (slot->parked) {
+        impl->Unpark(*slot);
     }
     btRigidBody& body = *slot->body;
     const btScalar mass = std::max(rigidbody.mass, 1e-7f);
@@ -1610,6 +2040,9 @@ void PhysicsWorld::SetSleeping(Rigidbody& rigidbody, bool sleeping) {
         body.clearForces();
         slot->velocityAtStart[0] = slot->velocityAtStart[1] = Vector3::zero();
     } else {
+        if (slot->parked) {
+            impl->Unpark(*slot);
+        }
         body.activate(true);
         impl->Awoken(*slot);
     }

@@ -37,6 +37,9 @@ public:
     /// Whether layers `a` and `b` may touch.
     bool LayersCollide(int a, int b) const;
     bool queriesHitTriggers = true;
+    /// Whether grains (bodies whose one collider is a sphere) that slept through a step leave Bullet's world
+    /// until something could disturb them; their contacts go on as they were. Off, they stay Bullet's bodies.
+    bool parkRestingGrains = true;
     void Apply(const PhysicsSettings& settings);
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -61,6 +64,8 @@ public:
     const StepProfile& LastStep() const { return profile; }
     std::size_t BodyCount() const;
     std::size_t SleepingBodyCount() const;
+    /// Grains at rest kept out of Bullet's world (see `parkRestingGrains`).
+    std::size_t ParkedBodyCount() const;
     /// Pairs the broadphase holds now (each may or may not touch).
     std::size_t BroadphasePairCount() const;
 
