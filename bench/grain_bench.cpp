@@ -2,12 +2,12 @@
 // (kept awake) and parked (at rest long enough to sleep), while a kinematic platform carries some as its
 // children and a spinning bar sweeps through others. Each size is measured on every grain path the world has,
 // side by side in one run, and the table at the end gives the physics step's cost per path and state.
-#include "engine/BoxCollider.h"
-#include "engine/Engine.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Rigidbody.h"
-#include "engine/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
 

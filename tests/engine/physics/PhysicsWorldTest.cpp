@@ -1,6 +1,6 @@
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 #include "support/PhysicsScene.h"
 
 #include <gtest/gtest.h>
