@@ -179,3 +179,39 @@ TEST(PhysicsWorld, BundledSettingsLeaveNoGrainPairsInTheBroadphase) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+// A world is made from a definition alone: its defaults, or what the caller filled in.
+TEST(PhysicsWorld, IsMadeFromADefinitionWithDefaults) {
+    const PhysicsWorld plain;
+    EXPECT_EQ(plain.Gravity(), Vector3(0, -9.81f, 0));
+    EXPECT_TRUE(plain.queriesHitTriggers);
+    EXPECT_TRUE(plain.parkRestingGrains);
+    for (int a = 0; a < Physics::layerCount; ++a) {
+        for (int b = 0; b < Physics::layerCount; ++b) {
+            EXPECT_TRUE(plain.LayersCollide(a, b));
+        }
+    }
+
+    PhysicsDefinition definition;
+    definition.gravity = Vector3(0, -3, 1);
+    definition.queriesHitTriggers = false;
+    definition.ignoredLayerPairs = {Vector2Int(8, 8), Vector2Int(2, 5)};
+    definition.parkRestingGrains = false;
+    PhysicsWorld world(definition);
+    EXPECT_EQ(world.Gravity(), Vector3(0, -3, 1));
+    EXPECT_FALSE(world.queriesHitTriggers);
+    EXPECT_FALSE(world.parkRestingGrains);
+    EXPECT_FALSE(world.LayersCollide(8, 8));
+    EXPECT_FALSE(world.LayersCollide(5, 2));
+    EXPECT_TRUE(world.LayersCollide(8, 2));
+    // Applying the defaults again restores every pair.
+    world.Apply(PhysicsDefinition{});
+    EXPECT_TRUE(world.LayersCollide(8, 8));
+    EXPECT_TRUE(world.parkRestingGrains);
+}
+
+} // namespace
+} // namespace powder
