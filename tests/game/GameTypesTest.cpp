@@ -6,7 +6,6 @@
 #include "game/AnalyticsController.h"
 #include "game/BgFlashMaker.h"
 #include "game/ObjectsEnablerOnAwake.h"
-#include "game/OfflineTimeTracker.h"
 
 #include <gtest/gtest.h>
 

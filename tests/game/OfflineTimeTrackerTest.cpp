@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace powder {
@@ -15,10 +16,16 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
+/// The settings store's default file, for the first use of the store in this program: never the player's.
+SettingsStore& TestStore(const std::filesystem::path& file) {
+    ::setenv("POWDER_SETTINGS_PATH", file.c_str(), 1);
+    return SettingsStore::Instance();
+}
+
 /// Points the settings store at an empty file of the test's own, and off it again after.
 class TestSettings {
 public:
-    TestSettings() : store(SettingsStore::Instance()) {
+    TestSettings() : store(TestStore(folder.path / "settings.json")) {
         store.SetPath(folder.path / "settings.json");
         store.DeleteAll();
     }
