@@ -2,7 +2,7 @@
 
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 #include "game/AnalyticsLog.h"
 
 #include <CLI/CLI.hpp>

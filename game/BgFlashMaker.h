@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Camera.h"
-#include "engine/Color.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/math/Color.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #include "game/OfflineTimeTracker.h"
 
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/core/Log.h"
 
 #include <chrono>
 

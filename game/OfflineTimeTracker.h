@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
+#include "engine/scene/Behaviour.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/SceneRunner.h"
 
-#include "engine/Behaviour.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "TempFolder.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
 #include "game/AnalyticsController.h"
 #include "game/BgFlashMaker.h"
 #include "game/ObjectsEnablerOnAwake.h"
