@@ -183,6 +183,7 @@ void Engine::RunFrame(float dt) {
 
     time += deltaTime;
     scheduler.SetClock(time, frameCount);
+    input.Sample();
     // By index: a system may be made on first use while the others run.
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->BeginUpdate();
@@ -354,6 +355,19 @@ void Engine::DestroyComponentNow(Component& component) {
     if (it != object.components.end()) {
         Bury(std::move(*it));
         object.components.erase(it);
+    }
+}
+
+void Engine::RaiseApplicationPause(bool paused) {
+    // Handles, so that a handler destroying another behaviour (or adding one) cannot leave the walk dangling.
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* behaviour : scene.FindObjectsOfType<Behaviour>()) {
+        receivers.emplace_back(behaviour);
+    }
+    for (const Ref<Behaviour>& receiver : receivers) {
+        if (Behaviour* behaviour = receiver.Get(); behaviour != nullptr && behaviour->IsActiveAndEnabled()) {
+            behaviour->OnApplicationPause(paused);
+        }
     }
 }
 
