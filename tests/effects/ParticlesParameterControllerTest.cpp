@@ -67,7 +67,9 @@ TEST_F(ParticlesParameterControllerTest, SwingEndsWithItsObject) {
     ParticlesParameterController& other = Make(0, 1, 1);
     Run(1);
     engine.Destroy(other.GetSceneObject());
-    Run(50);
+    for (int i = 0; i < 50; ++i) {
+        engine.RunFrame(dt);
+    }
     EXPECT_EQ(engine.Scheduler().RunningCount(), 0u);
 }
 
