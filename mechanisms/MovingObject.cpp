@@ -13,12 +13,10 @@ using Report = Trigger::Handler;
 
 void MovingObject::Start() {
     if (Trigger* t = moveTrigger.Get()) {
-        t->Subscribe(Report::Bind<&MovingObject::MoveTriggerAction>(this));
-        subscribedMove = t;
+        moveSubscription = t->Subscribe(Report::Bind<&MovingObject::MoveTriggerAction>(this));
     }
     if (Trigger* t = inverseTrigger.Get()) {
-        t->Subscribe(Report::Bind<&MovingObject::InverseTriggerAction>(this));
-        subscribedInverse = t;
+        inverseSubscription = t->Subscribe(Report::Bind<&MovingObject::InverseTriggerAction>(this));
     }
     moveTime = startPosition * time;
     MovePositionWithDelta(startPosition);
@@ -33,12 +31,8 @@ void MovingObject::Update() {
 
 void MovingObject::OnDestroy() {
     // Triggers may outlive the mover: they must not switch a mover that is gone.
-    if (Trigger* t = subscribedMove.Get()) {
-        t->Unsubscribe(Report::Bind<&MovingObject::MoveTriggerAction>(this));
-    }
-    if (Trigger* t = subscribedInverse.Get()) {
-        t->Unsubscribe(Report::Bind<&MovingObject::InverseTriggerAction>(this));
-    }
+    moveSubscription.Disconnect();
+    inverseSubscription.Disconnect();
 }
 
 void MovingObject::UpdateMove(float deltaTime) {

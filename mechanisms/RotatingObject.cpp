@@ -13,12 +13,10 @@ using Report = Trigger::Handler;
 
 void RotatingObject::Start() {
     if (Trigger* t = rotateTrigger.Get()) {
-        t->Subscribe(Report::Bind<&RotatingObject::RotateTriggerAction>(this));
-        subscribedRotate = t;
+        rotateSubscription = t->Subscribe(Report::Bind<&RotatingObject::RotateTriggerAction>(this));
     }
     if (Trigger* t = inverseTrigger.Get()) {
-        t->Subscribe(Report::Bind<&RotatingObject::InverseTriggerAction>(this));
-        subscribedInverse = t;
+        inverseSubscription = t->Subscribe(Report::Bind<&RotatingObject::InverseTriggerAction>(this));
     }
     if (rotateOnStart) {
         isRotating = true;
@@ -32,12 +30,8 @@ void RotatingObject::Update() {
 
 void RotatingObject::OnDestroy() {
     // Triggers may outlive the object: they must not switch one that is gone.
-    if (Trigger* t = subscribedRotate.Get()) {
-        t->Unsubscribe(Report::Bind<&RotatingObject::RotateTriggerAction>(this));
-    }
-    if (Trigger* t = subscribedInverse.Get()) {
-        t->Unsubscribe(Report::Bind<&RotatingObject::InverseTriggerAction>(this));
-    }
+    rotateSubscription.Disconnect();
+    inverseSubscription.Disconnect();
 }
 
 void RotatingObject::UpdateMove(float deltaTime) {
