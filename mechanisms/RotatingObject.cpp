@@ -2,8 +2,14 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "mechanisms/MovementPass.h"
 
 namespace powder {
+
+static_assert(static_cast<int>(RotatingObject::RotaitingType::Loop) == static_cast<int>(MovementPass::Mode::Loop) &&
+                  static_cast<int>(RotatingObject::RotaitingType::PingPong) ==
+                      static_cast<int>(MovementPass::Mode::PingPong),
+              "the pass modes keep the data files' values");
 
 namespace {
 
@@ -38,25 +44,11 @@ void RotatingObject::UpdateMove(float deltaTime) {
     if (!isRotating || !rotatedIntermediary) {
         return;
     }
-    // A pass of no length has no progress to give; dividing by it would turn the body by NaN.
-    if (!(time > 0)) {
-        return;
+    // A pass of no length gives no progress; dividing by it would turn the body by NaN.
+    if (const std::optional<float> progress =
+            MovementPass::Advance(rotateTime, deltaTime, inverse, static_cast<MovementPass::Mode>(rotatedType), time)) {
+        RotatePositionWithDelta(*progress);
     }
-    rotateTime += inverse ? -deltaTime : deltaTime;
-    float inPass = rotateTime;
-    switch (rotatedType) {
-    case RotaitingType::Once:
-        rotateTime = Mathf::Clamp(rotateTime, 0.0f, time);
-        inPass = rotateTime;
-        break;
-    case RotaitingType::Loop:
-        inPass = Mathf::Repeat(rotateTime, time);
-        break;
-    case RotaitingType::PingPong:
-        inPass = Mathf::PingPong(rotateTime, time);
-        break;
-    }
-    RotatePositionWithDelta(inPass / time);
 }
 
 void RotatingObject::RotatePositionWithDelta(float delta) {
