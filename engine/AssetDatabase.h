@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DataError.h"
+#include "engine/JsonFile.h"
 #include "engine/SceneObject.h"
 #include "engine/SettingsAsset.h"
 
@@ -16,7 +17,8 @@ class Engine;
 
 /// Loads the JSON data files under one assets folder (format in docs/data-files.md): templates, settings
 /// assets and scenes. Each file loads once; a file that fails to load leaves everything already loaded as it
-/// was. Paths are relative to the folder and may not leave it.
+/// was. Paths are relative to the folder and may not leave it; each file is known by its normalised path, so
+/// "./a.json" and "a.json" are one file. Any bytes give either the loaded object or one error.
 class AssetDatabase {
 public:
     AssetDatabase(Engine& engine, std::filesystem::path root);
@@ -34,6 +36,12 @@ public:
 
     /// The version this code reads and writes.
     static constexpr int formatVersion = 1;
+    /// The most entries a list field may have when its declaration sets no bound of its own.
+    static constexpr std::size_t maxListLength = 1'000'000;
+
+    /// Size and nesting bounds for the files read from now on (64 MB and 128 levels unless changed).
+    void SetFileLimits(const JsonFileLimits& newLimits) { limits = newLimits; }
+    const JsonFileLimits& FileLimits() const { return limits; }
 
 private:
     friend class DataFileLoader;
@@ -56,6 +64,7 @@ private:
     std::vector<std::string> loading;
     /// What the load under way has added, while one is.
     std::vector<std::string>* transaction = nullptr;
+    JsonFileLimits limits;
 };
 
 template <class T>
