@@ -330,7 +330,10 @@ private:
                 if (!j->is_array() || j->size() != 2) {
                     Fail(place, "expected [x, y] of integers");
                 }
-                value = Vector2Int(Integer((*j)[0], place + "/0", limits), Integer((*j)[1], place + "/1", limits));
+                // One at a time, so the first bad component is the one reported.
+                const int x = Integer((*j)[0], place + "/0", limits);
+                const int y = Integer((*j)[1], place + "/1", limits);
+                value = Vector2Int(x, y);
             } else {
                 ReadValue(*j, place, value);
             }
