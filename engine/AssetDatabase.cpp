@@ -642,7 +642,7 @@ void AssetDatabase::Rollback(const std::vector<std::string>& added) {
 }
 
 template <class T, class Build>
-Result<T> AssetDatabase::Load(const std::string& path, Build build) {
+Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::filesystem::path& outside) {
     // The outermost load owns the list of what the whole load adds, so that a failure anywhere takes all of it back.
     std::vector<std::string> added;
     const bool top = transaction == nullptr;
@@ -652,7 +652,7 @@ Result<T> AssetDatabase::Load(const std::string& path, Build build) {
     loading.push_back(path);
     DataFileLoader loader(*this, path);
     try {
-        T value = build(loader, DataFileLoader::Parse(this->root / path, path, limits));
+        T value = build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path, limits));
         loading.pop_back();
         if (top) {
             transaction = nullptr;
@@ -690,6 +690,29 @@ Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& written) {
         transaction->push_back(path);
         return &object;
     });
+}
+
+Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path& file) {
+    // Kept under a key no relative asset path can take, so it never stands for a bundled file.
+    const std::string key = "file:" + std::filesystem::absolute(file).lexically_normal().string();
+    if (auto it = files.find(key); it != files.end() && it->second.templateRoot != nullptr) {
+        return it->second.templateRoot;
+    }
+    Result<SceneObject*> loaded = Load<SceneObject*>(
+        file.string(),
+        [&](DataFileLoader& loader, const Json& root) {
+            loader.CheckHeader(root, "template");
+            if (!root.contains("root")) {
+                loader.Fail("/root", "expected the template's root object");
+            }
+            SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
+            loader.ReadPendingFields();
+            files[key].templateRoot = &object;
+            transaction->push_back(key);
+            return &object;
+        },
+        file);
+    return loaded;
 }
 
 Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& written) {
