@@ -2,8 +2,8 @@
 // holds the game's own assets, so a fuzzed file can refer to them. What loads is placed and run for a few frames.
 
 #include "app/AllTypes.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>

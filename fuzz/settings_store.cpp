@@ -1,6 +1,6 @@
 // Feeds any bytes to the settings store as its file. Whatever loads must save and load back to the same values.
 
-#include "engine/SettingsStore.h"
+#include "engine/assets/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>

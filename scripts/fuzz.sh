@@ -43,6 +43,8 @@ for harness in "${harnesses[@]}"; do
         "$exe" "${options[@]}" "$corpus" "${seeds[@]}" >"$findings/last-run.log" 2>&1 || status=$?
     grep -E '^(#[0-9]+ *DONE|stat::number_of_executed_units|stat::average_exec_per_sec|SUMMARY)' \
         "$findings/last-run.log" || true
+    # With several jobs the totals are in the last progress line ("#executions: cov: ... exec/s ...").
+    [ "$jobs" -gt 1 ] && { grep -E '^#[0-9]+:' "$findings/last-run.log" | tail -n 1 || true; }
     if [ "$status" -ne 0 ] || grep -q '^SUMMARY\|Test unit written' "$findings/last-run.log"; then
         grep -E -A30 '^==[0-9]+==ERROR|runtime error|Test unit written' "$findings/last-run.log" | head -60 >&2 || true
         failed+=("$harness")

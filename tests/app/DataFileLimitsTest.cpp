@@ -1,6 +1,6 @@
 #include "app/AllTypes.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 
