@@ -1,0 +1,14 @@
+#include "game/GameTypes.h"
+
+#include "engine/ComponentRegistry.h"
+#include "game/InputRecorder.h"
+#include "game/PlayerController.h"
+
+namespace powder {
+
+void RegisterGameTypes() {
+    ComponentRegistry::Register<PlayerController>("PlayerController");
+    ComponentRegistry::Register<InputRecorder>("InputRecorder");
+}
+
+} // namespace powder
