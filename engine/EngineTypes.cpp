@@ -17,6 +17,8 @@
 #include "engine/SphereCollider.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "engine/Toggle.h"
 
 namespace powder {
@@ -35,6 +37,8 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<Text>("Text");
+    ComponentRegistry::Register<TextMesh>("TextMesh");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<Sprite>("Sprite");
 

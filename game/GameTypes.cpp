@@ -2,11 +2,13 @@
 
 #include "engine/ComponentRegistry.h"
 #include "game/InputRecorder.h"
+#include "game/LevelController.h"
 #include "game/PlayerController.h"
 
 namespace powder {
 
 void RegisterGameTypes() {
+    ComponentRegistry::Register<LevelController>("LevelController");
     ComponentRegistry::Register<PlayerController>("PlayerController");
     ComponentRegistry::Register<InputRecorder>("InputRecorder");
 }
