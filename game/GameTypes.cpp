@@ -3,12 +3,14 @@
 #include "engine/ComponentRegistry.h"
 #include "game/InputRecorder.h"
 #include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
 #include "game/PlayerController.h"
 
 namespace powder {
 
 void RegisterGameTypes() {
     ComponentRegistry::Register<LevelController>("LevelController");
+    ComponentRegistry::Register<LevelQueueSettings>("LevelQueueSettings");
     ComponentRegistry::Register<PlayerController>("PlayerController");
     ComponentRegistry::Register<InputRecorder>("InputRecorder");
 }
