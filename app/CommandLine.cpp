@@ -1,11 +1,15 @@
 #include "app/CommandLine.h"
 
 #include "app/SceneRunner.h"
+#include "app/StatsCommand.h"
+#include "game/AnalyticsLog.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,10 +86,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         ->check(PositiveSeconds(maxFrameLength, maxFrameLengthText))
         ->capture_default_str();
 
+    StatsOptions statsOptions;
+    std::string statsLog;
+    CLI::App* stats = app.add_subcommand("stats", "Summarises the analytics log per level.");
+    AddVersion(*stats);
+    stats->add_option("--log", statsLog, "the analytics log to read (default: the player's)");
+    stats->add_flag("--json", statsOptions.json, "print the figures as JSON");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << (app.got_subcommand(scene) ? scene->help() : app.help());
+        out << (app.got_subcommand(scene) ? scene->help() : app.got_subcommand(stats) ? stats->help() : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
@@ -101,6 +112,15 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     if (app.got_subcommand(scene)) {
         return RunScene(sceneRun, out, err);
+    }
+    if (app.got_subcommand(stats)) {
+        const std::optional<std::filesystem::path> log =
+            statsLog.empty() ? AnalyticsLog::PlayerLog() : std::optional<std::filesystem::path>(statsLog);
+        if (!log) {
+            err << "powder stats: the analytics log is switched off; name one with --log FILE\n";
+            return 2;
+        }
+        return RunStats(*log, statsOptions, out, err);
     }
     return 2;
 }

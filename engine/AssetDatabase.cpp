@@ -585,8 +585,8 @@ void AssetDatabase::Rollback(const std::vector<std::string>& added) {
 }
 
 template <class T, class Build>
-Result<T> AssetDatabase::Load(const std::string& path, Build build) {
-    if (!SafePath(path)) {
+Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::filesystem::path& outside) {
+    if (outside.empty() && !SafePath(path)) {
         return DataError{path, "", "expected a relative path inside the assets folder"};
     }
     // The outermost load owns the list of what the whole load adds, so that a failure anywhere takes all of it back.
@@ -598,7 +598,7 @@ Result<T> AssetDatabase::Load(const std::string& path, Build build) {
     loading.push_back(path);
     DataFileLoader loader(*this, path);
     try {
-        T value = build(loader, DataFileLoader::Parse(this->root / path, path));
+        T value = build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path));
         loading.pop_back();
         if (top) {
             transaction = nullptr;
@@ -659,6 +659,29 @@ std::unique_ptr<SettingsAsset> BuildAsset(DataFileLoader& loader, const Json& ro
 
 } // namespace
 
+Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path& file) {
+    // Kept under a key no relative asset path can take, so it never stands for a bundled file.
+    const std::string key = "file:" + std::filesystem::absolute(file).lexically_normal().string();
+    if (auto it = files.find(key); it != files.end() && it->second.templateRoot != nullptr) {
+        return it->second.templateRoot;
+    }
+    Result<SceneObject*> loaded = Load<SceneObject*>(
+        file.string(),
+        [&](DataFileLoader& loader, const Json& root) {
+            loader.CheckHeader(root, "template");
+            if (!root.contains("root")) {
+                loader.Fail("/root", "expected the template's root object");
+            }
+            SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
+            loader.ReadPendingFields();
+            files[key].templateRoot = &object;
+            transaction->push_back(key);
+            return &object;
+        },
+        file);
+    return loaded;
+}
+
 Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
     if (auto it = files.find(path); it != files.end() && it->second.asset) {
         return it->second.asset.get();
@@ -673,25 +696,10 @@ Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
 }
 
 Result<std::unique_ptr<SettingsAsset>> AssetDatabase::ReadAssetFile(const std::filesystem::path& file) {
-    // What its references pull in joins the database; a failure takes that back, as for any load.
-    std::vector<std::string> added;
-    std::vector<std::string>* const outer = transaction;
-    transaction = &added;
-    DataFileLoader loader(*this, file.string());
-    try {
-        std::unique_ptr<SettingsAsset> asset =
-            BuildAsset(loader, DataFileLoader::Parse(file, file.string()), file.stem().string());
-        transaction = outer;
-        if (outer != nullptr) {
-            outer->insert(outer->end(), added.begin(), added.end());
-        }
-        return asset;
-    } catch (const LoadFailure& failure) {
-        loader.DiscardBuilt();
-        Rollback(added);
-        transaction = outer;
-        return DataError{failure.file, failure.place, failure.expected};
-    }
+    return Load<std::unique_ptr<SettingsAsset>>(
+        file.string(),
+        [&](DataFileLoader& loader, const Json& root) { return BuildAsset(loader, root, file.stem().string()); },
+        file);
 }
 
 Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& path) {

@@ -26,6 +26,9 @@ public:
 
     /// The root object of a template file, held in the engine's template scene.
     Result<SceneObject*> LoadTemplate(const std::string& path);
+    /// A template file anywhere on disk (a level not among the bundled ones); the assets it refers to are
+    /// still read from the assets folder. Errors name the file as given.
+    Result<SceneObject*> LoadTemplateFile(const std::filesystem::path& file);
     Result<SettingsAsset*> LoadAsset(const std::string& path);
     template <class T>
     Result<T*> LoadAsset(const std::string& path);
@@ -51,7 +54,7 @@ private:
     void Rollback(const std::vector<std::string>& added);
     /// Parses the file and builds from it; a failure leaves nothing of the load behind.
     template <class T, class Build>
-    Result<T> Load(const std::string& path, Build build);
+    Result<T> Load(const std::string& path, Build build, const std::filesystem::path& outside = {});
 
     Engine& engine;
     std::filesystem::path root;

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/ComponentRegistry.h"
+#include "game/AnalyticsController.h"
 #include "game/InputRecorder.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
@@ -9,6 +10,7 @@
 namespace powder {
 
 void RegisterGameTypes() {
+    ComponentRegistry::Register<AnalyticsController>("AnalyticsController");
     ComponentRegistry::Register<LevelController>("LevelController");
     ComponentRegistry::Register<LevelQueueSettings>("LevelQueueSettings");
     ComponentRegistry::Register<PlayerController>("PlayerController");

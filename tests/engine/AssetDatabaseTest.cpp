@@ -201,3 +201,28 @@ TEST_F(AssetDatabaseTest, FileCyclesAreRefused) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+TEST_F(AssetDatabaseTest, ATemplateFileOutsideTheFolderLoadsWithItsAssetsFromTheFolder) {
+    const std::filesystem::path outside = root.parent_path() / (root.filename().string() + "-level.json");
+    std::ofstream(outside) << R"({"format": 1, "kind": "template", "root": {"name": "Level",
+        "components": [{"type": "Follower", "fields": {"settings": {"asset": "settings/fast.json"}}}]}})";
+    auto loaded = engine.Assets().LoadTemplateFile(outside);
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+    EXPECT_EQ(loaded.Value()->Name(), "Level");
+    ASSERT_TRUE(loaded.Value()->GetComponent<Follower>()->settings);
+    EXPECT_EQ(engine.Assets().LoadTemplateFile(outside).Value(), loaded.Value()) << "each file loads once";
+
+    const std::filesystem::path wrong = root.parent_path() / (root.filename().string() + "-scene.json");
+    std::ofstream(wrong) << R"({"format": 1, "kind": "scene", "objects": []})";
+    auto refused = engine.Assets().LoadTemplateFile(wrong);
+    std::filesystem::remove(outside);
+    std::filesystem::remove(wrong);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error().file, wrong.string());
+}
+
+} // namespace
+} // namespace powder
