@@ -5,6 +5,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineTypes.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,19 @@ PhysicsWorld& Engine::Physics() {
         AddSystem(*physics);
     }
     return *physics;
+}
+
+SettingsStore& Engine::Settings() {
+    if (!settings) {
+        settings = std::make_unique<SettingsStore>(SettingsStore::DefaultPath());
+        settings->Load();
+    }
+    return *settings;
+}
+
+SettingsStore& Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+    settings = std::move(store);
+    return *settings;
 }
 
 void Engine::SetAssetsRoot(const std::filesystem::path& root) {

@@ -2,13 +2,19 @@
 
 #include "engine/ComponentRegistry.h"
 #include "game/AnalyticsController.h"
+#include "game/InputRecorder.h"
 #include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
+#include "game/PlayerController.h"
 
 namespace powder {
 
 void RegisterGameTypes() {
     ComponentRegistry::Register<AnalyticsController>("AnalyticsController");
     ComponentRegistry::Register<LevelController>("LevelController");
+    ComponentRegistry::Register<LevelQueueSettings>("LevelQueueSettings");
+    ComponentRegistry::Register<PlayerController>("PlayerController");
+    ComponentRegistry::Register<InputRecorder>("InputRecorder");
 }
 
 } // namespace powder
