@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "game/AnalyticsController.h"
+#include "game/GameController.h"
 #include "game/InputRecorder.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
@@ -11,6 +12,7 @@ namespace powder {
 
 void RegisterGameTypes() {
     ComponentRegistry::Register<AnalyticsController>("AnalyticsController");
+    ComponentRegistry::Register<GameController>("GameController");
     ComponentRegistry::Register<LevelController>("LevelController");
     ComponentRegistry::Register<LevelQueueSettings>("LevelQueueSettings");
     ComponentRegistry::Register<PlayerController>("PlayerController");
