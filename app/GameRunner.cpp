@@ -1,9 +1,9 @@
 #include "app/GameRunner.h"
 
 #include "app/AllTypes.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
-#include "engine/SettingsStore.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "game/InputRecorder.h"
 #include "game/LevelQueueSettings.h"

@@ -11,7 +11,7 @@
 #include "effects/ParticleEffectsController.h"
 #include "effects/ParticlesContainer.h"
 #include "effects/ParticlesParameterController.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace powder {
 

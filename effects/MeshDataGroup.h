@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Quadrilateral.h"
-#include "engine/Mesh.h"
+#include "engine/render/Mesh.h"
 
 #include <vector>
 

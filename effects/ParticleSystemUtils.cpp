@@ -1,6 +1,6 @@
 #include "effects/ParticleSystemUtils.h"
 
-#include "engine/Color32.h"
+#include "engine/math/Color32.h"
 
 namespace powder {
 

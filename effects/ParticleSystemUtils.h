@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Material.h"
-#include "engine/ParticleSystem.h"
+#include "engine/math/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <vector>
 

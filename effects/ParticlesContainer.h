@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "game/GameController.h"
 
 #include "effects/ColorAnimation.h"
-#include "engine/Engine.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
+#include "engine/runtime/Engine.h"
 #include "game/AnalyticsController.h"
 #include "game/ClickReachUtils.h"
 #include "routines/CoroutineUtils.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "effects/ParticlesContainer.h"
-#include "engine/Behaviour.h"
-#include "engine/Button.h"
-#include "engine/Routine.h"
-#include "engine/Text.h"
+#include "engine/routines/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "game/PlayerController.h"

@@ -10,9 +10,9 @@
 #include "effects/MaterialColorChanger.h"
 #include "effects/ParticlesContainer.h"
 #include "effects/ParticlesParameterController.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineTypes.h"
 
 #include <gtest/gtest.h>
 
