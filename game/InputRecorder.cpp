@@ -1,8 +1,8 @@
 #include "game/InputRecorder.h"
 
-#include "engine/AssetDatabase.h"
-#include "engine/DataFileWriter.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/DataFileWriter.h"
+#include "engine/runtime/Engine.h"
 
 #include <cmath>
 #include <string>

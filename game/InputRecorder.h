@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/DataError.h"
-#include "engine/SettingsAsset.h"
-#include "engine/Vector3.h"
+#include "engine/core/DataError.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/SettingsAsset.h"
 
 #include <filesystem>
 #include <memory>

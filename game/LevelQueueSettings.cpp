@@ -1,8 +1,8 @@
 #include "game/LevelQueueSettings.h"
 
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/PlayerPrefsUtils.h"
 
 #include <climits>

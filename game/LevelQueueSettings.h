@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Ref.h"
-#include "engine/SettingsAsset.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/SettingsAsset.h"
 #include "game/LevelController.h"
 
 #include <vector>

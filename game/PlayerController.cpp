@@ -1,7 +1,7 @@
 #include "game/PlayerController.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Camera.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Behaviour.h"
 #include "game/InputRecorder.h"
 
 #include <vector>

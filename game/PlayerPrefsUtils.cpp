@@ -1,8 +1,8 @@
 #include "game/PlayerPrefsUtils.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "game/InputRecorder.h"
 
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
 #include "game/GameTypes.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "app/AllTypes.h"
-#include "engine/BoxCollider.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/LevelController.h"
 #include "mechanisms/Door.h"
 #include "powder/PowderPhysicsFixture.h"

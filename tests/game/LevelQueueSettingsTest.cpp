@@ -1,10 +1,10 @@
 #include "game/LevelQueueSettings.h"
 
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Random.h"
+#include "engine/runtime/Engine.h"
 #include "game/GameTypes.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,8 +1,8 @@
 #include "game/PlayerController.h"
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/ScriptedInputSource.h"
+#include "engine/core/LogCapture.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/runtime/Engine.h"
 #include "game/GameTypes.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,8 +1,8 @@
 #include "game/PlayerPrefsUtils.h"
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/SettingsStore.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "game/PowderDrawing.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "game/ClickReachUtils.h"
 #include "tests/powder/PowderFieldFixture.h"
 
