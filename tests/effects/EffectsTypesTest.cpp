@@ -124,7 +124,9 @@ TEST_F(EffectsTypesTest, ParticleGroupsAndParameterSwingsLoadWithTheirFields) {
     EXPECT_FLOAT_EQ(parameter.LerpTime, 2);
     EXPECT_FLOAT_EQ(parameter.LerpCurve.Evaluate(0.5f), 0.5f);
     EXPECT_EQ(swing->gameParticleSystem.Get(), Get<ParticleSystem>("Smoke"));
-    engine.RunFrame(0.5f);
+    // Two frames: the clock cuts a single frame to a third of a second.
+    engine.RunFrame(0.25f);
+    engine.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(Get<ParticleSystem>("Smoke")->noise.strength, 0.1875f);
     EXPECT_TRUE(Get<ParticleSystem>("Right")->isPlaying());
 }
