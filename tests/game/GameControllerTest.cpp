@@ -5,6 +5,7 @@
 #include "engine/assets/SettingsStore.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
 #include "game/InputRecorder.h"
 #include "game/LevelQueueSettings.h"
@@ -156,9 +157,17 @@ TEST(GameController, TheWinSequenceRunsOnGameTime) {
     ASSERT_EQ(scene.game->State(), State::Win);
     const double start = scene.engine.time;
     const std::vector<std::tuple<double, float, float>> timeline = {
-        {0.9, 0, 0}, {1.5, 0.3f, 0.7f}, {2.2, 1, 1}, {2.9, 1, 1}, {3.5, 0.3f, 0.7f}};
+        {0.9, 0, 0}, {1.5, 0.3f, 0.7f}, {1.65, 0.5f, 0.8f}, {1.75, 0.6f, 0.9f},
+        {2.2, 1, 1}, {2.9, 1, 1},       {3.5, 0.3f, 0.7f}};
+    const ParticleSystem* burst =
+        scene.game->finalPericlesContainer->GetSceneObject().GetComponentInChildren<ParticleSystem>();
+    ASSERT_NE(burst, nullptr);
     for (const auto& [at, low, high] : timeline) {
         scene.RunUntil(start + at);
+        // The win particles start 1.7 s after the win (and their one-second burst is over by 3).
+        if (at < 2.5) {
+            EXPECT_EQ(burst->isPlaying(), at > 1.7) << at;
+        }
         EXPECT_GE(scene.Alpha(scene.game->levelComplete), low - 0.05f) << at;
         EXPECT_LE(scene.Alpha(scene.game->levelComplete), high + 0.05f) << at;
         EXPECT_EQ(scene.game->State(), State::Win) << at;
@@ -269,6 +278,18 @@ TEST(GameController, AReportAfterBlowStartsStopsDrawing) {
     EXPECT_EQ(scene.game->powderController->GetTransform().ChildCount(), grains);
     scene.game->currentLevelController->MainTriggerTriggered.Raise();
     EXPECT_EQ(scene.game->State(), State::Win);
+}
+
+TEST(GameController, InDebugModeAWinReplaysTheSameLevelUnderItsName) {
+    GameScene scene;
+    scene.game->debugMode = true;
+    scene.Report();
+    scene.game->currentLevelController->MainTriggerTriggered.Raise();
+    ASSERT_EQ(scene.game->State(), State::Win);
+    EXPECT_EQ(LevelQueueSettings::GlobalLevel(), 0);
+    ASSERT_TRUE(scene.RunUntilState(State::Prepare, 5));
+    EXPECT_EQ(scene.LevelName(), "Trail");
+    EXPECT_EQ(scene.game->levelLabel->text, "Trail");
 }
 
 TEST(GameController, MainTriggersOutsideBlowChangeNothing) {
