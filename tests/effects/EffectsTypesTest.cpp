@@ -82,9 +82,9 @@ TEST_F(EffectsTypesTest, AdaptersAndTheMaterialSweepLoadWithTheirFields) {
     EXPECT_EQ(sweep->meshRenderer.Get(), Get<MeshRenderer>("Lamp"));
 
     // The label fades in with its shadow, each up to its own bound.
-    engine.RunFrame(0.5f);
+    engine.RunFrame(0.25f);
     ColorAnimation::AnimateAlpha(*Get<Text>("Level complete"), 1, 0.5f, nullptr);
-    engine.RunFrame(0.5f);
+    engine.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(Get<Text>("Level complete")->color.a, 0.8f);
     EXPECT_FLOAT_EQ(Get<Text>("Shadow")->color.a, 1.0f);
 }
@@ -124,8 +124,8 @@ TEST_F(EffectsTypesTest, ParticleGroupsAndParameterSwingsLoadWithTheirFields) {
     EXPECT_FLOAT_EQ(parameter.LerpTime, 2);
     EXPECT_FLOAT_EQ(parameter.LerpCurve.Evaluate(0.5f), 0.5f);
     EXPECT_EQ(swing->gameParticleSystem.Get(), Get<ParticleSystem>("Smoke"));
-    // Two frames: the clock cuts a single frame to a third of a second.
     engine.RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(Get<ParticleSystem>("Smoke")->noise.strength, 0.09375f) << "the first write is in the start";
     engine.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(Get<ParticleSystem>("Smoke")->noise.strength, 0.1875f);
     EXPECT_TRUE(Get<ParticleSystem>("Right")->isPlaying());
