@@ -2,9 +2,12 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/AnalyticsController.h"
+#include "game/BgFlashMaker.h"
 #include "game/InputRecorder.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
+#include "game/ObjectsEnablerOnAwake.h"
+#include "game/OfflineTimeTracker.h"
 #include "game/PlayerController.h"
 
 namespace powder {
@@ -15,6 +18,9 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<LevelQueueSettings>("LevelQueueSettings");
     ComponentRegistry::Register<PlayerController>("PlayerController");
     ComponentRegistry::Register<InputRecorder>("InputRecorder");
+    ComponentRegistry::Register<OfflineTimeTracker>("OfflineTimeTracker");
+    ComponentRegistry::Register<ObjectsEnablerOnAwake>("ObjectsEnablerOnAwake");
+    ComponentRegistry::Register<BgFlashMaker>("BgFlashMaker");
 }
 
 } // namespace powder
