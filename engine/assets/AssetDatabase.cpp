@@ -699,8 +699,7 @@ Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
 Result<std::unique_ptr<SettingsAsset>> AssetDatabase::ReadAssetFile(const std::filesystem::path& file) {
     return Load<std::unique_ptr<SettingsAsset>>(
         file.string(),
-        [&](DataFileLoader& loader, const Json& root) { return BuildAsset(loader, root, file.stem().string()); },
-        file);
+        [&](DataFileLoader& loader, const Json& root) { return BuildAsset(loader, root, file.stem().string()); }, file);
 }
 
 Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& path) {
