@@ -81,7 +81,7 @@ public:
         }
     }
 
-    void Step() { engine.RunFrame(engine.fixedDeltaTime); }
+    void Step() { engine.RunFrame(engine.FixedDeltaTime()); }
 
     Engine engine;
 };
