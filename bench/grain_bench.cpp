@@ -128,14 +128,14 @@ public:
     /// Moves the platform and the bar, then runs one frame of one fixed step.
     void Step() {
         if (!moving) {
-            engine.RunFrame(engine.fixedDeltaTime);
+            engine.RunFrame(engine.FixedDeltaTime());
             return;
         }
         ++frame;
-        const float t = static_cast<float>(frame) * engine.fixedDeltaTime;
+        const float t = static_cast<float>(frame) * engine.FixedDeltaTime();
         platform->GetTransform().SetPosition(platformHome + Vector3(0.3f * std::sin(t), 0, 0));
         spinner->GetTransform().SetRotation(Quaternion::Euler(0, 90 * t, 0));
-        engine.RunFrame(engine.fixedDeltaTime);
+        engine.RunFrame(engine.FixedDeltaTime());
     }
 
     Engine engine;

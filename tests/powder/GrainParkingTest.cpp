@@ -75,7 +75,7 @@ public:
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             ++step;
-            engine.RunFrame(engine.fixedDeltaTime);
+            engine.RunFrame(engine.FixedDeltaTime());
             mostParked = std::max(mostParked, Physics::World().ParkedBodyCount());
         }
     }
