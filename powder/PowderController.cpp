@@ -32,6 +32,12 @@ Vector2Int PowderController::ChunkFromPosition(const Vector3& position) const {
                       static_cast<int>(std::floor(v / powderChunkSize)));
 }
 
+void PowderController::SpawnPowderInPoint(const Vector3& position) {
+    if (const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings")) {
+        SpawnPowderInPoint(position, settings->spawnPowderHeight);
+    }
+}
+
 void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHeight) {
     if (!canSpawn || !IntoTheField(position)) {
         return;
@@ -40,7 +46,11 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
     if (!InGrid(k)) {
         return;
     }
-    FindNeighbors(position, spaceSettings->minPowderSpawnDistance, false, scratch);
+    const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings");
+    if (settings == nullptr) {
+        return;
+    }
+    FindNeighbors(position, settings->minPowderSpawnDistance, false, scratch);
     if (!scratch.empty() || !powderPrefab) {
         return;
     }
@@ -69,22 +79,24 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
 }
 
 void PowderController::SpawnRangePowderInPoint(const Vector3& position, float range, int) {
-    if (!canSpawn) {
+    const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings");
+    if (!canSpawn || settings == nullptr) {
         return;
     }
     const std::vector<Vector2> points =
-        PoissonDiscSampling::GeneratePointsCircle(spaceSettings->minPowderSpawnDistance * 0.5f, range, 10);
+        PoissonDiscSampling::GeneratePointsCircle(settings->minPowderSpawnDistance * 0.5f, range, 10);
     for (const Vector2& p : points) {
         SpawnPowderInPoint(position + Vector3(p.x - range / 2, 0, p.y - range / 2));
     }
 }
 
 void PowderController::SpawnQuadPowderInPoint(const Vector3& position, const Vector2& rect, float rotate, int) {
-    if (!canSpawn) {
+    const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings");
+    if (!canSpawn || settings == nullptr) {
         return;
     }
     const std::vector<Vector2> points =
-        PoissonDiscSampling::GeneratePointsQ(spaceSettings->minPowderSpawnDistance * 0.5f, rect, rotate, 10);
+        PoissonDiscSampling::GeneratePointsQ(settings->minPowderSpawnDistance * 0.5f, rect, rotate, 10);
     for (const Vector2& p : points) {
         SpawnPowderInPoint(position + Vector3(p.x, 0, p.y));
     }
@@ -268,8 +280,12 @@ PowderController::SearchBuffer::~SearchBuffer() {
 }
 
 void PowderController::BurnNeighbors(Powder* powder) {
+    const PowderSpaceSettings* found = Require(spaceSettings, "spaceSettings");
+    if (found == nullptr) {
+        return;
+    }
+    const PowderSpaceSettings& settings = *found;
     const Vector3 at = powder->GetTransform().Position();
-    const PowderSpaceSettings& settings = *spaceSettings;
     // A buffer of its own per nesting level: lighting a grain may report a burn, and so search again, at once.
     SearchBuffer neighbours(*this);
     FindNeighbors(at, settings.burnUpDistance, true, *neighbours.grains);

@@ -50,7 +50,8 @@ public:
     }
 
     void SpawnPowderInPoint(const Vector3& position, float spawnHeight);
-    void SpawnPowderInPoint(const Vector3& position) { SpawnPowderInPoint(position, spaceSettings->spawnPowderHeight); }
+    /// At the settings' spawn height; nothing (and an error in the log) without space settings.
+    void SpawnPowderInPoint(const Vector3& position);
     void SpawnRangePowderInPoint(const Vector3& position, float range, int count);
     void SpawnRangePowderInPoint(const Vector3& position) { SpawnRangePowderInPoint(position, spawnRange, spawnCount); }
     void SpawnQuadPowderInPoint(const Vector3& position, const Vector2& rect, float rotate, int count);
