@@ -247,7 +247,7 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         }
     };
 
-    game->StateEntered.Add([&](GameController::GameState state) {
+    game->StateEntered.AddForever([&](GameController::GameState state) {
         using State = GameController::GameState;
         if (state == State::Init) {
             if (started) {

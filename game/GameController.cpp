@@ -51,16 +51,16 @@ void GameController::Start() {
     AnalyticsController::InitAnalytics();
     SetState(GameState::Init);
     if (PowderController* field = powderController.Get()) {
-        field->BlowupedInPosition.Add(Event<Vector3, float>::Handler::Bind<&GameController::OnBlowuped>(this));
+        field->BlowupedInPosition.AddForever(Event<Vector3, float>::Handler::Bind<&GameController::OnBlowuped>(this));
         listenedField = field;
     }
     if (Button* button = restartButton.Get()) {
-        button->onClick.Add(Event<>::Handler::Bind<&GameController::OnRestartClicked>(this));
+        button->onClick.AddForever(Event<>::Handler::Bind<&GameController::OnRestartClicked>(this));
         listenedRestart = button;
     }
     if (PlayerController* player = playerController.Get()) {
-        player->ClickOnPosition.Add(Event<Vector3>::Handler::Bind<&GameController::OnClick>(this));
-        player->PressedOnPosition.Add(Event<Vector3>::Handler::Bind<&GameController::OnPressed>(this));
+        player->ClickOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnClick>(this));
+        player->PressedOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnPressed>(this));
         listenedPlayer = player;
     }
 }
@@ -239,12 +239,12 @@ void GameController::CreateLevel(LevelController* levelPrefab) {
     currentLevelController = &level;
     // A level on its way out can still report in the frame the next attempt begins: only the current one counts.
     const Ref<LevelController> self = &level;
-    level.MainTriggerTriggered.Add([this, self] {
+    level.MainTriggerTriggered.AddForever([this, self] {
         if (self == currentLevelController && state == GameState::Blow) {
             SetState(GameState::Win);
         }
     });
-    level.CreatedPowderSpaces.Add([this](const LevelController::PowderSpaces& spaces) {
+    level.CreatedPowderSpaces.AddForever([this](const LevelController::PowderSpaces& spaces) {
         if (PowderController* field = powderController.Get()) {
             for (const auto& space : spaces) {
                 field->AddPowderAdditionalSpace(space);
@@ -322,10 +322,10 @@ void GameController::InitDebugMode(bool debug) {
         return;
     }
     if (Button* previous = previousLevelButton.Get()) {
-        previous->onClick.Add(Event<>::Handler::Bind<&GameController::OnPreviousClicked>(this));
+        previous->onClick.AddForever(Event<>::Handler::Bind<&GameController::OnPreviousClicked>(this));
     }
     if (Button* next = nextLevelButton.Get()) {
-        next->onClick.Add(Event<>::Handler::Bind<&GameController::OnNextClicked>(this));
+        next->onClick.AddForever(Event<>::Handler::Bind<&GameController::OnNextClicked>(this));
     }
     debugListeners = true;
 }

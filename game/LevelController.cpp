@@ -86,7 +86,7 @@ void LevelController::Init(PowderController* powderController) {
     field = powderController;
     mainTriggers.reset();
     for (const Ref<Trigger>& trigger : MainTriggers()) {
-        trigger->Subscribe(Trigger::Handler::Bind<&LevelController::MainTriggerAction>(this));
+        subscriptions.push_back(trigger->Subscribe(Trigger::Handler::Bind<&LevelController::MainTriggerAction>(this)));
     }
     if (Detonator* d = GetDetonator()) {
         d->Init(powderController);
@@ -107,7 +107,8 @@ void LevelController::Init(PowderController* powderController) {
     }
     for (const Ref<DetonatorArea>& area : DetonatorsPoints()) {
         if (DetonatorArea* a = area.Get()) {
-            a->Subscribe(DetonatorArea::Handler::Bind<&LevelController::ForwardDetonation>(this));
+            subscriptions.push_back(
+                a->Subscribe(DetonatorArea::Handler::Bind<&LevelController::ForwardDetonation>(this)));
         }
     }
     if (!CreatedPowderSpaces.Empty()) {
@@ -157,18 +158,7 @@ void LevelController::ForwardDetonation(Vector3 position, float range) {
 
 void LevelController::OnDestroy() {
     // A trigger or area that outlives the level (one referenced from outside it) must not call into it.
-    if (mainTriggers) {
-        for (const Ref<Trigger>& trigger : *mainTriggers) {
-            if (Trigger* t = trigger.Get()) {
-                t->Unsubscribe(Trigger::Handler::Bind<&LevelController::MainTriggerAction>(this));
-            }
-        }
-    }
-    for (const Ref<DetonatorArea>& area : detonatorsPoints) {
-        if (DetonatorArea* a = area.Get()) {
-            a->Unsubscribe(DetonatorArea::Handler::Bind<&LevelController::ForwardDetonation>(this));
-        }
-    }
+    subscriptions.clear();
 }
 
 } // namespace powder

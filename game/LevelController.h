@@ -72,6 +72,8 @@ private:
     void ForwardDetonation(Vector3 position, float range);
 
     Ref<PowderController> field;
+    /// Keep the level on its main triggers and detonation areas; they go with the level.
+    std::vector<Connection> subscriptions;
 };
 
 } // namespace powder

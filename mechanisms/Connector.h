@@ -22,7 +22,7 @@ public:
     Vector3 ConnectPoint() const override { return GetTransform().Position(); }
     /// No guard: relighting an end only sets a flag.
     void Detonate() override { Triggered.Raise(); }
-    void Subscribe(Action action) override { Triggered.Add(std::move(action)); }
+    Connection Subscribe(Action action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Action& action) override { Triggered.Remove(action); }
 
     void Start() override;

@@ -12,7 +12,7 @@ public:
 
     void Fields(FieldVisitor& v) override { v("detonateRange", detonateRange); }
 
-    void Subscribe(Handler action) override { Detonated.Add(std::move(action)); }
+    Connection Subscribe(Handler action) override { return Detonated.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Detonated.Remove(action); }
 
     /// No guard: every call reports again.

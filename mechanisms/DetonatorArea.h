@@ -10,7 +10,8 @@ namespace powder {
 class DetonatorArea : public Behaviour {
 public:
     using Handler = Delegate<void(Vector3, float)>;
-    virtual void Subscribe(Handler action) = 0;
+    /// Adds the handler; it stays while the returned connection is kept.
+    virtual Connection Subscribe(Handler action) = 0;
     virtual void Unsubscribe(const Handler& action) = 0;
 };
 

@@ -11,7 +11,7 @@ using Report = Delegate<void(Vector3, float)>;
 void DitonateTrigger::Init(PowderController* controller) {
     powderController = controller;
     if (controller != nullptr) {
-        controller->BlowupedInPosition.Add(Report::Bind<&DitonateTrigger::CheckTrigger>(this));
+        controller->BlowupedInPosition.AddForever(Report::Bind<&DitonateTrigger::CheckTrigger>(this));
     }
 }
 

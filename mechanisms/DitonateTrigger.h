@@ -16,7 +16,7 @@ public:
 
     void Fields(FieldVisitor& v) override { v("triggerRange", triggerRange); }
 
-    void Subscribe(Handler action) override { Triggered.Add(std::move(action)); }
+    Connection Subscribe(Handler action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Triggered.Remove(action); }
     bool IsTriggered() const override { return isTriggered; }
 

@@ -13,17 +13,15 @@ using StateHandler = Delegate<void(bool)>;
 
 void Door::Start() {
     if (Trigger* t = trigger.Get()) {
-        t->Subscribe(StateHandler::Bind<&Door::ChangeState>(this));
-        subscribed = t;
+        subscription = t->Subscribe(StateHandler::Bind<&Door::ChangeState>(this));
     }
 }
 
 void Door::OnDestroy() {
     // The movement runs on the shared host: it must not outlive the leaves' door.
     CoroutineUtils::Stop(stateChangerCoroutine);
-    if (Trigger* t = subscribed.Get()) {
-        t->Unsubscribe(StateHandler::Bind<&Door::ChangeState>(this));
-    }
+    // Off the trigger at once, not when the memory goes: a report now must not start a movement again.
+    subscription.Disconnect();
 }
 
 void Door::ChangeState(bool open) {

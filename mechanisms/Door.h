@@ -44,8 +44,8 @@ public:
 private:
     void PlaceLeaves(float offset);
 
-    /// The trigger subscribed to before the first frame.
-    Ref<Trigger> subscribed;
+    /// Keeps the door on its trigger from the first frame; goes with the door.
+    Connection subscription;
 };
 
 } // namespace powder

@@ -15,8 +15,8 @@ public:
     virtual Vector3 ConnectPoint() const = 0;
     /// Fire has arrived at this point through a rope.
     virtual void Detonate() = 0;
-    /// Adds a handler called when this point lights its ropes.
-    virtual void Subscribe(Action action) = 0;
+    /// Adds a handler called when this point lights its ropes; it stays while the returned connection is kept.
+    virtual Connection Subscribe(Action action) = 0;
     virtual void Unsubscribe(const Action& action) = 0;
 };
 

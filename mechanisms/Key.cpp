@@ -12,8 +12,7 @@ using ReportHandler = Delegate<void(bool)>;
 
 void Key::Awake() {
     if (Trigger* t = actionDitonateTrigger.Get()) {
-        t->Subscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
-        subscribed = t;
+        subscription = t->Subscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
     }
 }
 
@@ -23,9 +22,8 @@ void Key::OnDestroy() {
     }
     pending.clear();
     scaleChangeCoroutine = Routine();
-    if (Trigger* t = subscribed.Get()) {
-        t->Unsubscribe(ReportHandler::Bind<&Key::OnTriggered>(this));
-    }
+    // Off the trigger at once, not when the memory goes: a report now must not replay the collection.
+    subscription.Disconnect();
 }
 
 void Key::OnTriggered(bool active) {

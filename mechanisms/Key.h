@@ -34,8 +34,8 @@ public:
 private:
     void OnTriggered(bool active);
 
-    /// The trigger subscribed to on creation.
-    Ref<Trigger> subscribed;
+    /// Keeps the key on its trigger from its creation; goes with the key.
+    Connection subscription;
     /// Every burst still pending: a key that is gone plays none of them.
     std::vector<Routine> pending;
 };

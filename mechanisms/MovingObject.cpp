@@ -2,8 +2,14 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "mechanisms/MovementPass.h"
 
 namespace powder {
+
+static_assert(static_cast<int>(MovingObject::MovementType::Loop) == static_cast<int>(MovementPass::Mode::Loop) &&
+                  static_cast<int>(MovingObject::MovementType::PingPong) ==
+                      static_cast<int>(MovementPass::Mode::PingPong),
+              "the pass modes keep the data files' values");
 
 namespace {
 
@@ -13,12 +19,10 @@ using Report = Trigger::Handler;
 
 void MovingObject::Start() {
     if (Trigger* t = moveTrigger.Get()) {
-        t->Subscribe(Report::Bind<&MovingObject::MoveTriggerAction>(this));
-        subscribedMove = t;
+        moveSubscription = t->Subscribe(Report::Bind<&MovingObject::MoveTriggerAction>(this));
     }
     if (Trigger* t = inverseTrigger.Get()) {
-        t->Subscribe(Report::Bind<&MovingObject::InverseTriggerAction>(this));
-        subscribedInverse = t;
+        inverseSubscription = t->Subscribe(Report::Bind<&MovingObject::InverseTriggerAction>(this));
     }
     moveTime = startPosition * time;
     MovePositionWithDelta(startPosition);
@@ -33,37 +37,19 @@ void MovingObject::Update() {
 
 void MovingObject::OnDestroy() {
     // Triggers may outlive the mover: they must not switch a mover that is gone.
-    if (Trigger* t = subscribedMove.Get()) {
-        t->Unsubscribe(Report::Bind<&MovingObject::MoveTriggerAction>(this));
-    }
-    if (Trigger* t = subscribedInverse.Get()) {
-        t->Unsubscribe(Report::Bind<&MovingObject::InverseTriggerAction>(this));
-    }
+    moveSubscription.Disconnect();
+    inverseSubscription.Disconnect();
 }
 
 void MovingObject::UpdateMove(float deltaTime) {
     if (!isMoving || !movementIntermediary) {
         return;
     }
-    // A pass of no length has no progress to give; dividing by it would place the body at NaN.
-    if (!(time > 0)) {
-        return;
+    // A pass of no length gives no progress; dividing by it would place the body at NaN.
+    if (const std::optional<float> progress =
+            MovementPass::Advance(moveTime, deltaTime, inverse, static_cast<MovementPass::Mode>(movementType), time)) {
+        MovePositionWithDelta(*progress);
     }
-    moveTime += inverse ? -deltaTime : deltaTime;
-    float inPass = moveTime;
-    switch (movementType) {
-    case MovementType::Once:
-        moveTime = Mathf::Clamp(moveTime, 0.0f, time);
-        inPass = moveTime;
-        break;
-    case MovementType::Loop:
-        inPass = Mathf::Repeat(moveTime, time);
-        break;
-    case MovementType::PingPong:
-        inPass = Mathf::PingPong(moveTime, time);
-        break;
-    }
-    MovePositionWithDelta(inPass / time);
 }
 
 void MovingObject::MovePositionWithDelta(float delta) {

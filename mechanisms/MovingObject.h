@@ -67,8 +67,9 @@ private:
     void MoveTriggerAction(bool active) { isMoving = active; }
     void InverseTriggerAction(bool active) { inverse = active; }
 
-    Ref<Trigger> subscribedMove;
-    Ref<Trigger> subscribedInverse;
+    /// Keep the mover on its triggers; they go with the mover.
+    Connection moveSubscription;
+    Connection inverseSubscription;
 };
 
 } // namespace powder

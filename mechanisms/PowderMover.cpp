@@ -11,12 +11,12 @@ using ColliderHandler = Delegate<void(Collider&)>;
 
 void PowderMover::Awake() {
     if (CollisionEvent* move = moveCollider.Get()) {
-        move->CollisionEnter.Add(ContactHandler::Bind<&PowderMover::OnMoveCollisionEnter>(this));
+        move->CollisionEnter.AddForever(ContactHandler::Bind<&PowderMover::OnMoveCollisionEnter>(this));
         listenedMove = move;
     }
     if (CollisionEvent* hide = hideCollider.Get()) {
-        hide->TriggerEnter.Add(ColliderHandler::Bind<&PowderMover::OnHideTriggerEnter>(this));
-        hide->TriggerExit.Add(ColliderHandler::Bind<&PowderMover::OnHideTriggerExit>(this));
+        hide->TriggerEnter.AddForever(ColliderHandler::Bind<&PowderMover::OnHideTriggerEnter>(this));
+        hide->TriggerExit.AddForever(ColliderHandler::Bind<&PowderMover::OnHideTriggerExit>(this));
         listenedHide = hide;
     }
 }

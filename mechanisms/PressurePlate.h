@@ -32,7 +32,7 @@ public:
         v("triggerOnce", triggerOnce);
     }
 
-    void Subscribe(Handler action) override { Trigger.Add(std::move(action)); }
+    Connection Subscribe(Handler action) override { return Trigger.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Trigger.Remove(action); }
     bool IsTriggered() const override { return isTriggered; }
     bool Pressed() const { return activated != invers; }

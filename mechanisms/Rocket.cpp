@@ -4,15 +4,13 @@ namespace powder {
 
 void Rocket::Awake() {
     if (Trigger* trigger = actionDitonateTrigger.Get()) {
-        trigger->Subscribe(Trigger::Handler::Bind<&Rocket::TriggerAction>(this));
+        subscription = trigger->Subscribe(Trigger::Handler::Bind<&Rocket::TriggerAction>(this));
     }
 }
 
 void Rocket::OnDestroy() {
     // The trigger may outlive the rocket: it must not call into a rocket that is gone.
-    if (Trigger* trigger = actionDitonateTrigger.Get()) {
-        trigger->Unsubscribe(Trigger::Handler::Bind<&Rocket::TriggerAction>(this));
-    }
+    subscription.Disconnect();
 }
 
 void Rocket::TriggerAction(bool) {

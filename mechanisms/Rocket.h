@@ -22,6 +22,9 @@ public:
 
 private:
     void TriggerAction(bool active);
+
+    /// Keeps the rocket on its trigger from its creation; goes with the rocket.
+    Connection subscription;
 };
 
 } // namespace powder

@@ -16,8 +16,7 @@ using Report = Trigger::Handler;
 void RocketJumper::Start() {
     UpdateRocketPosition(0);
     if (Trigger* t = triggerToStart.Get()) {
-        t->Subscribe(Report::Bind<&RocketJumper::TriggerAction>(this));
-        subscribed = t;
+        subscription = t->Subscribe(Report::Bind<&RocketJumper::TriggerAction>(this));
     }
 }
 
@@ -28,9 +27,8 @@ void RocketJumper::Update() {
 void RocketJumper::OnDestroy() {
     // The flight runs on the shared host: a rocket that is gone must not be flown on.
     CoroutineUtils::Stop(flyCoroutine);
-    if (Trigger* t = subscribed.Get()) {
-        t->Unsubscribe(Report::Bind<&RocketJumper::TriggerAction>(this));
-    }
+    // Off the trigger at once: a report now must not start a flight that nothing stops.
+    subscription.Disconnect();
 }
 
 void RocketJumper::TriggerAction(bool active) {

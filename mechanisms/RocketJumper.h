@@ -51,7 +51,7 @@ public:
         v("rocketBlowUp", rocketBlowUp);
     }
 
-    void ProgressContinued(Action action) override { ProgressContinuedEvent.Add(std::move(action)); }
+    void ProgressContinued(Action action) override { ProgressContinuedEvent.AddForever(std::move(action)); }
 
     /// Starts the flight, once; never for a rocket that has already burst.
     void Activate();
@@ -73,7 +73,8 @@ private:
     void StopTale();
     void PlayBlowUp();
 
-    Ref<Trigger> subscribed;
+    /// Keeps the jumper on its start trigger; goes with the jumper.
+    Connection subscription;
 };
 
 } // namespace powder

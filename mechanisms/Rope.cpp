@@ -30,10 +30,10 @@ void Rope::Init(JumpPoint* a, JumpPoint* b) {
     pointA = a;
     pointB = b;
     if (a != nullptr) {
-        a->Subscribe(JumpPoint::Action::Bind<&Rope::FlameA>(this));
+        subscriptionA = a->Subscribe(JumpPoint::Action::Bind<&Rope::FlameA>(this));
     }
     if (b != nullptr) {
-        b->Subscribe(JumpPoint::Action::Bind<&Rope::FlameB>(this));
+        subscriptionB = b->Subscribe(JumpPoint::Action::Bind<&Rope::FlameB>(this));
     }
     if (a != nullptr && b != nullptr) {
         const Vector3 from = a->ConnectPoint();
@@ -118,12 +118,8 @@ void Rope::UpdateFireLayer() {
 
 void Rope::OnDestroy() {
     // The far end may outlive the rope: it must not light a rope that is gone.
-    if (JumpPoint* a = pointA.Get()) {
-        a->Unsubscribe(JumpPoint::Action::Bind<&Rope::FlameA>(this));
-    }
-    if (JumpPoint* b = pointB.Get()) {
-        b->Unsubscribe(JumpPoint::Action::Bind<&Rope::FlameB>(this));
-    }
+    subscriptionA.Disconnect();
+    subscriptionB.Disconnect();
 }
 
 } // namespace powder

@@ -41,7 +41,7 @@ public:
 
     /// Wires the rope to its ends and stretches it from A's connect point to B's.
     void Init(JumpPoint* a, JumpPoint* b);
-    void ProgressContinued(Action action) override { ProgressContinuedEvent.Add(std::move(action)); }
+    void ProgressContinued(Action action) override { ProgressContinuedEvent.AddForever(std::move(action)); }
     /// Advances each lit front by `fireSpeed` x `deltaTime` world units over half the span.
     void UpdateFire(float deltaTime);
     void UpdateFireLayer();
@@ -56,6 +56,10 @@ private:
     void FlameB() { BFlamed = true; }
     /// Moves one front on, carries its flame along and sets off the far end once the front gets there.
     void AdvanceFront(float& flame, Ref<ParticleSystem>& particle, bool fromA, float step);
+
+    /// Keep the rope on its two ends; they go with the rope.
+    Connection subscriptionA;
+    Connection subscriptionB;
 };
 
 } // namespace powder

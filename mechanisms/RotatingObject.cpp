@@ -2,8 +2,14 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "mechanisms/MovementPass.h"
 
 namespace powder {
+
+static_assert(static_cast<int>(RotatingObject::RotaitingType::Loop) == static_cast<int>(MovementPass::Mode::Loop) &&
+                  static_cast<int>(RotatingObject::RotaitingType::PingPong) ==
+                      static_cast<int>(MovementPass::Mode::PingPong),
+              "the pass modes keep the data files' values");
 
 namespace {
 
@@ -13,12 +19,10 @@ using Report = Trigger::Handler;
 
 void RotatingObject::Start() {
     if (Trigger* t = rotateTrigger.Get()) {
-        t->Subscribe(Report::Bind<&RotatingObject::RotateTriggerAction>(this));
-        subscribedRotate = t;
+        rotateSubscription = t->Subscribe(Report::Bind<&RotatingObject::RotateTriggerAction>(this));
     }
     if (Trigger* t = inverseTrigger.Get()) {
-        t->Subscribe(Report::Bind<&RotatingObject::InverseTriggerAction>(this));
-        subscribedInverse = t;
+        inverseSubscription = t->Subscribe(Report::Bind<&RotatingObject::InverseTriggerAction>(this));
     }
     if (rotateOnStart) {
         isRotating = true;
@@ -32,37 +36,19 @@ void RotatingObject::Update() {
 
 void RotatingObject::OnDestroy() {
     // Triggers may outlive the object: they must not switch one that is gone.
-    if (Trigger* t = subscribedRotate.Get()) {
-        t->Unsubscribe(Report::Bind<&RotatingObject::RotateTriggerAction>(this));
-    }
-    if (Trigger* t = subscribedInverse.Get()) {
-        t->Unsubscribe(Report::Bind<&RotatingObject::InverseTriggerAction>(this));
-    }
+    rotateSubscription.Disconnect();
+    inverseSubscription.Disconnect();
 }
 
 void RotatingObject::UpdateMove(float deltaTime) {
     if (!isRotating || !rotatedIntermediary) {
         return;
     }
-    // A pass of no length has no progress to give; dividing by it would turn the body by NaN.
-    if (!(time > 0)) {
-        return;
+    // A pass of no length gives no progress; dividing by it would turn the body by NaN.
+    if (const std::optional<float> progress =
+            MovementPass::Advance(rotateTime, deltaTime, inverse, static_cast<MovementPass::Mode>(rotatedType), time)) {
+        RotatePositionWithDelta(*progress);
     }
-    rotateTime += inverse ? -deltaTime : deltaTime;
-    float inPass = rotateTime;
-    switch (rotatedType) {
-    case RotaitingType::Once:
-        rotateTime = Mathf::Clamp(rotateTime, 0.0f, time);
-        inPass = rotateTime;
-        break;
-    case RotaitingType::Loop:
-        inPass = Mathf::Repeat(rotateTime, time);
-        break;
-    case RotaitingType::PingPong:
-        inPass = Mathf::PingPong(rotateTime, time);
-        break;
-    }
-    RotatePositionWithDelta(inPass / time);
 }
 
 void RotatingObject::RotatePositionWithDelta(float delta) {

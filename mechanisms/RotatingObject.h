@@ -85,8 +85,9 @@ private:
     void RotateTriggerAction(bool active) { isRotating = active; }
     void InverseTriggerAction(bool active) { inverse = active; }
 
-    Ref<Trigger> subscribedRotate;
-    Ref<Trigger> subscribedInverse;
+    /// Keep the object on its triggers; they go with it.
+    Connection rotateSubscription;
+    Connection inverseSubscription;
 };
 
 } // namespace powder

@@ -40,15 +40,12 @@ void Stick::Awake() {
 
 void Stick::Start() {
     if (powder::Trigger* t = Trigger()) {
-        t->Subscribe(Report::Bind<&Stick::TriggerAction>(this));
-        subscribed = t;
+        subscription = t->Subscribe(Report::Bind<&Stick::TriggerAction>(this));
     }
 }
 
 void Stick::OnDestroy() {
-    if (powder::Trigger* t = subscribed.Get()) {
-        t->Unsubscribe(Report::Bind<&Stick::TriggerAction>(this));
-    }
+    subscription.Disconnect();
 }
 
 void Stick::TriggerAction(bool active) {

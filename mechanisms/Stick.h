@@ -36,7 +36,7 @@ public:
 
     Vector3 ConnectPoint() const override;
     void Detonate() override;
-    void Subscribe(Action action) override { Triggered.Add(std::move(action)); }
+    Connection Subscribe(Action action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Action& action) override { Triggered.Remove(action); }
     void TriggerAction(bool active);
 
@@ -45,8 +45,8 @@ public:
     void OnDestroy() override;
 
 private:
-    /// The trigger subscribed to, so that exactly that one is left on destruction.
-    Ref<powder::Trigger> subscribed;
+    /// Keeps the stick on exactly the trigger it subscribed to; goes with the stick.
+    Connection subscription;
 };
 
 } // namespace powder

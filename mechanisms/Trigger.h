@@ -9,7 +9,8 @@ namespace powder {
 class Trigger : public Behaviour {
 public:
     using Handler = Delegate<void(bool)>;
-    virtual void Subscribe(Handler action) = 0;
+    /// Adds the handler; it stays while the returned connection is kept.
+    virtual Connection Subscribe(Handler action) = 0;
     virtual void Unsubscribe(const Handler& action) = 0;
     virtual bool IsTriggered() const = 0;
 };

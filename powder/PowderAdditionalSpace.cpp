@@ -75,7 +75,7 @@ void PowderAdditionalSpace::AddPowder(Powder& powder) {
         return;
     }
     powders.emplace_back(&powder);
-    powder.BurnedNeighbors.Add(BurnHandler::Bind<&PowderAdditionalSpace::BurnNeighbors>(this));
+    powder.BurnedNeighbors.AddForever(BurnHandler::Bind<&PowderAdditionalSpace::BurnNeighbors>(this));
     PowderAdded.Raise(&powder);
 }
 

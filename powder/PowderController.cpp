@@ -62,7 +62,7 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
                                                   Vector3(position.x, spawnHeight, position.z), turn);
     // Placing the new grain is the only move since: the copies of the other grains stay current.
     knownMoves = GetTransform().ChildMoves();
-    grain.BurnedNeighbors.Add(Delegate<void(Powder*)>::Bind<&PowderController::BurnNeighbors>(this));
+    grain.BurnedNeighbors.AddForever(Delegate<void(Powder*)>::Bind<&PowderController::BurnNeighbors>(this));
     if (!testBlowUpPowder) {
         testBlowUpPowder = &grain;
     }
@@ -312,8 +312,9 @@ void PowderController::BlowUpRange(const Vector3& position, float range) {
 
 void PowderController::AddPowderAdditionalSpace(std::shared_ptr<PowderAdditionalSpace> space) {
     space->spaceSettings = spaceSettings;
-    space->BlowupedInPosition.Add([this](Vector3 position, float range) { BlowupedInPosition.Raise(position, range); });
-    space->PowderAdded.Add(Delegate<void(Powder*)>::Bind<&PowderController::OnSpacePowderAdded>(this));
+    space->BlowupedInPosition.AddForever(
+        [this](Vector3 position, float range) { BlowupedInPosition.Raise(position, range); });
+    space->PowderAdded.AddForever(Delegate<void(Powder*)>::Bind<&PowderController::OnSpacePowderAdded>(this));
     powderAdditionalSpaces.push_back(std::move(space));
 }
 

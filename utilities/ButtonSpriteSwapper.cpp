@@ -8,7 +8,7 @@ void ButtonSpriteSwapper::Awake() {
         toggle = GetSceneObject().GetComponent<Toggle>();
     }
     if (toggle) {
-        toggle->onValueChanged.Add(Event<bool>::Handler::Bind<&ButtonSpriteSwapper::OnValueChanged>(this));
+        toggle->onValueChanged.AddForever(Event<bool>::Handler::Bind<&ButtonSpriteSwapper::OnValueChanged>(this));
         subscribed = toggle;
     }
 }

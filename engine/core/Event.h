@@ -54,6 +54,58 @@ private:
     std::uintptr_t key = 0;
 };
 
+namespace internal {
+/// The part of an event a connection reaches to take its handler off again.
+class EventSlots {
+public:
+    virtual ~EventSlots() = default;
+    virtual void RemoveById(std::uint64_t id) = 0;
+    virtual bool Holds(std::uint64_t id) const = 0;
+};
+} // namespace internal
+
+/// Keeps one handler on an event: takes it off when asked (`Disconnect`) or when the connection goes, so an
+/// owner that keeps its connections as members never forgets to unsubscribe. Moveable, not copyable; outliving
+/// the event is harmless.
+class [[nodiscard]] Connection {
+public:
+    Connection() = default;
+    Connection(Connection&& other) noexcept : slots(std::move(other.slots)), id(std::exchange(other.id, 0)) {}
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            Disconnect();
+            slots = std::move(other.slots);
+            id = std::exchange(other.id, 0);
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Disconnect(); }
+
+    /// Takes the handler off its event; nothing when it is already off or the event is gone.
+    void Disconnect() {
+        if (const std::shared_ptr<internal::EventSlots> event = slots.lock()) {
+            event->RemoveById(id);
+        }
+        slots.reset();
+        id = 0;
+    }
+    /// Whether the handler is still on a live event.
+    bool Connected() const {
+        const std::shared_ptr<internal::EventSlots> event = slots.lock();
+        return event != nullptr && event->Holds(id);
+    }
+
+private:
+    template <class... A>
+    friend class Event;
+    Connection(std::weak_ptr<internal::EventSlots> slots, std::uint64_t id) : slots(std::move(slots)), id(id) {}
+
+    std::weak_ptr<internal::EventSlots> slots;
+    std::uint64_t id = 0;
+};
+
 /// A multicast list of handlers. Handlers run in the order added; raising walks the list as it was when the
 /// raise began, so handlers added or removed meanwhile take effect from the next raise.
 template <class... A>
@@ -61,46 +113,64 @@ class Event {
 public:
     using Handler = Delegate<void(A...)>;
 
-    void Add(Handler handler) {
-        if (!handler) {
-            return;
+    Event() = default;
+    /// A copy holds the same handlers; connections keep to the original.
+    Event(const Event& other) : slots(other.slots ? std::make_shared<Slots>(*other.slots) : nullptr) {}
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            slots = other.slots ? std::make_shared<Slots>(*other.slots) : nullptr;
         }
-        auto next = std::make_shared<std::vector<Handler>>(handlers ? *handlers : std::vector<Handler>{});
-        next->push_back(std::move(handler));
-        handlers = std::move(next);
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
+    /// Adds the handler and returns the connection that keeps it: the handler goes when the connection does.
+    Connection Add(Handler handler) {
+        if (!handler) {
+            return {};
+        }
+        Slots& s = Own();
+        const std::uint64_t id = s.nextId++;
+        s.Append(Entry{std::move(handler), id});
+        return Connection(slots, id);
+    }
+    /// Adds the handler for the life of the event (or until an equal handler is removed): for owners that
+    /// outlive the event they listen to.
+    void AddForever(Handler handler) {
+        if (handler) {
+            Own().Append(Entry{std::move(handler), 0});
+        }
     }
     /// Removes the last handler equal to `handler`; nothing when there is none.
     void Remove(const Handler& handler) {
-        if (!handlers) {
-            return;
-        }
-        for (std::size_t i = handlers->size(); i-- > 0;) {
-            if ((*handlers)[i] == handler) {
-                auto next = std::make_shared<std::vector<Handler>>(*handlers);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                handlers = next->empty() ? nullptr : std::move(next);
-                return;
-            }
+        if (slots) {
+            slots->RemoveLast([&handler](const Entry& e) { return e.handler == handler; });
         }
     }
-    void Clear() { handlers = nullptr; }
-    bool Empty() const { return !handlers; }
-    std::size_t Count() const { return handlers ? handlers->size() : 0; }
+    void Clear() {
+        if (slots) {
+            slots->entries = nullptr;
+        }
+    }
+    bool Empty() const { return Count() == 0; }
+    std::size_t Count() const { return slots && slots->entries ? slots->entries->size() : 0; }
 
     void operator()(A... args) const { Raise(args...); }
     void Raise(A... args) const {
-        if (!handlers) {
+        if (!slots || !slots->entries) {
             return;
         }
         // Holding the list keeps it whole while handlers change the event.
-        const std::shared_ptr<const std::vector<Handler>> snapshot = handlers;
-        for (const Handler& h : *snapshot) {
-            h(args...);
+        const std::shared_ptr<const std::vector<Entry>> snapshot = slots->entries;
+        for (const Entry& e : *snapshot) {
+            e.handler(args...);
         }
     }
 
+    /// The same as `AddForever`.
     Event& operator+=(Handler handler) {
-        Add(std::move(handler));
+        AddForever(std::move(handler));
         return *this;
     }
     Event& operator-=(const Handler& handler) {
@@ -109,7 +179,59 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::vector<Handler>> handlers;
+    struct Entry {
+        Handler handler;
+        /// The connection's key; 0 for a handler added for the event's life.
+        std::uint64_t id;
+    };
+    class Slots final : public internal::EventSlots {
+    public:
+        std::shared_ptr<const std::vector<Entry>> entries;
+        std::uint64_t nextId = 1;
+
+        void Append(Entry entry) {
+            auto next = std::make_shared<std::vector<Entry>>(entries ? *entries : std::vector<Entry>{});
+            next->push_back(std::move(entry));
+            entries = std::move(next);
+        }
+        template <class Match>
+        void RemoveLast(Match match) {
+            if (!entries) {
+                return;
+            }
+            for (std::size_t i = entries->size(); i-- > 0;) {
+                if (match((*entries)[i])) {
+                    auto next = std::make_shared<std::vector<Entry>>(*entries);
+                    next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+                    entries = next->empty() ? nullptr : std::move(next);
+                    return;
+                }
+            }
+        }
+        void RemoveById(std::uint64_t id) override {
+            RemoveLast([id](const Entry& e) { return e.id == id; });
+        }
+        bool Holds(std::uint64_t id) const override {
+            if (!entries || id == 0) {
+                return false;
+            }
+            for (const Entry& e : *entries) {
+                if (e.id == id) {
+                    return true;
+                }
+            }
+            return false;
+        }
+    };
+
+    Slots& Own() {
+        if (!slots) {
+            slots = std::make_shared<Slots>();
+        }
+        return *slots;
+    }
+
+    std::shared_ptr<Slots> slots;
 };
 
 } // namespace powder

@@ -49,7 +49,7 @@ public:
             player->recorderData = replay.get();
             player->recorderMode = mode;
         }
-        game->StateEntered.Add([this](State s) { entered.push_back(s); });
+        game->StateEntered.AddForever([this](State s) { entered.push_back(s); });
         Frame();
     }
     ~GameScene() {
@@ -116,7 +116,7 @@ TEST(GameController, AWinningRecordingWinsTheLevelAndTheQueueMovesOn) {
 TEST(GameController, ABrokenTrailLosesAfterTheDeadlineAndTheSameLevelComesBack) {
     GameScene scene("recordings/trail_lose.json");
     double lastReport = 0;
-    scene.game->powderController->BlowupedInPosition.Add([&](Vector3, float) { lastReport = Time::Now(); });
+    scene.game->powderController->BlowupedInPosition.AddForever([&](Vector3, float) { lastReport = Time::Now(); });
     ASSERT_TRUE(scene.RunUntilState(State::Blow, 30));
     ASSERT_TRUE(scene.RunUntilState(State::Lose, 30));
     // Lost in the first frame whose time is past the last report's deadline.

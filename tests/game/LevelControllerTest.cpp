@@ -20,7 +20,7 @@ class HandTrigger : public Trigger {
 public:
     Event<bool> Triggered;
     bool state = false;
-    void Subscribe(Handler action) override { Triggered.Add(std::move(action)); }
+    Connection Subscribe(Handler action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Triggered.Remove(action); }
     bool IsTriggered() const override { return state; }
     void Report(bool value) {
@@ -49,7 +49,7 @@ struct LevelFixture : testing::PowderPhysicsFixture {
     LevelController& Live(LevelController::MainTriggerType type) {
         levelTemplate->triggerType = type;
         LevelController& level = levelTemplate->Duplicate(nullptr, Vector3(0, 0, 0));
-        level.MainTriggerTriggered.Add([this] { ++raised; });
+        level.MainTriggerTriggered.AddForever([this] { ++raised; });
         level.Init(field);
         for (Transform* child : level.GetTransform().Children()) {
             if (auto* t = child->GetSceneObject().GetComponent<HandTrigger>()) {
@@ -167,7 +167,8 @@ TEST(LevelController, SpacesGoOnlyToSubscribersAndOnlyFromActiveMovers) {
 
     LevelController& level = f.levelTemplate->Duplicate(nullptr, Vector3(0, 0, 0));
     std::vector<LevelController::PowderSpaces> raised;
-    level.CreatedPowderSpaces.Add([&](const LevelController::PowderSpaces& spaces) { raised.push_back(spaces); });
+    level.CreatedPowderSpaces.AddForever(
+        [&](const LevelController::PowderSpaces& spaces) { raised.push_back(spaces); });
     level.Init(f.field);
     ASSERT_EQ(raised.size(), 1u);
     ASSERT_EQ(raised[0].size(), 1u);

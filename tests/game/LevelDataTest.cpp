@@ -24,7 +24,7 @@ struct BundledLevel : testing::PowderPhysicsFixture {
         SceneObject* levelTemplate = Template(path);
         EXPECT_NE(levelTemplate, nullptr);
         level = &levelTemplate->GetComponent<LevelController>()->Duplicate(nullptr, Vector3(0, 0, 0));
-        level->MainTriggerTriggered.Add([this] { ++won; });
+        level->MainTriggerTriggered.AddForever([this] { ++won; });
         level->Init(field);
     }
 

@@ -48,8 +48,8 @@ public:
         RegisterGameTypes();
         player = engine.GetScene().CreateObject("Player").AddComponent<PlayerController>();
         player->mainCamera = &camera;
-        player->PressedOnPosition.Add([this](Vector3 p) { raised.push_back({'P', Time::Now(), p}); });
-        player->ClickOnPosition.Add([this](Vector3 p) { raised.push_back({'C', Time::Now(), p}); });
+        player->PressedOnPosition.AddForever([this](Vector3 p) { raised.push_back({'P', Time::Now(), p}); });
+        player->ClickOnPosition.AddForever([this](Vector3 p) { raised.push_back({'C', Time::Now(), p}); });
     }
 
     /// The screen pixel over a world point of the plane.

@@ -50,10 +50,10 @@ TEST_F(CollisionEventTest, UpdatesTheListFirstAndRaisesTheEventAfter) {
         int countAfter;
     };
     auto collision = [](Event<const Collision&>& event) {
-        return [&event](std::function<void()> probe) { event.Add([probe](const Collision&) { probe(); }); };
+        return [&event](std::function<void()> probe) { event.AddForever([probe](const Collision&) { probe(); }); };
     };
     auto trigger = [](Event<Collider&>& event) {
-        return [&event](std::function<void()> probe) { event.Add([probe](Collider&) { probe(); }); };
+        return [&event](std::function<void()> probe) { event.AddForever([probe](Collider&) { probe(); }); };
     };
     const Case cases[] = {
         {"CollisionEnter", [](CollisionEvent& r, Collider& c) { r.OnCollisionEnter(ContactWith(c)); },
@@ -94,11 +94,11 @@ TEST_F(CollisionEventTest, PlanarCallbacksAreRelayedButNotCounted) {
     int contacts = 0;
     int triggers = 0;
     Collider2D* seen = nullptr;
-    relay.CollisionEnter2D.Add([&](const Collision2D& c) {
+    relay.CollisionEnter2D.AddForever([&](const Collision2D& c) {
         ++contacts;
         seen = c.collider;
     });
-    relay.TriggerEnter2D.Add([&](Collider2D& other) {
+    relay.TriggerEnter2D.AddForever([&](Collider2D& other) {
         ++triggers;
         seen = &other;
     });
@@ -133,8 +133,8 @@ TEST_F(CollisionEventTest, ColliderTouchingAndInsideIsCountedTwiceUntilBothExits
 TEST_F(CollisionEventTest, RemovingWhatIsNotListedChangesNothingButStillRaises) {
     relay.OnTriggerEnter(first);
     int exits = 0;
-    relay.TriggerExit.Add([&](Collider&) { ++exits; });
-    relay.CollisionExit.Add([&](const Collision&) { ++exits; });
+    relay.TriggerExit.AddForever([&](Collider&) { ++exits; });
+    relay.CollisionExit.AddForever([&](const Collision&) { ++exits; });
     relay.OnTriggerExit(second);
     relay.OnCollisionExit(ContactWith(second));
     EXPECT_EQ(exits, 2);
@@ -165,8 +165,9 @@ TEST(CollisionEvent, CountsGrainsRestingOnItsColliderAndForgetsDestroyedOnes) {
     SceneObject& plate = MakeBox(engine, "Plate", Vector3(0, 0, 0), Vector3(4, 1, 4));
     auto* relay = plate.AddComponent<CollisionEvent>();
     std::vector<std::string> heard;
-    relay->CollisionEnter.Add([&](const Collision& c) { heard.push_back("enter " + c.GetSceneObject().Name()); });
-    relay->CollisionExit.Add([&](const Collision& c) { heard.push_back("exit " + c.GetSceneObject().Name()); });
+    relay->CollisionEnter.AddForever(
+        [&](const Collision& c) { heard.push_back("enter " + c.GetSceneObject().Name()); });
+    relay->CollisionExit.AddForever([&](const Collision& c) { heard.push_back("exit " + c.GetSceneObject().Name()); });
     SceneObject& a = MakeSphere(engine, "A", Vector3(-1, 1.5f, 0), 0.25f);
     SceneObject& b = MakeSphere(engine, "B", Vector3(1, 1.5f, 0), 0.25f);
     Steps(engine, 60);
@@ -192,7 +193,7 @@ TEST(CollisionEvent, CountsWhatIsInsideItsTriggerVolume) {
     SceneObject& zone = MakeBox(engine, "Zone", Vector3(0, 1, 0), Vector3(2, 1, 2), true);
     auto* relay = zone.AddComponent<CollisionEvent>();
     int stays = 0;
-    relay->TriggerStay.Add([&](Collider&) { ++stays; });
+    relay->TriggerStay.AddForever([&](Collider&) { ++stays; });
     MakeSphere(engine, "Grain", Vector3(0, 3, 0), 0.2f);
     Steps(engine, 60);
     EXPECT_EQ(relay->TouchCount(), 1);

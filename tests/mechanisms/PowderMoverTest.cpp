@@ -68,7 +68,7 @@ struct ContactProbe {
 
     explicit ContactProbe(const MoverRig& rig) {
         // Added after the mover's own handler, so it runs after it.
-        rig.mover->moveCollider->CollisionEnter.Add([this](const Collision& contact) {
+        rig.mover->moveCollider->CollisionEnter.AddForever([this](const Collision& contact) {
             Powder* grain = contact.GetSceneObject().GetComponent<Powder>();
             seen.push_back(
                 {grain, contact.GetSceneObject().GetTransform().Parent(), contact.GetSceneObject().IsDestroying()});
@@ -82,7 +82,7 @@ TEST(PowderMover, GrainLandingOnTheSurfaceIsAdoptedReparentedAndCarried) {
     ASSERT_NE(rig.mover, nullptr);
     ASSERT_NE(rig.container, nullptr);
     std::vector<Powder*> announced;
-    rig.Space().PowderAdded.Add([&](Powder* p) { announced.push_back(p); });
+    rig.Space().PowderAdded.AddForever([&](Powder* p) { announced.push_back(p); });
     Powder* grain = f.Drop(Vector3(-0.5f, 0.6f, 0.2f));
     ASSERT_NE(grain, nullptr);
     const Ref<Powder> handle(grain);
@@ -203,7 +203,7 @@ TEST(PowderMover, CarriedGrainsBurnTogetherAndEachBurnIsReportedTwice) {
     const Vector3 near = grains[1]->GetTransform().Position();
     ASSERT_FALSE(f.field->IntoTheField(lit));
     int fromSpace = 0;
-    rig.Space().BlowupedInPosition.Add([&](Vector3, float range) {
+    rig.Space().BlowupedInPosition.AddForever([&](Vector3, float range) {
         EXPECT_EQ(range, f.settings->burnUpDistance);
         ++fromSpace;
     });

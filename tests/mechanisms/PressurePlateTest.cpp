@@ -38,7 +38,7 @@ TEST(PressurePlate, ReportsABodyThatLandsIsRemovedAndLandsAgain) {
         ASSERT_NE(glow, nullptr);
         std::vector<bool> reports;
         std::vector<bool> triggeredWhenHeard;
-        plate->Subscribe([&](bool value) {
+        const Connection kept = plate->Subscribe([&](bool value) {
             reports.push_back(value);
             triggeredWhenHeard.push_back(plate->IsTriggered());
         });
@@ -73,7 +73,7 @@ TEST(PressurePlate, ReportsABodyThatLandsIsRemovedAndLandsAgain) {
 TEST(PressurePlate, StaysPressedUntilTheLastBodyLeaves) {
     PlatesScene s;
     std::vector<bool> reports;
-    s.plate->Subscribe([&](bool value) { reports.push_back(value); });
+    const Connection kept2 = s.plate->Subscribe([&](bool value) { reports.push_back(value); });
     SceneObject& first = s.DropOn(*s.plate);
     s.Frames(PlatesScene::landing);
     SceneObject& second = s.DropOn(*s.plate);
@@ -92,7 +92,7 @@ TEST(PressurePlate, UnsubscribedHandlersHearNothing) {
     PlatesScene s;
     int heard = 0;
     const Trigger::Handler handler([&](bool) { ++heard; });
-    s.plate->Subscribe(handler);
+    const Connection kept3 = s.plate->Subscribe(handler);
     s.plate->Unsubscribe(handler);
     s.DropOn(*s.plate);
     s.Frames(PlatesScene::landing);

@@ -40,13 +40,13 @@ public:
                 ++progress;
                 reportedAt.push_back(jumper->rocket->Position());
             });
-            jumper->detonatingPoint->Subscribe([this](Vector3 at, float range) {
+            subscriptions.push_back(jumper->detonatingPoint->Subscribe([this](Vector3 at, float range) {
                 ++detonations;
                 detonatedAfter = progress;
                 blowUpPlayedFirst = jumper->rocketBlowUp->isPlaying();
                 detonatedAt = at;
                 detonatedRange = range;
-            });
+            }));
         }
     }
     ~Jumper() { CoroutineUtils::useFixedUpdate = false; }
@@ -78,6 +78,7 @@ public:
 
     Engine& engine;
     RocketJumper* jumper = nullptr;
+    std::vector<Connection> subscriptions;
     int progress = 0;
     /// Where the rocket was at each progress report.
     std::vector<Vector3> reportedAt;

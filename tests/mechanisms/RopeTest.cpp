@@ -39,6 +39,8 @@ ParticleSystem* FlameOf(Rope& rope) {
 /// each detonating point's reports.
 class RopeScene {
 public:
+    /// Declared first, so that the handlers go after the scene they listen to.
+    std::vector<Connection> subscriptions;
     RopeScene() {
         CoroutineUtils::useFixedUpdate = false;
         if (SceneObject* t = LoadMechanismTemplate(engine, "mechanisms/rope.json")) {
@@ -53,7 +55,7 @@ public:
         o.GetTransform().SetPosition(at - Vector3(0, 1, 0));
         auto* trigger = o.AddComponent<TestTrigger>();
         auto* point = o.AddComponent<DetonatingPoint>();
-        point->Subscribe([this, name](Vector3, float) { ++detonations[name]; });
+        subscriptions.push_back(point->Subscribe([this, name](Vector3, float) { ++detonations[name]; }));
         SceneObject& connectPoint = engine.GetScene().CreateObject("Connect Point");
         connectPoint.GetTransform().SetParent(&o.GetTransform());
         connectPoint.GetTransform().SetLocalPosition(Vector3(0, 1, 0));
@@ -113,8 +115,8 @@ TEST(Rope, FromDataFourUnitsBurnThroughInTwoSecondsAndSetOffTheFarStickOnce) {
     rope->ProgressContinued([&] { ++progress; });
     int farEnd = 0;
     int nearEnd = 0;
-    b->Detonator()->Subscribe([&](Vector3, float) { ++farEnd; });
-    a->Detonator()->Subscribe([&](Vector3, float) { ++nearEnd; });
+    const Connection kept = b->Detonator()->Subscribe([&](Vector3, float) { ++farEnd; });
+    const Connection kept2 = a->Detonator()->Subscribe([&](Vector3, float) { ++nearEnd; });
 
     f.engine.RunFrame(quarter); // the sticks subscribe to their triggers
     EXPECT_EQ(progress, 0) << "an unlit rope reports nothing";
@@ -208,7 +210,7 @@ TEST(Stick, ActsOnceAsSourceOrAsTarget) {
         Stick* stick = s.MakeStick("S", Vector3());
         s.engine.RunFrame(quarter);
         int lit = 0;
-        stick->Subscribe([&] { ++lit; });
+        const Connection kept3 = stick->Subscribe([&] { ++lit; });
         for (Event e : c.events) {
             switch (e) {
             case Event::Fire:
@@ -254,7 +256,7 @@ TEST(Connector, PassesTheFireToEveryRopeAttachedToIt) {
     s.engine.RunFrame(quarter);
     ASSERT_NE(RopeScene::RopeOf(*k), nullptr);
     int arrivals = 0;
-    k->Subscribe([&] { ++arrivals; });
+    const Connection kept4 = k->Subscribe([&] { ++arrivals; });
 
     s.triggers["A"]->Report(true);
     s.Frames(20);

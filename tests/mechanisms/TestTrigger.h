@@ -10,7 +10,7 @@ public:
     Event<bool> Triggered;
     bool isTriggered = false;
 
-    void Subscribe(Handler action) override { Triggered.Add(std::move(action)); }
+    Connection Subscribe(Handler action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Triggered.Remove(action); }
     bool IsTriggered() const override { return isTriggered; }
 

@@ -34,7 +34,7 @@ TEST(DitonateTrigger, FiresOnPlanarReachIncludingTheExactBoundary) {
         PowderFieldFixture f;
         DitonateTrigger* trigger = MakeTrigger(f, Vector3(0, -2, 0), c.triggerRange);
         int raised = 0;
-        trigger->Subscribe([&](bool value) {
+        const Connection kept = trigger->Subscribe([&](bool value) {
             EXPECT_TRUE(value);
             EXPECT_TRUE(trigger->IsTriggered()) << "the flag is set before subscribers hear";
             ++raised;
@@ -50,9 +50,9 @@ TEST(DitonateTrigger, FiresOnceAndLaterSubscribersAreNotCalled) {
     DitonateTrigger* trigger = MakeTrigger(f, Vector3(0, 0, 0), 1);
     int early = 0;
     int late = 0;
-    trigger->Subscribe([&](bool) { ++early; });
+    const Connection kept2 = trigger->Subscribe([&](bool) { ++early; });
     f.field->BlowupedInPosition.Raise(Vector3(0, 0, 0), 1);
-    trigger->Subscribe([&](bool) { ++late; });
+    const Connection kept3 = trigger->Subscribe([&](bool) { ++late; });
     f.field->BlowupedInPosition.Raise(Vector3(0, 0, 0), 1);
     EXPECT_EQ(early, 1);
     EXPECT_EQ(late, 0);
@@ -97,7 +97,7 @@ TEST(DetonatingPoint, EveryCallReportsItsPositionAndRange) {
     point->detonateRange = 0.7f;
     point->Detonate(); // no subscribers: nothing happens
     std::vector<std::pair<Vector3, float>> heard;
-    point->Subscribe([&](Vector3 p, float r) { heard.emplace_back(p, r); });
+    const Connection kept4 = point->Subscribe([&](Vector3 p, float r) { heard.emplace_back(p, r); });
     point->Detonate();
     point->Detonate();
     ASSERT_EQ(heard.size(), 2u);

@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(field, nullptr);
         ASSERT_NE(detonator, nullptr);
         ASSERT_NE(goal, nullptr);
-        field->BlowupedInPosition.Add([this](Vector3, float) { ++reports; });
+        field->BlowupedInPosition.AddForever([this](Vector3, float) { ++reports; });
         Random::InitState(666);
         field->SetCanSpawn(true);
     }

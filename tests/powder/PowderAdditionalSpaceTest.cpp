@@ -21,7 +21,7 @@ struct LoneSpace {
 
     LoneSpace() {
         space->InitSpaceSettings(&f.settings);
-        space->PowderAdded.Add([this](Powder* p) { added.push_back(p); });
+        space->PowderAdded.AddForever([this](Powder* p) { added.push_back(p); });
     }
     /// A grain laid on the field away from the others, then put at `at`.
     Powder* GrainAt(const Vector3& at) {
@@ -106,7 +106,7 @@ TEST(PowderAdditionalSpace, BurnNeighborsLightsItsOwnGrainsWithinReachAndHeightT
     }
     Powder* outside = s.GrainAt(Vector3(0.1f, 0, 0.1f)); // on the field only: not the space's to light
     std::vector<PowderFieldFixture::Report> reports;
-    s.space->BlowupedInPosition.Add([&](Vector3 p, float r) { reports.push_back({p, r}); });
+    s.space->BlowupedInPosition.AddForever([&](Vector3 p, float r) { reports.push_back({p, r}); });
     s.space->BurnNeighbors(burning);
     for (std::size_t i = 0; i < grains.size(); ++i) {
         EXPECT_EQ(grains[i]->burnCoroutine.IsRunning(), cases[i].lit) << i;

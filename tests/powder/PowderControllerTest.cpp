@@ -185,7 +185,7 @@ TEST(PowderController, BurnHeightLimitAppliesToGrainsButNotToBlowUps) {
     std::vector<bool> burned(g.size(), false);
     for (std::size_t i = 0; i < g.size(); ++i) {
         ASSERT_NE(g[i], nullptr);
-        g[i]->BurnedNeighbors.Add([&burned, i](Powder*) { burned[i] = true; });
+        g[i]->BurnedNeighbors.AddForever([&burned, i](Powder*) { burned[i] = true; });
     }
     g[0]->BlowUp();
     f.Frames(30);
@@ -195,7 +195,7 @@ TEST(PowderController, BurnHeightLimitAppliesToGrainsButNotToBlowUps) {
     PowderFieldFixture h;
     Powder* high = h.Lay({Vector3(0.5f, 10, 0.5f)})[0];
     bool highBurned = false;
-    high->BurnedNeighbors.Add([&highBurned](Powder*) { highBurned = true; });
+    high->BurnedNeighbors.AddForever([&highBurned](Powder*) { highBurned = true; });
     h.field->BlowUpRange(Vector3(0.5f, 0, 0.6f), 0.2f);
     h.Frames(30);
     EXPECT_TRUE(highBurned) << "a blow-up lights at any height";

@@ -29,7 +29,9 @@ public:
         field->powderPrefab = grain;
         fieldObject.SetActive(true);
         field->SetCanSpawn(true);
-        field->BlowupedInPosition.Add([this](Vector3 position, float range) { reports.push_back({position, range}); });
+        field->BlowupedInPosition.AddForever([this](Vector3 position, float range) {
+            reports.push_back({position, range});
+        });
     }
 
     /// Spawns at each planar point, at height 0, and returns the grains made, in order (null where refused).

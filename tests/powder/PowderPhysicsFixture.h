@@ -40,7 +40,9 @@ public:
         field->powderPrefab = grain;
         fieldObject.SetActive(true);
         field->SetCanSpawn(true);
-        field->BlowupedInPosition.Add([this](Vector3 position, float range) { reports.push_back({position, range}); });
+        field->BlowupedInPosition.AddForever([this](Vector3 position, float range) {
+            reports.push_back({position, range});
+        });
     }
     ~PowderPhysicsFixture() { CoroutineUtils::useFixedUpdate = false; }
 

@@ -19,7 +19,7 @@ struct LoneGrain {
         grain->burnTime = burnTime;
         grain->burnNeighborsDelta = delta;
         grain->sizeChange = AnimationCurve::Linear(0, 1, 1, 3);
-        grain->BurnedNeighbors.Add([this](Powder*) { ++reports; });
+        grain->BurnedNeighbors.AddForever([this](Powder*) { ++reports; });
     }
     /// Runs frames until the grain is gone (or a limit), noting its size after each.
     int BurnOut(float dt) {
@@ -44,7 +44,7 @@ TEST(Powder, ReportsOnceAtItsThresholdAndRemovesItselfAtTheEnd) {
     for (const Case c : {Case{0, 1}, Case{0.5f, 1}, Case{1, 1}, Case{1.5f, 0}}) {
         LoneGrain g(0.1f, c.delta);
         bool burnedWhenReported = false;
-        g.grain->BurnedNeighbors.Add([&](Powder* p) { burnedWhenReported = p->isBurned && !p->CanBurn(); });
+        g.grain->BurnedNeighbors.AddForever([&](Powder* p) { burnedWhenReported = p->isBurned && !p->CanBurn(); });
         g.grain->BlowUp();
         g.BurnOut(0.025f);
         EXPECT_EQ(g.reports, c.reports) << "threshold " << c.delta;
@@ -79,7 +79,7 @@ TEST(Powder, ZeroBurnTimeVanishesWithoutChangeOrReport) {
 
 TEST(Powder, LightingTwiceOrFromItsOwnReportStartsOneBurn) {
     LoneGrain g(0.1f, 0.5f);
-    g.grain->BurnedNeighbors.Add([](Powder* p) { p->BlowUp(); });
+    g.grain->BurnedNeighbors.AddForever([](Powder* p) { p->BlowUp(); });
     g.grain->BlowUp();
     const Routine first = g.grain->burnCoroutine;
     g.grain->BlowUp();

@@ -20,12 +20,12 @@ TEST(ScriptableEvent, InvokeRaisesTheEventOfEachAsset) {
     withTwo.Invoke(1, 2); // no subscribers: nothing happens
 
     std::vector<std::string> calls;
-    plain.Event.Add([&calls] { calls.push_back("plain"); });
-    withInt.Event.Add([&calls](int v) { calls.push_back("int " + std::to_string(v)); });
+    plain.Event.AddForever([&calls] { calls.push_back("plain"); });
+    withInt.Event.AddForever([&calls](int v) { calls.push_back("int " + std::to_string(v)); });
     const Event<int, int>::Handler pair = [&calls](int a, int b) {
         calls.push_back("pair " + std::to_string(a) + " " + std::to_string(b));
     };
-    withTwo.Event.Add(pair);
+    withTwo.Event.AddForever(pair);
     plain.Invoke();
     withInt.Invoke(5);
     withTwo.Invoke(3, 4);

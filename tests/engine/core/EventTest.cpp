@@ -21,9 +21,9 @@ TEST(Event, HandlersRunInOrderAddedAndRaisingEmptyDoesNothing) {
     std::vector<std::string> log;
     Listener a{&log, "a"};
     Listener b{&log, "b"};
-    event.Add(Delegate<void(int)>::Bind<&Listener::OnFire>(&a));
-    event.Add(Delegate<void(int)>::Bind<&Listener::OnFire>(&b));
-    event.Add([&log](int v) { log.push_back("lambda" + std::to_string(v)); });
+    event.AddForever(Delegate<void(int)>::Bind<&Listener::OnFire>(&a));
+    event.AddForever(Delegate<void(int)>::Bind<&Listener::OnFire>(&b));
+    event.AddForever([&log](int v) { log.push_back("lambda" + std::to_string(v)); });
     event.Raise(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a2", "b2", "lambda2"}));
 }
@@ -72,11 +72,11 @@ TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
     Delegate<void()> added = [&log] { log.push_back("added"); };
     Delegate<void()> first = [&] {
         log.push_back("first");
-        event.Remove(second); // still runs in this raise
-        event.Add(added);     // runs from the next raise
+        event.Remove(second);    // still runs in this raise
+        event.AddForever(added); // runs from the next raise
     };
-    event.Add(first);
-    event.Add(second);
+    event.AddForever(first);
+    event.AddForever(second);
     event.Raise();
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
     log.clear();
@@ -88,14 +88,89 @@ TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
 TEST(Event, AHandlerMayClearTheEventItIsRaisedFrom) {
     Event<> event;
     int calls = 0;
-    event.Add([&] {
+    event.AddForever([&] {
         ++calls;
         event.Clear();
     });
-    event.Add([&] { ++calls; });
+    event.AddForever([&] { ++calls; });
     event.Raise();
     event.Raise();
     EXPECT_EQ(calls, 2);
+}
+
+TEST(Event, AConnectionTakesItsHandlerOffWhenAskedOrWhenItGoes) {
+    Event<> event;
+    int calls = 0;
+    {
+        const Connection scoped = event.Add([&calls] { ++calls; });
+        event.Raise();
+        EXPECT_TRUE(scoped.Connected());
+    }
+    event.Raise();
+    EXPECT_EQ(calls, 1) << "a fresh lambda goes with its connection, with no equal handler needed";
+
+    Connection asked = event.Add([&calls] { calls += 10; });
+    asked.Disconnect();
+    EXPECT_FALSE(asked.Connected());
+    event.Raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(event.Empty());
+}
+
+TEST(Event, AMovedConnectionKeepsTheHandlerAndReassigningDropsTheOldOne) {
+    Event<int> event;
+    std::vector<int> seen;
+    Connection kept;
+    {
+        Connection made = event.Add([&seen](int v) { seen.push_back(v); });
+        kept = std::move(made);
+        EXPECT_FALSE(made.Connected());
+    }
+    event.Raise(1);
+    kept = event.Add([&seen](int v) { seen.push_back(-v); });
+    event.Raise(2);
+    EXPECT_EQ(seen, (std::vector<int>{1, -2})) << "the first handler went when its connection was replaced";
+    std::vector<Connection> many;
+    many.push_back(std::move(kept));
+    many.push_back(event.Add([&seen](int v) { seen.push_back(v * 100); }));
+    event.Raise(3);
+    EXPECT_EQ(seen, (std::vector<int>{1, -2, -3, 300}));
+    many.clear();
+    EXPECT_TRUE(event.Empty());
+}
+
+TEST(Event, ConnectionsAndEqualHandlersRemoveWhatTheyNameOnly) {
+    std::vector<std::string> log;
+    Listener a{&log, "a"};
+    using D = Delegate<void(int)>;
+    Event<int> event;
+    Connection first = event.Add(D::Bind<&Listener::OnFire>(&a));
+    event += D::Bind<&Listener::OnFire>(&a);
+    // Removal by an equal member handler takes the last equal one; the connection then names a handler that
+    // is still there.
+    event -= D::Bind<&Listener::OnFire>(&a);
+    EXPECT_TRUE(first.Connected());
+    event.Raise(1);
+    first.Disconnect();
+    event.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+}
+
+TEST(Event, AConnectionMayOutliveItsEventAndACopyOfTheEventIsNotItsOwn) {
+    int calls = 0;
+    Connection outliving;
+    {
+        Event<> event;
+        outliving = event.Add([&calls] { ++calls; });
+        Event<> copy = event;
+        outliving.Disconnect();
+        copy.Raise();
+        event.Raise();
+        outliving = event.Add([&calls] { calls += 10; });
+    }
+    EXPECT_FALSE(outliving.Connected());
+    outliving.Disconnect(); // the event is gone: nothing to do
+    EXPECT_EQ(calls, 1) << "the copy kept its own handler; the original lost its own";
 }
 
 } // namespace

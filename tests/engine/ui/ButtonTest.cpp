@@ -14,8 +14,8 @@ TEST(Button, ClickRaisesTheListenersInOrderWhileUsable) {
     Button& button = *engine.GetScene().CreateObject("button").AddComponent<Button>();
     std::vector<int> calls;
     const Event<>::Handler second = [&calls] { calls.push_back(2); };
-    button.onClick.Add([&calls] { calls.push_back(1); });
-    button.onClick.Add(second);
+    button.onClick.AddForever([&calls] { calls.push_back(1); });
+    button.onClick.AddForever(second);
     EXPECT_TRUE(button.Click());
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
 

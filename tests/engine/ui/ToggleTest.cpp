@@ -14,7 +14,7 @@ TEST(Toggle, ValueChangesRaiseTheNewValueOnlyWhenItChanges) {
     Toggle& toggle = *engine.GetScene().CreateObject("toggle").AddComponent<Toggle>();
     EXPECT_TRUE(toggle.IsOn());
     std::vector<bool> seen;
-    toggle.onValueChanged.Add([&seen](bool value) { seen.push_back(value); });
+    toggle.onValueChanged.AddForever([&seen](bool value) { seen.push_back(value); });
 
     toggle.SetIsOn(true);
     EXPECT_TRUE(seen.empty()) << "setting the value it has raises nothing";
