@@ -1,6 +1,7 @@
 #include "engine/assets/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/EngineLocal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -253,13 +254,22 @@ std::string Variable(const char* name) {
 
 SettingsStore::SettingsStore(std::filesystem::path path) : path(std::move(path)) {}
 
+namespace {
+// Each engine has its own, so a run that plays many engines in one process reads the file afresh in each.
+EngineLocal<std::shared_ptr<SettingsStore>> instance;
+} // namespace
+
 SettingsStore& SettingsStore::Instance() {
-    static SettingsStore instance = [] {
-        SettingsStore store(DefaultPath());
-        store.Load();
-        return store;
-    }();
-    return instance;
+    std::shared_ptr<SettingsStore>& store = instance.Get();
+    if (!store) {
+        store = std::make_shared<SettingsStore>(DefaultPath());
+        store->Load();
+    }
+    return *store;
+}
+
+void SettingsStore::SetInstance(std::shared_ptr<SettingsStore> store) {
+    instance = std::move(store);
 }
 
 std::filesystem::path SettingsStore::DefaultPath() {

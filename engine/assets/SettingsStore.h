@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,8 +17,11 @@ public:
     /// A store for the file at path; starts empty until Load.
     explicit SettingsStore(std::filesystem::path path);
 
-    /// The process-wide store at DefaultPath(), loaded on the first call.
+    /// The running engine's store: the one given to `SetInstance`, else the one at DefaultPath(), loaded on the
+    /// first call. Each engine has its own.
     static SettingsStore& Instance();
+    /// Makes `store` the running engine's store (a throwaway one for replays, say).
+    static void SetInstance(std::shared_ptr<SettingsStore> store);
 
     /// $POWDER_SETTINGS_PATH if set; else $XDG_DATA_HOME/powder/settings.json (when absolute); else
     /// $HOME/.local/share/powder/settings.json; else ./powder-settings.json. Empty variables count as unset.

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetsLocation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineTypes.h"
@@ -15,7 +16,8 @@
 
 namespace powder {
 
-Engine::Engine() {
+Engine::Engine() : randomBefore(Random::GetState()) {
+    Random::SetState(Random::StateFromSystem());
     scene.host = this;
     templates.host = this;
     // Colliders and bodies of the running scene find their world here; it is made when the first one asks.
@@ -31,6 +33,8 @@ Engine::~Engine() {
     }
     assets.reset();
     graveyard.clear();
+    ClearLocalState();
+    Random::SetState(randomBefore);
 }
 
 bool Engine::HooksRun(const SceneObject& object) const {

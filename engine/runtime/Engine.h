@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Random.h"
 #include "engine/input/PointerInput.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scene/Behaviour.h"
@@ -168,6 +169,8 @@ private:
     std::vector<RefBase> pendingDestroy;
     std::vector<std::unique_ptr<Object>> graveyard;
     double accumulator = 0;
+    /// The generator's state when this engine was made, given back when it goes.
+    Random::State randomBefore;
     bool inFrame = false;
     bool inFixedStep = false;
     /// While a copy is being built, creation hooks wait until it is whole.
