@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Random.h"
 #include "engine/core/ClockDef.h"
+#include "engine/core/Random.h"
 #include "engine/input/PointerInput.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scene/Behaviour.h"
