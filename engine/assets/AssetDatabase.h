@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/FileLimits.h"
 #include "engine/core/DataError.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SettingsAsset.h"
@@ -16,7 +17,8 @@ class SceneHost;
 
 /// Loads the JSON data files under one assets folder (format in docs/data-files.md): templates, settings
 /// assets and scenes. Each file loads once; a file that fails to load leaves everything already loaded as it
-/// was. Paths are relative to the folder and may not leave it.
+/// was. Paths are relative to the folder and may not leave it; each file is known by its normalised path, so
+/// "./a.json" and "a.json" are one file. Any bytes give either the loaded object or one error.
 class AssetDatabase {
 public:
     AssetDatabase(SceneHost& engine, std::filesystem::path root);
@@ -35,11 +37,21 @@ public:
     Result<SettingsAsset*> LoadAsset(const std::string& path);
     template <class T>
     Result<T*> LoadAsset(const std::string& path);
+    /// Reads a settings-asset file from anywhere (a recording named on the command line, say): the asset is the
+    /// caller's, not kept here; errors name the file as given. Asset references in it are still paths inside
+    /// the assets folder.
+    Result<std::unique_ptr<SettingsAsset>> ReadAssetFile(const std::filesystem::path& file);
     /// Adds a scene file's objects to the running scene; their creation hooks run once all of them exist.
     Result<std::vector<SceneObject*>> LoadScene(const std::string& path);
 
     /// The version this code reads and writes.
     static constexpr int formatVersion = 1;
+    /// The most entries a list field may have when its declaration sets no bound of its own.
+    static constexpr std::size_t maxListLength = 1'000'000;
+
+    /// Size and nesting bounds for the files read from now on (64 MB and 128 levels unless changed).
+    void SetFileLimits(const JsonFileLimits& newLimits) { limits = newLimits; }
+    const JsonFileLimits& FileLimits() const { return limits; }
 
 private:
     friend class DataFileLoader;
@@ -62,6 +74,7 @@ private:
     std::vector<std::string> loading;
     /// What the load under way has added, while one is.
     std::vector<std::string>* transaction = nullptr;
+    JsonFileLimits limits;
 };
 
 template <class T>
