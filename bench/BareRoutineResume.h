@@ -18,8 +18,9 @@ inline RoutineBody NextFrameTicker(long long* counter) {
     }
 }
 
-/// Every one of `count` routines resumes once per iteration.
-inline void MeasureBareResume(benchmark::State& state, int count) {
+/// Every one of `count` routines resumes once per iteration. With `allocations` (a count of heap allocations made
+/// so far), reports how many the resumes made, per resume: the resume path should make none.
+inline void MeasureBareResume(benchmark::State& state, int count, long long (*allocations)() = nullptr) {
     Engine engine;
     Host* host = engine.GetScene().CreateObject("host").AddComponent<Host>();
     long long counter = 0;
@@ -27,9 +28,17 @@ inline void MeasureBareResume(benchmark::State& state, int count) {
         host->StartCoroutine(NextFrameTicker(&counter));
     }
     RoutineScheduler& scheduler = engine.Scheduler();
+    // One pass first, so the wait lists have grown to their size before anything is counted.
+    scheduler.BeginFrame();
+    scheduler.ResumeFrame();
+    const long long allocationsBefore = allocations != nullptr ? allocations() : 0;
     for (auto _ : state) {
         scheduler.BeginFrame();
         scheduler.ResumeFrame();
+    }
+    if (allocations != nullptr) {
+        state.counters["allocations_per_resume"] =
+            static_cast<double>(allocations() - allocationsBefore) / static_cast<double>(state.iterations() * count);
     }
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * count);

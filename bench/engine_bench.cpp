@@ -4,9 +4,38 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <vector>
+
+// The replaced global allocator below frees with free() what its operator new took from malloc(); GCC, seeing
+// only the new-expression and the free() after inlining, would call that a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+// Every heap allocation of the program, so the resume benchmark can show that resuming makes none.
+std::atomic<long long> heapAllocations{0};
+long long HeapAllocations() {
+    return heapAllocations.load(std::memory_order_relaxed);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size != 0 ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace powder {
 namespace {
@@ -17,7 +46,7 @@ using bench::Host;
 using bench::NextFrameTicker;
 
 void BM_RoutineResume(benchmark::State& state) {
-    bench::MeasureBareResume(state, routineCount);
+    bench::MeasureBareResume(state, routineCount, &HeapAllocations);
 }
 BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,7 @@
 namespace powder {
 
 powder::ColorAnimationHandler& ColorAnimation::ColorAnimationHandler() {
-    powder::ColorAnimationHandler* host = colorAnimationHandler.Get();
+    powder::ColorAnimationHandler* host = colorAnimationHandler->Get();
     if (!powder::ColorAnimationHandler::Usable(host)) {
         host = nullptr;
         Engine& engine = Engine::Current();

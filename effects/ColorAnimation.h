@@ -2,6 +2,7 @@
 
 #include "effects/ColorAnimationHandler.h"
 #include "engine/routines/Routine.h"
+#include "engine/scene/EngineLocal.h"
 
 #include <concepts>
 #include <functional>
@@ -104,7 +105,7 @@ private:
                                                     Untyped<T>(std::move(action)));
     }
 
-    static inline Ref<powder::ColorAnimationHandler> colorAnimationHandler;
+    static inline EngineLocal<Ref<powder::ColorAnimationHandler>> colorAnimationHandler;
 };
 
 } // namespace powder

@@ -29,7 +29,7 @@ float Towards(float from, float to, float t) {
 } // namespace
 
 ColorAnimationHandler* ColorAnimationHandler::Instance() {
-    ColorAnimationHandler* host = instance.Get();
+    ColorAnimationHandler* host = instance->Get();
     return Usable(host) ? host : nullptr;
 }
 

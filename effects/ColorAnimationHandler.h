@@ -3,6 +3,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EngineLocal.h"
 
 #include <cstdint>
 #include <functional>
@@ -68,7 +69,7 @@ private:
     AnimationTable currentAlphaAnimations;
     AnimationTable currentColorAnimations;
 
-    static inline Ref<ColorAnimationHandler> instance;
+    static inline EngineLocal<Ref<ColorAnimationHandler>> instance;
 };
 
 } // namespace powder

@@ -16,7 +16,7 @@ powder::CoroutineHandler& CoroutineUtils::CoroutineHandler() {
         return h != nullptr && !h->IsDestroying() && !h->GetSceneObject().IsDestroying() &&
                &h->GetSceneObject().GetScene() == &engine.GetScene();
     };
-    powder::CoroutineHandler* host = coroutineHandler.Get();
+    powder::CoroutineHandler* host = coroutineHandler->Get();
     if (usable(host)) {
         return *host;
     }

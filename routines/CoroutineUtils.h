@@ -2,6 +2,7 @@
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/routines/Routine.h"
+#include "engine/scene/EngineLocal.h"
 #include "engine/scene/SceneObject.h"
 #include "routines/CoroutineHandler.h"
 #include "routines/Reference.h"
@@ -25,12 +26,12 @@ public:
 
     /// Whether value tweens (`LerpFloat01`) step with the fixed physics step instead of the frame; read at every
     /// step, so a change reaches the next step of every running tween.
-    static inline bool useFixedUpdate = false;
+    static inline EngineLocal<bool> useFixedUpdate{false};
 
     /// The host: the cached one while it exists, else the first in the running scene, else a new one.
     static powder::CoroutineHandler& CoroutineHandler();
     /// The cached host while it exists, without looking for or making one: what stopping needs.
-    static powder::CoroutineHandler* ExistingHandler() { return coroutineHandler.Get(); }
+    static powder::CoroutineHandler* ExistingHandler() { return coroutineHandler->Get(); }
 
     // --- Start and stop ---------------------------------------------------------------------------------------
 
@@ -115,7 +116,7 @@ public:
     static RoutineBody LoopExecute(BoolFunc stopFunc, Action postExecute);
 
 private:
-    static inline Ref<powder::CoroutineHandler> coroutineHandler;
+    static inline EngineLocal<Ref<powder::CoroutineHandler>> coroutineHandler;
 };
 
 } // namespace powder

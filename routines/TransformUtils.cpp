@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/EngineLocal.h"
 #include "routines/CoroutineUtils.h"
 
 #include <stdexcept>
@@ -251,8 +252,9 @@ RoutineBody TurnAroundBody(Ref<Transform> target, Vector3 pos, Vector3 axis, flo
 // --- Bookkeeping ----------------------------------------------------------------------------------------------
 
 std::vector<TransformUtils::ActiveRoutine>& TransformUtils::CurrentActiveRoutines() {
-    static std::vector<ActiveRoutine> currentActiveRoutines;
-    return currentActiveRoutines;
+    // Each engine keeps its own: tweens of one engine's transforms mean nothing to the next.
+    static EngineLocal<std::vector<ActiveRoutine>> currentActiveRoutines;
+    return currentActiveRoutines.Get();
 }
 
 Routine TransformUtils::StartActiveCoroutine(Transform& transform, RoutineBody body, CoroutineType type) {

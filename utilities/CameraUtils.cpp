@@ -3,10 +3,11 @@
 namespace powder {
 
 Camera* CameraUtils::MainCamera() {
-    if (!mainCamera) {
-        mainCamera = Camera::Main();
+    Ref<Camera>& cached = mainCamera.Get();
+    if (!cached) {
+        cached = Camera::Main();
     }
-    return mainCamera.Get();
+    return cached.Get();
 }
 
 bool CameraUtils::IsInMainCameraViewport(Vector3 pos) {

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/EngineLocal.h"
 
 namespace powder {
 
@@ -20,7 +21,7 @@ public:
     static ::powder::Bounds Bounds(const Camera& camera);
 
 private:
-    static inline Ref<Camera> mainCamera;
+    static inline EngineLocal<Ref<Camera>> mainCamera;
 };
 
 } // namespace powder

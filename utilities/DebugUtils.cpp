@@ -35,11 +35,12 @@ void DebugUtils::DrawSphere(Vector3 center, float radius) {
 }
 
 ::powder::DebugDrawer& DebugUtils::DebugDrawer() {
-    if (!debugDrawer) {
+    Ref<::powder::DebugDrawer>& drawer = debugDrawer.Get();
+    if (!drawer) {
         SceneObject& object = Engine::Current().GetScene().CreateObject("Debug Drawer");
-        debugDrawer = object.AddComponent<::powder::DebugDrawer>();
+        drawer = object.AddComponent<::powder::DebugDrawer>();
     }
-    return *debugDrawer;
+    return *drawer;
 }
 
 } // namespace powder

@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/EngineLocal.h"
 #include "utilities/DebugDrawer.h"
 #include "utilities/TextFormat.h"
 
@@ -68,7 +69,7 @@ public:
 private:
     static bool Has(LogType flag);
 
-    static inline Ref<::powder::DebugDrawer> debugDrawer;
+    static inline EngineLocal<Ref<::powder::DebugDrawer>> debugDrawer;
 };
 
 constexpr DebugUtils::LogType operator|(DebugUtils::LogType a, DebugUtils::LogType b) {

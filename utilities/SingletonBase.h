@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EngineLocal.h"
 
 namespace powder::internal {
 
@@ -12,7 +13,7 @@ template <class T, bool keepAcrossLoads>
 class SingletonBase : public Behaviour {
 public:
     /// The instance; null before the first T is created and once it is destroyed. Never searches or creates.
-    static T* Instance() { return instance.Get(); }
+    static T* Instance() { return instance->Get(); }
 
 protected:
     /// A derived Awake calls this first, then goes on only if it is the instance.
@@ -21,7 +22,7 @@ protected:
 private:
     void InitInstance() {
         T* self = static_cast<T*>(this);
-        T* current = instance.Get();
+        T* current = instance->Get();
         if (current != nullptr && current != self) {
             Engine::Current().Destroy(GetSceneObject());
             return;
@@ -34,7 +35,7 @@ private:
         }
     }
 
-    static inline Ref<T> instance;
+    static inline EngineLocal<Ref<T>> instance;
 };
 
 } // namespace powder::internal

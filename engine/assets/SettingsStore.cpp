@@ -2,6 +2,7 @@
 
 #include "engine/assets/JsonFile.h"
 #include "engine/core/Log.h"
+#include "engine/scene/EngineLocal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -259,13 +260,22 @@ std::uint64_t NextIdentity() {
 
 SettingsStore::SettingsStore(std::filesystem::path path) : path(std::move(path)), identity(NextIdentity()) {}
 
+namespace {
+// Each engine has its own, so a run that plays many engines in one process reads the file afresh in each.
+EngineLocal<std::shared_ptr<SettingsStore>> instance;
+} // namespace
+
 SettingsStore& SettingsStore::Instance() {
-    static SettingsStore instance = [] {
-        SettingsStore store(DefaultPath());
-        store.Load();
-        return store;
-    }();
-    return instance;
+    std::shared_ptr<SettingsStore>& store = instance.Get();
+    if (!store) {
+        store = std::make_shared<SettingsStore>(DefaultPath());
+        store->Load();
+    }
+    return *store;
+}
+
+void SettingsStore::SetInstance(std::shared_ptr<SettingsStore> store) {
+    instance = std::move(store);
 }
 
 std::filesystem::path SettingsStore::DefaultPath() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,8 +18,11 @@ public:
     /// A store for the file at path; starts empty until Load.
     explicit SettingsStore(std::filesystem::path path);
 
-    /// The process-wide store at DefaultPath(), loaded on the first call. Game code uses the engine's store.
+    /// The running engine's store: the one given to `SetInstance`, else the one at DefaultPath(), loaded on the
+    /// first call. Each engine has its own.
     static SettingsStore& Instance();
+    /// Makes `store` the running engine's store (a throwaway one for replays, say).
+    static void SetInstance(std::shared_ptr<SettingsStore> store);
 
     /// A number no other store of this process has had, renewed by every Load and deletion: what was cached
     /// from a store with another identity was read from other values.

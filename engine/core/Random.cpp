@@ -25,11 +25,7 @@ Random::State StateFromSeed(std::uint64_t seed) {
 
 Random::State& Current() {
     // Function-local so that code running during static initialisation still finds a seeded state.
-    static Random::State state = [] {
-        std::random_device device;
-        const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) | device();
-        return StateFromSeed(seed);
-    }();
+    static Random::State state = Random::StateFromSystem();
     return state;
 }
 
@@ -48,6 +44,12 @@ std::uint32_t Next() {
 }
 
 } // namespace
+
+Random::State Random::StateFromSystem() {
+    std::random_device device;
+    const std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) | device();
+    return StateFromSeed(seed);
+}
 
 void Random::InitState(int seed) {
     // Through uint32 so the seed means the same thing whatever the width of int on the platform.

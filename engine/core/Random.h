@@ -5,9 +5,9 @@
 
 namespace powder {
 
-/// The engine's seedable random generator: one process-wide xoshiro128** state behind a static interface.
-/// Not synchronised: call it from the game thread only, so sequences stay reproducible.
-/// Until InitState or SetState is called, the state is seeded from std::random_device.
+/// The engine's seedable random generator: one xoshiro128** state behind a static interface. Each engine seeds a
+/// fresh state from std::random_device when it is made and gives the previous one back when it goes, as a new
+/// process would. Not synchronised: call it from the game thread only, so sequences stay reproducible.
 class Random {
 public:
     /// A complete generator state; an all-zero state is invalid (xoshiro would only ever return zero).
@@ -31,6 +31,9 @@ public:
     static int Range(int min, int max);
 
     static State GetState();
+
+    /// A state seeded from std::random_device.
+    static State StateFromSystem();
 
     /// Restores a state from GetState; an all-zero state is replaced by the one InitState(0) gives.
     static void SetState(State state);

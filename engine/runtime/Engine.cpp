@@ -4,6 +4,7 @@
 #include "engine/assets/AssetsLocation.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineTypes.h"
@@ -16,7 +17,8 @@
 
 namespace powder {
 
-Engine::Engine() {
+Engine::Engine() : randomBefore(Random::GetState()) {
+    Random::SetState(Random::StateFromSystem());
     scene.host = this;
     templates.host = this;
     // Colliders and bodies of the running scene find their world here; it is made when the first one asks.
@@ -32,6 +34,8 @@ Engine::~Engine() {
     }
     assets.reset();
     graveyard.clear();
+    ClearLocalState();
+    Random::SetState(randomBefore);
 }
 
 bool Engine::HooksRun(const SceneObject& object) const {
@@ -245,16 +249,13 @@ PhysicsWorld& Engine::Physics() {
 }
 
 SettingsStore& Engine::Settings() {
-    if (!settings) {
-        settings = std::make_unique<SettingsStore>(SettingsStore::DefaultPath());
-        settings->Load();
-    }
-    return *settings;
+    // One store per engine, the same one the lower layers reach through `SettingsStore::Instance`.
+    return SettingsStore::Instance();
 }
 
 SettingsStore& Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
-    settings = std::move(store);
-    return *settings;
+    SettingsStore::SetInstance(std::shared_ptr<SettingsStore>(std::move(store)));
+    return SettingsStore::Instance();
 }
 
 void Engine::SetAssetsRoot(const std::filesystem::path& root) {

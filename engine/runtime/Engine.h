@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ClockDef.h"
+#include "engine/core/Random.h"
 #include "engine/input/PointerInput.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scene/Behaviour.h"
@@ -173,7 +174,6 @@ private:
     std::unique_ptr<PhysicsWorld> physics;
     Scene templates{false};
     std::unique_ptr<AssetDatabase> assets;
-    std::unique_ptr<SettingsStore> settings;
     Scene scene{true};
     std::vector<EngineSystem*> systems;
     PointerInput input;
@@ -185,6 +185,8 @@ private:
     ClockDef clock;
     /// Game time not yet covered by fixed steps: under one step between frames.
     double accumulator = 0;
+    /// The generator's state when this engine was made, given back when it goes.
+    Random::State randomBefore;
     bool inFrame = false;
     bool inFixedStep = false;
     /// While a copy is being built, creation hooks wait until it is whole.

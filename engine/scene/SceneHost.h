@@ -4,6 +4,8 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace powder {
@@ -65,7 +67,32 @@ public:
     /// Destroys now: hooks run and handles read false at once.
     virtual void DestroyImmediate(Object& object) = 0;
 
+    /// The host's own copy of a piece of state (see `EngineLocal`), made by `make` on first use and destroyed
+    /// with the host, after its scenes.
+    void* LocalState(const void* key, const std::function<std::shared_ptr<void>()>& make) {
+        for (const LocalEntry& entry : locals) {
+            if (entry.key == key) {
+                return entry.value.get();
+            }
+        }
+        locals.push_back(LocalEntry{key, make()});
+        return locals.back().value.get();
+    }
+
+protected:
+    /// Drops the host's local state, newest first; the host calls it once its scenes are gone.
+    void ClearLocalState() {
+        while (!locals.empty()) {
+            locals.pop_back();
+        }
+    }
+
 private:
+    struct LocalEntry {
+        const void* key;
+        std::shared_ptr<void> value;
+    };
+    std::vector<LocalEntry> locals;
     static inline SceneHost* current = nullptr;
     SceneHost* previous = nullptr;
 };

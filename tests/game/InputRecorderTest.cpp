@@ -141,7 +141,7 @@ TEST(InputRecorder, AFileThatDoesNotLoadNamesTheFileThePlaceAndWhatWasExpected) 
         const char* expected;
     };
     const Case cases[] = {
-        {"broken", "{\"format\": 1,", "byte", "valid JSON"},
+        {"broken", "{\"format\": 1,", "line 1, column", "broken JSON"},
         {"action", head + R"({"recordedQueue": [{"position": [0, 0, 0], "action": 1}, {"action": 7}]}})",
          "/fields/recordedQueue/1/action", "from 0 to 3"},
         {"hugeAction", head + R"({"recordedQueue": [{"action": 4294967297}]}})", "/fields/recordedQueue/0/action",
@@ -149,10 +149,10 @@ TEST(InputRecorder, AFileThatDoesNotLoadNamesTheFileThePlaceAndWhatWasExpected) 
         {"position", head + R"({"recordedQueue": [{"position": [1, 2], "action": 0}]}})",
          "/fields/recordedQueue/0/position", "[x, y, z]"},
         {"negativeFrame", head + R"({"frameLengths": [0.02, -0.02]}})", "/fields/frameLengths/1", "frame length"},
-        {"hugeFrame", head + R"({"frameLengths": [1e300]}})", "/fields/frameLengths/0", "float range"},
+        {"hugeFrame", head + R"({"frameLengths": [1e300]}})", "/fields/frameLengths/0", "float's range"},
         {"unknownField", head + R"({"recordedQueu": []}})", "/fields/recordedQueu", "known field"},
         {"otherType", R"({"format": 1, "kind": "asset", "type": "Nonexistent"})", "/type", "registered"},
-        {"missing", "", "", "readable file"},
+        {"missing", "", "", "no such file"},
     };
     for (const Case& c : cases) {
         const auto file = folder / (std::string(c.name) + ".json");

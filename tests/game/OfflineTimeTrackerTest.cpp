@@ -68,7 +68,7 @@ TEST(OfflineTimeTracker, APauseAtTenAndACreationAtHalfPastTwelveGiveNineThousand
         LogCapture capture;
         engine.RunFrame(0.02f);
         engine.RaiseApplicationPause(false);
-        EXPECT_FALSE(settings.store.HasKey("ApplicationCloseTime")) << "a resume writes nothing";
+        EXPECT_FALSE(SettingsStore::Instance().HasKey("ApplicationCloseTime")) << "a resume writes nothing";
         engine.RaiseApplicationPause(true);
         ASSERT_EQ(capture.entries.size(), 1u);
         EXPECT_EQ(capture.entries[0].text, "App Close");
@@ -99,7 +99,9 @@ TEST(OfflineTimeTracker, ACloseTimeNotYetReachedOrDamagedGivesNoOfflineTime) {
     for (const Case& c : cases) {
         TestSettings settings;
         settings.store.SetString("ApplicationCloseTime", c.stored);
+        ASSERT_TRUE(settings.store.Save());
         Clock::Override clock(morning);
+        // The engine's own store reads the file.
         Engine engine;
         LogCapture capture;
         const OfflineTimeTracker& tracker = CreateTracker(engine);

@@ -43,24 +43,25 @@ std::string ObjectPool::TypeName(const std::type_info& type) {
 
 void ObjectPool::DropDestroyed() {
     const std::uint64_t releases = internal::ObjectTable::Releases();
-    if (releases == releasesSeen) {
+    if (releases == releasesSeen.Get()) {
         return;
     }
-    releasesSeen = releases;
-    for (auto it = pushedObjectsType.begin(); it != pushedObjectsType.end();) {
-        currentObjectsCount -=
+    releasesSeen.Get() = releases;
+    for (auto it = pushedObjectsType.Get().begin(); it != pushedObjectsType.Get().end();) {
+        currentObjectsCount.Get() -=
             static_cast<int>(std::erase_if(it->second, [](const Ref<SceneObject>& o) { return !o; }));
-        it = it->second.empty() ? pushedObjectsType.erase(it) : std::next(it);
+        it = it->second.empty() ? pushedObjectsType.Get().erase(it) : std::next(it);
     }
-    for (auto it = pushedObjects.begin(); it != pushedObjects.end();) {
-        currentObjectsCount -= static_cast<int>(std::erase_if(it->second, [](const Entry& e) { return !e.second; }));
-        it = it->second.empty() ? pushedObjects.erase(it) : std::next(it);
+    for (auto it = pushedObjects.Get().begin(); it != pushedObjects.Get().end();) {
+        currentObjectsCount.Get() -=
+            static_cast<int>(std::erase_if(it->second, [](const Entry& e) { return !e.second; }));
+        it = it->second.empty() ? pushedObjects.Get().erase(it) : std::next(it);
     }
 }
 
 void ObjectPool::Park(SceneObject& owner) {
     owner.GetTransform().SetParent(nullptr);
-    owner.hideInHierarchy = !showPulledObjectsInHierarchy;
+    owner.hideInHierarchy = !showPulledObjectsInHierarchy.Get();
     owner.SetActive(false);
 }
 
@@ -71,8 +72,8 @@ void ObjectPool::Unpark(SceneObject& owner) {
 
 SceneObject* ObjectPool::PullByType(const std::type_info& type, ComponentGetter component) {
     DropDestroyed();
-    auto it = pushedObjectsType.find(std::type_index(type));
-    if (it == pushedObjectsType.end()) {
+    auto it = pushedObjectsType.Get().find(std::type_index(type));
+    if (it == pushedObjectsType.Get().end()) {
         return nullptr;
     }
     std::vector<Ref<SceneObject>>& stack = it->second;
@@ -86,10 +87,10 @@ SceneObject* ObjectPool::PullByType(const std::type_info& type, ComponentGetter 
         }
     }
     if (stack.empty()) {
-        pushedObjectsType.erase(it);
+        pushedObjectsType.Get().erase(it);
     }
     if (taken != nullptr) {
-        --currentObjectsCount;
+        --currentObjectsCount.Get();
         Unpark(*taken);
     }
     return taken;
@@ -102,8 +103,8 @@ Object* ObjectPool::PullOrCreateFrom(SceneObject& templateObject, const std::typ
     const std::uint64_t rootId = root.GetInstanceID();
 
     SceneObject* taken = nullptr;
-    auto it = pushedObjects.find(rootId);
-    if (it != pushedObjects.end()) {
+    auto it = pushedObjects.Get().find(rootId);
+    if (it != pushedObjects.Get().end()) {
         std::vector<Entry>& stack = it->second;
         for (std::size_t i = stack.size(); i-- > 0;) {
             SceneObject* candidate = stack[i].second.Get();
@@ -114,10 +115,10 @@ Object* ObjectPool::PullOrCreateFrom(SceneObject& templateObject, const std::typ
             }
         }
         if (stack.empty()) {
-            pushedObjects.erase(it);
+            pushedObjects.Get().erase(it);
         }
         if (taken != nullptr) {
-            --currentObjectsCount;
+            --currentObjectsCount.Get();
             Unpark(*taken);
         }
     }
@@ -128,17 +129,17 @@ Object* ObjectPool::PullOrCreateFrom(SceneObject& templateObject, const std::typ
     Object* result = nullptr;
     if (taken != nullptr) {
         result = component(*taken);
-        if (IsLoggingEnabled) {
+        if (IsLoggingEnabled.Get()) {
             WriteLog(Log::Level::Info, "Object Pulled. Object Name = " + taken->Name());
         }
     } else {
         result = copy();
-        if (IsLoggingEnabled && result != nullptr) {
+        if (IsLoggingEnabled.Get() && result != nullptr) {
             WriteLog(Log::Level::Info, "Object Created. Object Name = " + OwnerOf(*result).Name());
         }
     }
     if (result != nullptr && GameObjectUtils::IsPrefab(root)) {
-        pulledObjects[rootId].insert(OwnerOf(*result).GetTransform().Root().GetSceneObject().GetInstanceID());
+        pulledObjects.Get()[rootId].insert(OwnerOf(*result).GetTransform().Root().GetSceneObject().GetInstanceID());
     }
     return result;
 }
@@ -153,23 +154,23 @@ void ObjectPool::PushObject(SceneObject* owner, Object* passed, const std::type_
         WriteLog(Log::Level::Error, "Object you try to push is a prefab. (" + owner->Name() + ")");
         return;
     }
-    if (currentObjectsCount >= maxObjectsCount) {
+    if (currentObjectsCount.Get() >= maxObjectsCount.Get()) {
         WriteLog(Log::Level::Info, "Pool is full. Destroying Object.");
         Engine::Current().Destroy(*passed);
         return;
     }
     Park(*owner);
     const std::uint64_t id = owner->GetInstanceID();
-    for (const auto& [templateId, pulled] : pulledObjects) {
+    for (const auto& [templateId, pulled] : pulledObjects.Get()) {
         if (pulled.contains(id)) {
             FileUnderTemplate(*owner, templateId, false);
             return;
         }
     }
-    auto it = pushedObjectsType.find(std::type_index(type));
-    if (it == pushedObjectsType.end()) {
-        pushedObjectsType[std::type_index(type)].emplace_back(owner);
-        ++currentObjectsCount;
+    auto it = pushedObjectsType.Get().find(std::type_index(type));
+    if (it == pushedObjectsType.Get().end()) {
+        pushedObjectsType.Get()[std::type_index(type)].emplace_back(owner);
+        ++currentObjectsCount.Get();
         return;
     }
     std::vector<Ref<SceneObject>>& stack = it->second;
@@ -180,8 +181,8 @@ void ObjectPool::PushObject(SceneObject* owner, Object* passed, const std::type_
         return;
     }
     stack.emplace_back(owner);
-    ++currentObjectsCount;
-    if (IsLoggingEnabled) {
+    ++currentObjectsCount.Get();
+    if (IsLoggingEnabled.Get()) {
         WriteLog(Log::Level::Info,
                  StringExtension::FormatWith("Object Pushed. Object Name = {0}, ID = {1}", owner->Name(), id));
     }
@@ -195,20 +196,20 @@ void ObjectPool::PushUnsafeObject(SceneObject& owner, std::uint64_t prefabId) {
 
 void ObjectPool::FileUnderTemplate(SceneObject& owner, std::uint64_t prefabId, bool unsafe) {
     const std::uint64_t id = owner.GetInstanceID();
-    auto it = pushedObjects.find(prefabId);
-    if (it != pushedObjects.end() && !unsafe &&
+    auto it = pushedObjects.Get().find(prefabId);
+    if (it != pushedObjects.Get().end() && !unsafe &&
         std::any_of(it->second.begin(), it->second.end(), [id](const Entry& e) { return e.first == id; })) {
         WriteLog(Log::Level::Warning,
                  StringExtension::FormatWith("Object you try to push is already in pool. Object Name = {0}, ID = {1}",
                                              owner.Name(), id));
         return;
     }
-    if (IsLoggingEnabled) {
+    if (IsLoggingEnabled.Get()) {
         WriteLog(Log::Level::Info,
                  StringExtension::FormatWith("Object Pushed. Object Name = {0}, ID = {1}", owner.Name(), id));
     }
-    pushedObjects[prefabId].emplace_back(id, Ref<SceneObject>(&owner));
-    ++currentObjectsCount;
+    pushedObjects.Get()[prefabId].emplace_back(id, Ref<SceneObject>(&owner));
+    ++currentObjectsCount.Get();
 }
 
 } // namespace powder

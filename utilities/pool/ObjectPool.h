@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/EngineLocal.h"
 #include "engine/scene/SceneObject.h"
 #include "routines/CoroutineUtils.h"
 #include "utilities/StringUtils.h"
@@ -38,13 +39,13 @@ concept Poolable = std::is_same_v<T, SceneObject> || std::is_base_of_v<Component
 class ObjectPool {
 public:
     /// Most objects filed at once.
-    static inline int maxObjectsCount = 10000;
+    static inline EngineLocal<int> maxObjectsCount{10000};
     /// Objects filed now.
-    static inline int currentObjectsCount = 0;
+    static inline EngineLocal<int> currentObjectsCount{0};
     /// When false, filed objects are hidden from the hierarchy view (no effect on play).
-    static inline bool showPulledObjectsInHierarchy = false;
+    static inline EngineLocal<bool> showPulledObjectsInHierarchy{false};
     /// When true, every push, pull and creation is logged.
-    static inline bool IsLoggingEnabled = false;
+    static inline EngineLocal<bool> IsLoggingEnabled{false};
 
     /// An object like the template: one filed under the template, else one filed under T, else a new copy of the
     /// template at its placement and without parent. Null for a null template.
@@ -213,10 +214,10 @@ private:
 
     using Entry = std::pair<std::uint64_t, Ref<SceneObject>>;
 
-    static inline std::unordered_map<std::type_index, std::vector<Ref<SceneObject>>> pushedObjectsType;
-    static inline std::map<std::uint64_t, std::vector<Entry>> pushedObjects;
-    static inline std::map<std::uint64_t, std::set<std::uint64_t>> pulledObjects;
-    static inline std::uint64_t releasesSeen = 0;
+    static inline EngineLocal<std::unordered_map<std::type_index, std::vector<Ref<SceneObject>>>> pushedObjectsType;
+    static inline EngineLocal<std::map<std::uint64_t, std::vector<Entry>>> pushedObjects;
+    static inline EngineLocal<std::map<std::uint64_t, std::set<std::uint64_t>>> pulledObjects;
+    static inline EngineLocal<std::uint64_t> releasesSeen{0};
 };
 
 } // namespace powder

@@ -327,3 +327,31 @@ TEST_F(RoutineSchedulerTest, AnErrorInABodyEndsThatRoutineWithALogLine) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+TEST(RoutineSchedulerIdentity, AHandleFromAnEngineThatIsGoneNeverReadsAsRunningInTheNext) {
+    auto forever = []() -> RoutineBody {
+        for (;;) {
+            co_yield nullptr;
+        }
+    };
+    Routine old;
+    {
+        Engine first;
+        old = first.GetScene().CreateObject("host").AddComponent<Host>()->StartCoroutine(forever());
+        ASSERT_TRUE(old.IsRunning());
+    }
+    Engine second;
+    // The same slot and generation are handed out again by the new scheduler.
+    Routine fresh = second.GetScene().CreateObject("host").AddComponent<Host>()->StartCoroutine(forever());
+    ASSERT_TRUE(fresh.IsRunning());
+    EXPECT_FALSE(old.IsRunning());
+    EXPECT_NE(old, fresh);
+    second.Scheduler().Stop(old);
+    EXPECT_TRUE(fresh.IsRunning()) << "stopping the stale handle must not stop the new routine in its slot";
+}
+
+} // namespace
+} // namespace powder
