@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/GameRunner.h"
+#include "app/LevelCheck.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
 #include "engine/core/Application.h"
@@ -124,12 +125,30 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     "an existing file");
     run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
 
+    CheckOptions checkOptions;
+    std::vector<std::string> checkLevels;
+    std::string checkRecordings;
+    CLI::App* check = app.add_subcommand(
+        "check", "Checks levels: their data (one Detonator, a Trigger on every Rocket, every reference a "
+                 "mechanism needs, everything inside the powder field), that the winning recording "
+                 "recordings/<level>_win.json wins, that the losing one <level>_lose.json loses, and that the "
+                 "winning replay's state hashes match <level>_win.hashes. Prints a table and each failure; exit "
+                 "status 0 when every level passed, 1 otherwise.");
+    AddVersion(*check);
+    check->add_option("levels", checkLevels,
+                      "level files, or paths inside the assets folder (default: every level of the bundled queue)");
+    check->add_option("--recordings", checkRecordings,
+                      "the folder of the recordings and hash files (default: the assets folder's recordings)");
+    check->add_flag("--update-hashes", checkOptions.updateHashes,
+                    "rewrite each level's hash file from its winning recording, when that still wins");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         CLI::App* chosen = app.got_subcommand(scene)   ? scene
                            : app.got_subcommand(stats) ? stats
                            : app.got_subcommand(run)   ? run
+                           : app.got_subcommand(check) ? check
                                                        : &app;
         out << chosen->help();
         return 0;
@@ -161,6 +180,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             gameRun.settings = settings;
         }
         return RunGame(gameRun, out, err);
+    }
+    if (app.got_subcommand(check)) {
+        checkOptions.levels.assign(checkLevels.begin(), checkLevels.end());
+        if (!checkRecordings.empty()) {
+            checkOptions.recordings = checkRecordings;
+        }
+        return RunCheck(checkOptions, out, err);
     }
     if (app.got_subcommand(stats)) {
         const std::optional<std::filesystem::path> log =
