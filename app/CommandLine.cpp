@@ -139,6 +139,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                       "level files, or paths inside the assets folder (default: every level of the bundled queue)");
     check->add_option("--recordings", checkRecordings,
                       "the folder of the recordings and hash files (default: the assets folder's recordings)");
+    check->add_flag("--data-only", checkOptions.dataOnly, "check the levels' data alone, without replays");
     check->add_flag("--update-hashes", checkOptions.updateHashes,
                     "rewrite each level's hash file from its winning recording, when that still wins");
 

@@ -552,7 +552,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 void CheckLevel(const fs::path& file, const fs::path& recordings, const fs::path& assets, const CheckOptions& options,
                 LevelReport& report) {
-    if (!CheckData(file, report)) {
+    if (!CheckData(file, report) || options.dataOnly) {
         return;
     }
     const std::string stem = file.stem().string();

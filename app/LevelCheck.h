@@ -20,6 +20,8 @@ struct CheckOptions {
     std::vector<std::filesystem::path> levels;
     /// The folder of the recordings and hash files; none for the assets folder's `recordings/`.
     std::optional<std::filesystem::path> recordings;
+    /// Check the data alone: no replays (for a level whose recordings are still to be made).
+    bool dataOnly = false;
     /// Rewrite each level's hash file from its winning recording (only when it still wins).
     bool updateHashes = false;
     /// The hash interval of files written by `updateHashes`; a file being compared keeps its own.
