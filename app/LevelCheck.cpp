@@ -690,8 +690,11 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         files = *bundled;
     } else {
         for (const fs::path& level : options.levels) {
-            // A level is a file, or a path inside the assets folder ("levels/trail.json").
-            files.push_back(fs::exists(level) || level.is_absolute() ? level : *assets / level);
+            // A level is a file, a path inside the assets folder ("levels/trail.json") or a bundled level's name.
+            const fs::path named = *assets / "levels" / (level.string() + ".json");
+            files.push_back(fs::exists(level) || level.is_absolute()            ? level
+                            : fs::exists(*assets / level) || !fs::exists(named) ? *assets / level
+                                                                                : named);
         }
     }
     const fs::path recordings = options.recordings ? *options.recordings : *assets / "recordings";

@@ -54,6 +54,12 @@ struct TrailCopy {
         options.recordings = folder.path;
         return options;
     }
+    /// The data alone: the replays of a level broken in its data say nothing more.
+    CheckOptions DataOptions() const {
+        CheckOptions options = Options();
+        options.dataOnly = true;
+        return options;
+    }
     /// Replaces the one occurrence of `from` in `file` by `to`.
     static void Edit(const fs::path& file, const std::string& from, const std::string& to) {
         std::string text = TempFolder::Read(file);
@@ -107,7 +113,7 @@ TEST(LevelCheck, ABrokenCopyFailsWithTheLevelAndTheReason) {
         SCOPED_TRACE(c.what);
         TrailCopy copy;
         TrailCopy::Edit(copy.folder / c.file, c.from, c.to);
-        const Checked checked = Check(copy.Options());
+        const Checked checked = Check(copy.DataOptions());
         EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
         EXPECT_NE(checked.out.find(copy.level.string() + ": " + c.reason), std::string::npos) << checked.out;
         EXPECT_NE(checked.out.find("1 failed"), std::string::npos) << checked.out;
@@ -126,7 +132,7 @@ TEST(LevelCheck, ARocketWithoutATriggerAndALevelWithoutADetonatorAreNamed) {
                         R"("children": [{"name": "Sensor", "components": [{"id": "rocketTrigger",
                              "type": "DitonateTrigger", "fields": {"triggerRange": 0.3}}]},
                          {"name": "Body", "position": [0, 0.5, 0],)");
-        const Checked checked = Check(copy.Options());
+        const Checked checked = Check(copy.DataOptions());
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.out.find("data: Rocket on Rocket: no Trigger on the rocket's own object"), std::string::npos)
             << checked.out;
@@ -136,7 +142,7 @@ TEST(LevelCheck, ARocketWithoutATriggerAndALevelWithoutADetonatorAreNamed) {
         TrailCopy::Edit(copy.level,
                         R"({"type": "Detonator", "fields": {"powderRange": 1, "animator": {"ref": "animator"}}})",
                         R"({"type": "Water"})");
-        const Checked checked = Check(copy.Options());
+        const Checked checked = Check(copy.DataOptions());
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.out.find("data: no Detonator: a level needs exactly one"), std::string::npos) << checked.out;
     }
