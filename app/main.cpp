@@ -1,3 +1,4 @@
+#include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
 
 #include <charconv>
@@ -7,7 +8,34 @@
 
 namespace {
 
-constexpr const char* usage = "usage: powder scene <file under assets/> [--frames N] [--dt SECONDS]\n";
+constexpr const char* usage = "usage: powder scene <file under assets/> [--frames N] [--dt SECONDS]\n"
+                              "       powder render <scene under assets/> --frames A:B[:STEP] --out DIR [--size WxH]\n";
+
+int Render(int argc, char** argv) {
+    powder::RenderOptions options;
+    options.scene = argv[2];
+    bool frames = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--frames" && hasValue && powder::ParseFrameRange(argv[i + 1], options)) {
+            frames = true;
+            ++i;
+        } else if (option == "--out" && hasValue) {
+            options.outDir = argv[++i];
+        } else if (option == "--size" && hasValue && powder::ParseSize(argv[i + 1], options)) {
+            ++i;
+        } else {
+            std::cerr << "powder: unexpected argument '" << option << "'\n" << usage;
+            return 2;
+        }
+    }
+    if (!frames || options.outDir.empty()) {
+        std::cerr << "powder render: --frames and --out are required\n" << usage;
+        return 2;
+    }
+    return powder::RenderFrames(options, std::cout, std::cerr);
+}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -19,6 +47,9 @@ bool ParseNumber(std::string_view text, T& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string_view(argv[1]) == "render") {
+        return Render(argc, argv);
+    }
     if (argc < 3 || std::string_view(argv[1]) != "scene") {
         std::cerr << usage;
         return 2;

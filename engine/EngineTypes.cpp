@@ -18,6 +18,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Toggle.h"
+#include "engine/render/Light.h"
 
 namespace powder {
 
@@ -31,6 +32,7 @@ void RegisterEngineTypes() {
 
     // Camera, user interface and sprites.
     ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<Light>("Light");
     ComponentRegistry::Register<Canvas>("Canvas");
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<Button>("Button");

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <memory>
+
+namespace powder {
+
+class Camera;
+class Scene;
+class TextRasterizer;
+
+/// What one frame cost in calls to the GPU.
+struct RenderStats {
+    /// Every draw call of the frame.
+    int drawCalls = 0;
+    /// Draw calls of mesh renderers alone: one per mesh, material kind and blending (opaque or faded).
+    int meshDrawCalls = 0;
+    /// Mesh renderers, sprites and particles drawn.
+    int instances = 0;
+};
+
+/// Draws the running scene with OpenGL 3.3 core, keeping to what OpenGL ES 3.0 also has.
+///
+/// At the render point of every frame, each active and enabled camera (in increasing depth) runs its pre-render
+/// hooks, draws and runs its post-render hooks; then the user-interface canvases are drawn over everything. A
+/// camera draws, in this order: mesh renderers lit by the first directional light and the ambient light (opaque
+/// ones, then faded ones far to near), sprites, particles as camera-facing quads, and the debug lines when
+/// `debugLines` is set. Renderers that share a mesh and material kind (texture, blending, mirroring) are drawn by
+/// one instanced call, whatever their colours, texture offsets and scales.
+///
+/// Needs a current OpenGL context with its entry points reachable through libepoxy, which must outlive the
+/// renderer. Main thread only.
+class SceneRenderer final : public EngineSystem {
+public:
+    SceneRenderer();
+    ~SceneRenderer() override;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// The framebuffer drawn into and its size in pixels; cameras take the size as theirs.
+    void SetTarget(int width, int height, unsigned framebuffer = 0);
+    int Width() const;
+    int Height() const;
+    /// Sets the text of labels; null leaves labels out. Not owned; must outlive the renderer or be reset.
+    void SetTextRasterizer(TextRasterizer* rasterizer);
+
+    /// Draws the running engine's scene now (what the engine's render point does).
+    void Render() override;
+
+    /// The figures of the last frame drawn.
+    const RenderStats& Stats() const;
+
+    /// Draws the debug lines of `DebugDraw`.
+    bool debugLines = false;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+} // namespace powder
