@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/AssetDatabase.h"
+#include "engine/AssetsLocation.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineTypes.h"
 #include "engine/PhysicsWorld.h"
@@ -182,6 +183,7 @@ void Engine::RunFrame(float dt) {
 
     time += deltaTime;
     scheduler.SetClock(time, frameCount);
+    input.Sample();
     // By index: a system may be made on first use while the others run.
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->BeginUpdate();
@@ -207,9 +209,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 
 AssetDatabase& Engine::Assets() {
     if (!assets) {
-        const char* fromEnvironment = std::getenv("POWDER_ASSETS");
-        assets = std::make_unique<AssetDatabase>(
-            *this, fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : POWDER_ASSETS_DIR);
+        assets = std::make_unique<AssetDatabase>(*this, FindAssetsRoot().value_or(std::filesystem::path()));
     }
     return *assets;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/PointerInput.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
 
@@ -20,7 +21,7 @@ public:
     virtual ~EngineSystem() = default;
     /// After FixedUpdate of every behaviour, before the fixed-step routines resume.
     virtual void FixedStep(float) {}
-    /// Before Update: sample input for the frame.
+    /// Before Update, after the pointer has been sampled.
     virtual void BeginUpdate() {}
     /// After LateUpdate: camera render callbacks.
     virtual void Render() {}
@@ -35,7 +36,7 @@ public:
 ///    `maxFixedStepsPerFrame`, the rest of the backlog is dropped): game time becomes the fixed time; FixedUpdate
 ///    of every active behaviour; each system's fixed step (physics and its callbacks); routines waiting for the
 ///    fixed step resume.
-/// 3. Systems begin the update (pointer state for the frame is sampled).
+/// 3. The pointer's state for the frame is sampled from the input source; systems begin the update.
 /// 4. Update of every active behaviour; routines resume: next-frame waits, elapsed timed waits, custom waits
 ///    whose keep-waiting query reads false; then LateUpdate.
 /// 5. Systems render (camera callbacks); end-of-frame waits resume; deferred destructions take effect (disable
@@ -59,11 +60,14 @@ public:
     /// Where templates and other held objects live: their behaviours never run.
     Scene& Templates() { return templates; }
     RoutineScheduler& Scheduler() { return scheduler; }
-    /// The data files under the assets folder: `POWDER_ASSETS` when set, else the bundled one.
+    /// The data files under the assets folder (`FindAssetsRoot`) unless `SetAssetsRoot` chose another.
     AssetDatabase& Assets();
     void SetAssetsRoot(const std::filesystem::path& root);
     /// The physics world, made (and added as a system) on first use.
     PhysicsWorld& Physics();
+    /// The primary pointer, sampled once per frame from the source the application gives it.
+    PointerInput& Input() { return input; }
+    const PointerInput& Input() const { return input; }
 
     /// Runs one frame of `dt` seconds of real time.
     void RunFrame(float dt);
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<AssetDatabase> assets;
     Scene scene{true};
     std::vector<EngineSystem*> systems;
+    PointerInput input;
 
     std::vector<Behaviour*> updateList, fixedList, lateList;
     std::vector<Ref<Behaviour>> startQueue;

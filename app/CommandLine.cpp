@@ -1,0 +1,145 @@
+#include "app/CommandLine.h"
+
+#include "app/RenderCommand.h"
+#include "app/SceneRunner.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#ifndef POWDER_VERSION
+#define POWDER_VERSION "unknown"
+#endif
+
+namespace powder {
+
+namespace {
+
+constexpr std::uint64_t maxFrames = 10'000'000;
+constexpr float maxFrameLength = 1.0f;
+constexpr const char* maxFrameLengthText = "1";
+
+std::string Quoted(const std::string& value) {
+    return "'" + value + "'";
+}
+
+/// A whole number from `low` to `high`, both included.
+CLI::Validator WholeNumber(std::uint64_t low, std::uint64_t high, const std::string& unit) {
+    const std::string rule =
+        "a whole number of " + unit + " from " + std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [low, high, rule](std::string& text) -> std::string {
+            std::uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || value < low || value > high) {
+                return Quoted(text) + " is not " + rule;
+            }
+            return {};
+        },
+        "");
+}
+
+/// A finite number greater than 0 and at most `high`.
+CLI::Validator PositiveSeconds(float high, const std::string& highText) {
+    const std::string rule = "a number of seconds greater than 0 and at most " + highText;
+    return CLI::Validator(
+        [high, rule](std::string& text) -> std::string {
+            float value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0 || value > high) {
+                return Quoted(text) + " is not " + rule;
+            }
+            return {};
+        },
+        "");
+}
+
+void AddVersion(CLI::App& app) {
+    app.set_version_flag("--version", std::string("powder ") + POWDER_VERSION);
+}
+
+} // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app("Powder: a top-down puzzle game about laying trails of powder and setting them alight.", "powder");
+    AddVersion(app);
+    app.require_subcommand(1);
+
+    SceneRun sceneRun;
+    CLI::App* scene = app.add_subcommand("scene", "Runs a scene file headless and reports what it did.");
+    AddVersion(*scene);
+    scene->add_option("file", sceneRun.scene, "the scene file, under the assets folder")->required();
+    scene->add_option("--frames", sceneRun.frames, "frames to run (1 to " + std::to_string(maxFrames) + ")")
+        ->check(WholeNumber(1, maxFrames, "frames"))
+        ->capture_default_str();
+    scene
+        ->add_option("--dt", sceneRun.frameLength,
+                     std::string("length of each frame in seconds (over 0, at most ") + maxFrameLengthText + ")")
+        ->check(PositiveSeconds(maxFrameLength, maxFrameLengthText))
+        ->capture_default_str();
+
+    RenderOptions renderOptions;
+    std::string frameRange;
+    std::string size;
+    CLI::App* render = app.add_subcommand("render", "Plays a scene headless and writes chosen frames as PNG files.");
+    AddVersion(*render);
+    render->add_option("scene", renderOptions.scene, "the scene file, under the assets folder")->required();
+    render
+        ->add_option("--frames", frameRange,
+                     "frames A to B, every STEP-th (A:B or A:B:STEP; frame 0 is the scene before its first frame)")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseFrameRange(text, probe) ? std::string()
+                                                    : Quoted(text) + " is not A:B or A:B:STEP with A <= B, STEP > 0";
+            },
+            ""));
+    render->add_option("--out", renderOptions.outDir, "the folder the PNG files go to (made when missing)")
+        ->required();
+    render->add_option("--size", size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseSize(text, probe) ? std::string() : Quoted(text) + " is not WxH with sizes 1 to 8192";
+            },
+            ""));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << (app.got_subcommand(scene)    ? scene->help()
+                : app.got_subcommand(render) ? render->help()
+                                             : app.help());
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        err << "powder: " << error.what() << "\n"
+            << "Run with --help for more information.\n";
+        return 2;
+    }
+
+    if (app.got_subcommand(scene)) {
+        return RunScene(sceneRun, out, err);
+    }
+    if (app.got_subcommand(render)) {
+        ParseFrameRange(frameRange, renderOptions);
+        if (!size.empty()) {
+            ParseSize(size, renderOptions);
+        }
+        return RenderFrames(renderOptions, out, err);
+    }
+    return 2;
+}
+
+} // namespace powder
