@@ -19,6 +19,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -432,6 +433,47 @@ void WriteColor(float* out, Color c) {
 
 constexpr float opaqueAlpha = 0.999f;
 
+/// Spheres no larger than this many pixels across are drawn with `CoarseSphere`: at the size of a grain the full
+/// sphere spends many triangles on every pixel, and the picture is the same.
+constexpr float coarseSpherePixels = 24.0f;
+
+/// A sphere of diameter 1 with few faces, wound as the built-in meshes are (clockwise seen from outside).
+Mesh CoarseSphere() {
+    constexpr int columns = 10;
+    constexpr int rows = 6;
+    Mesh mesh;
+    for (int row = 0; row <= rows; ++row) {
+        const float polar = Mathf::PI * static_cast<float>(row) / rows;
+        for (int column = 0; column <= columns; ++column) {
+            const float azimuth = 2.0f * Mathf::PI * static_cast<float>(column) / columns;
+            const Vector3 normal{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                 std::sin(polar) * std::sin(azimuth)};
+            mesh.vertices.push_back(normal * 0.5f);
+            mesh.normals.push_back(normal);
+            mesh.uv.push_back({static_cast<float>(column) / columns, 1.0f - static_cast<float>(row) / rows});
+        }
+    }
+    auto triangle = [&mesh](int a, int b, int c) {
+        const Vector3 face = Vector3::Cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+        if (face.sqrMagnitude() < 1e-12f) {
+            return;
+        }
+        if (Vector3::Dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]) < 0.0f) {
+            std::swap(b, c);
+        }
+        mesh.triangles.insert(mesh.triangles.end(), {a, b, c});
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int a = row * (columns + 1) + column;
+            const int below = a + columns + 1;
+            triangle(a, a + 1, below + 1);
+            triangle(a, below + 1, below);
+        }
+    }
+    return mesh;
+}
+
 } // namespace
 
 // -------------------------------------------------------------------------------------------------------------------
@@ -475,7 +517,14 @@ struct SceneRenderer::State {
     struct Batch {
         std::vector<MeshInstance> instances;
         std::vector<float> depths;
+        /// The largest instance's size on the target, for spheres.
+        float largestPixels = 0.0f;
     };
+    const Mesh* sphere = Mesh::Primitive("Sphere");
+    Mesh coarseSphere = CoarseSphere();
+    /// Pixels per world unit at distance 1 (perspective) or anywhere (orthographic) for the camera drawing.
+    float pixelsPerUnit = 1.0f;
+    bool orthographic = true;
     std::map<BatchKey, Batch> batches;
     std::vector<MeshInstance> uploadScratch;
     std::vector<ParticleSystem::Particle> particleScratch;
@@ -674,9 +723,15 @@ void SceneRenderer::State::CollectMeshes(const Mat4& view) {
         instance.uvScaleOffset[1] = material.mainTextureScale.y;
         instance.uvScaleOffset[2] = material.mainTextureOffset.x;
         instance.uvScaleOffset[3] = material.mainTextureOffset.y;
+        const float depth =
+            view.at(2, 0) * position.x + view.at(2, 1) * position.y + view.at(2, 2) * position.z + view.at(2, 3);
         if (faded) {
-            batch.depths.push_back(view.at(2, 0) * position.x + view.at(2, 1) * position.y +
-                                   view.at(2, 2) * position.z + view.at(2, 3));
+            batch.depths.push_back(depth);
+        }
+        if (&source == sphere) {
+            const float extent = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            const float pixels = orthographic ? extent * pixelsPerUnit : extent * pixelsPerUnit / std::max(depth, 1e-3f);
+            batch.largestPixels = std::max(batch.largestPixels, pixels);
         }
     }
 }
@@ -743,6 +798,7 @@ void SceneRenderer::State::DrawBatches(const Mat4& viewProjection, const Mat4& v
     glUniform3f(mesh.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
     const GLint lit = mesh.Uniform("uLit");
 
+    const auto start = std::chrono::steady_clock::now();
     // Faded batches far to near, each batch's instances far to near too.
     std::size_t total = 0;
     for (auto& [key, batch] : batches) {
@@ -769,6 +825,7 @@ void SceneRenderer::State::DrawBatches(const Mat4& viewProjection, const Mat4& v
         offsets.push_back(uploadScratch.size());
         uploadScratch.insert(uploadScratch.end(), batch.instances.begin(), batch.instances.end());
     }
+    stats.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(uploadScratch.size() * sizeof(MeshInstance));
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
@@ -781,7 +838,8 @@ void SceneRenderer::State::DrawBatches(const Mat4& viewProjection, const Mat4& v
         if (batch.instances.empty()) {
             continue;
         }
-        const GpuMesh& gpu = meshes[key.mesh];
+        const bool coarse = key.mesh == sphere && batch.largestPixels <= coarseSpherePixels;
+        const GpuMesh& gpu = coarse ? MeshFor(coarseSphere, true) : meshes[key.mesh];
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const GLsizei stride = sizeof(MeshInstance);
@@ -954,9 +1012,16 @@ void SceneRenderer::State::DrawCamera(Camera& camera, bool first) {
     for (auto& [key, batch] : batches) {
         batch.instances.clear();
         batch.depths.clear();
+        batch.largestPixels = 0.0f;
     }
+    orthographic = camera.orthographic;
+    pixelsPerUnit = static_cast<float>(height) /
+                    (2.0f * (orthographic ? std::max(camera.orthographicSize, 1e-6f)
+                                          : std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad)));
+    const auto start = std::chrono::steady_clock::now();
     CollectMeshes(view);
     CollectSprites(view);
+    stats.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     DrawBatches(viewProjection, view, camera.GetTransform().Position());
     DrawParticles(camera, viewProjection, view);
 }
@@ -1038,6 +1103,7 @@ void SceneRenderer::State::Evict() {
             ++it;
         }
     }
+    std::erase_if(batches, [](const auto& entry) { return entry.second.instances.empty(); });
     for (auto it = labels.begin(); it != labels.end();) {
         if (frame - it->second.lastUsed > keep) {
             glDeleteTextures(1, &it->second.id);

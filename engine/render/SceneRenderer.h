@@ -18,6 +18,8 @@ struct RenderStats {
     int meshDrawCalls = 0;
     /// Mesh renderers, sprites and particles drawn.
     int instances = 0;
+    /// Seconds spent walking the scene and building what the calls draw, the GPU's own work left out.
+    double prepareSeconds = 0;
 };
 
 /// Draws the running scene with OpenGL 3.3 core, keeping to what OpenGL ES 3.0 also has.
