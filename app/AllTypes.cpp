@@ -2,6 +2,7 @@
 
 #include "effects/EffectsTypes.h"
 #include "engine/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "powder/PowderTypes.h"
 #include "routines/RoutinesTypes.h"
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
     RegisterEffectsTypes();
     RegisterPowderTypes();
     RegisterMechanismsTypes();
+    RegisterGameTypes();
 }
 
 } // namespace powder

@@ -1,5 +1,13 @@
 #include "effects/EffectsTypes.h"
 
+#include "effects/AlphaAnimatedCaption.h"
+#include "effects/AlphaAnimatedCaptionUi.h"
+#include "effects/AlphaAnimatedImage.h"
+#include "effects/AlphaAnimatedMesh.h"
+#include "effects/AlphaAnimatedParticles.h"
+#include "effects/AlphaAnimatedSprite.h"
+#include "effects/ColorAnimationHandler.h"
+#include "effects/MaterialColorChanger.h"
 #include "effects/ParticleEffectsController.h"
 #include "engine/ComponentRegistry.h"
 
@@ -8,6 +16,16 @@ namespace powder {
 void RegisterEffectsTypes() {
     ComponentRegistry::Register<ParticleEffectsController>("ParticleEffectsController");
     ComponentRegistry::Register<ParticleEffectsControllerData>("ParticleEffectsControllerData");
+
+    // Colour and alpha animation: the adapters, the host and the material sweep.
+    ComponentRegistry::Register<AlphaAnimatedImage>("AlphaAnimatedImage");
+    ComponentRegistry::Register<AlphaAnimatedMesh>("AlphaAnimatedMesh");
+    ComponentRegistry::Register<AlphaAnimatedParticles>("AlphaAnimatedParticles");
+    ComponentRegistry::Register<AlphaAnimatedSprite>("AlphaAnimatedSprite");
+    ComponentRegistry::Register<AlphaAnimatedCaption>("AlphaAnimatedCaption");
+    ComponentRegistry::Register<AlphaAnimatedCaptionUi>("AlphaAnimatedCaptionUi");
+    ComponentRegistry::Register<ColorAnimationHandler>("ColorAnimationHandler");
+    ComponentRegistry::Register<MaterialColorChanger>("MaterialColorChanger");
 }
 
 } // namespace powder

@@ -17,6 +17,8 @@
 #include "engine/SphereCollider.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "engine/Toggle.h"
 #include "engine/render/Light.h"
 
@@ -37,6 +39,8 @@ void RegisterEngineTypes() {
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<Text>("Text");
+    ComponentRegistry::Register<TextMesh>("TextMesh");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<Sprite>("Sprite");
 

@@ -6,6 +6,8 @@
 #include "engine/EngineTypes.h"
 #include "engine/Image.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "engine/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,41 @@ TEST_F(UiTypesTest, CameraAndInterfacePiecesLoadFromDataFiles) {
     auto* sprite = engine.GetScene().Find("Grain")->GetComponent<SpriteRenderer>();
     EXPECT_EQ(sprite->color, Color::red());
     EXPECT_EQ(sprite->sortingOrder, 3);
+}
+
+TEST_F(UiTypesTest, TextLabelsLoadWithTheirDefaultsAndSwitchOffWithoutLosingTheirText) {
+    Write("labels.json", R"({"format": 1, "kind": "scene", "objects": [
+        {"name": "Title", "components": [{"type": "Text", "enabled": false, "fields": {
+            "text": "Level 3", "color": [1, 0.5, 0, 0.25], "fontSize": 48, "alignment": 0}}]},
+        {"name": "Sign", "components": [{"type": "TextMesh", "fields": {"text": "Exit", "characterSize": 0.5}}]},
+        {"name": "Empty", "components": [{"type": "Text"}, {"type": "TextMesh"}]}
+    ]})");
+    auto loaded = engine.Assets().LoadScene("labels.json");
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+
+    auto* title = engine.GetScene().Find("Title")->GetComponent<Text>();
+    EXPECT_EQ(title->text, "Level 3");
+    EXPECT_EQ(title->color, Color(1, 0.5f, 0, 0.25f));
+    EXPECT_EQ(title->fontSize, 48);
+    EXPECT_EQ(title->alignment, Text::Alignment::Left);
+    EXPECT_FALSE(title->Enabled());
+    title->SetEnabled(true);
+    EXPECT_TRUE(title->IsActiveAndEnabled());
+
+    auto* sign = engine.GetScene().Find("Sign")->GetComponent<TextMesh>();
+    EXPECT_EQ(sign->text, "Exit");
+    EXPECT_FLOAT_EQ(sign->characterSize, 0.5f);
+    sign->SetEnabled(false);
+    EXPECT_EQ(sign->text, "Exit");
+
+    const SceneObject& empty = *engine.GetScene().Find("Empty");
+    EXPECT_EQ(empty.GetComponent<Text>()->text, "");
+    EXPECT_EQ(empty.GetComponent<Text>()->color, Color::white());
+    EXPECT_EQ(empty.GetComponent<Text>()->fontSize, 14);
+    EXPECT_EQ(empty.GetComponent<Text>()->alignment, Text::Alignment::Center);
+    EXPECT_EQ(empty.GetComponent<TextMesh>()->color, Color::white());
+    EXPECT_FLOAT_EQ(empty.GetComponent<TextMesh>()->characterSize, 1.0f);
+    EXPECT_EQ(empty.GetComponent<TextMesh>()->alignment, TextMesh::Alignment::Center);
 }
 
 TEST_F(UiTypesTest, CopiesOfInterfacePiecesKeepTheirValues) {

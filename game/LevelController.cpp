@@ -1,0 +1,174 @@
+#include "game/LevelController.h"
+
+#include "engine/Engine.h"
+#include "mechanisms/PowderMover.h"
+#include "mechanisms/Rocket.h"
+
+namespace powder {
+
+namespace {
+
+/// The level's active behaviours of type T, the root's first, then depth first.
+template <class T>
+std::vector<Ref<T>> ActiveDescendants(const SceneObject& root) {
+    std::vector<Ref<T>> found;
+    for (T* behaviour : root.GetComponentsInChildren<T>(false)) {
+        found.emplace_back(behaviour);
+    }
+    return found;
+}
+
+template <class T>
+const std::vector<Ref<T>>& FillOnDemand(std::vector<Ref<T>>& list, const SceneObject& root) {
+    if (list.empty()) {
+        list = ActiveDescendants<T>(root);
+    }
+    return list;
+}
+
+} // namespace
+
+LevelController& LevelController::Duplicate(Transform* parent, const Vector3& position) const {
+    return Engine::Current().Instantiate(*this, parent, position);
+}
+
+const std::vector<Ref<DitonateTrigger>>& LevelController::Triggers() {
+    return FillOnDemand(triggers, GetSceneObject());
+}
+
+const std::vector<Ref<PowderSpawner>>& LevelController::PowderSpawners() {
+    return FillOnDemand(powderSpawners, GetSceneObject());
+}
+
+const std::vector<Ref<DetonatorArea>>& LevelController::DetonatorsPoints() {
+    return FillOnDemand(detonatorsPoints, GetSceneObject());
+}
+
+Detonator* LevelController::GetDetonator() {
+    if (!detonator.IsSet()) {
+        detonator = GetSceneObject().GetComponentInChildren<Detonator>(false);
+    }
+    return detonator.Get();
+}
+
+const std::vector<Ref<Trigger>>& LevelController::MainTriggers() {
+    if (!mainTriggers) {
+        mainTriggers.emplace();
+        for (Rocket* rocket : GetSceneObject().GetComponentsInChildren<Rocket>(false)) {
+            // Every rocket carries its trigger on its own object; a rocket without one adds nothing.
+            if (Trigger* trigger = rocket->GetSceneObject().GetComponent<Trigger>()) {
+                mainTriggers->emplace_back(trigger);
+            }
+        }
+    }
+    return *mainTriggers;
+}
+
+std::vector<IProgressTracker*> LevelController::ProgressTrackers() {
+    if (!progressTrackers) {
+        progressTrackers.emplace();
+        for (Behaviour* behaviour : GetSceneObject().GetComponentsInChildren<Behaviour>(false)) {
+            if (dynamic_cast<IProgressTracker*>(behaviour) != nullptr) {
+                progressTrackers->emplace_back(behaviour);
+            }
+        }
+    }
+    std::vector<IProgressTracker*> live;
+    for (const Ref<Behaviour>& tracker : *progressTrackers) {
+        if (auto* t = dynamic_cast<IProgressTracker*>(tracker.Get())) {
+            live.push_back(t);
+        }
+    }
+    return live;
+}
+
+void LevelController::Init(PowderController* powderController) {
+    field = powderController;
+    mainTriggers.reset();
+    for (const Ref<Trigger>& trigger : MainTriggers()) {
+        trigger->Subscribe(Trigger::Handler::Bind<&LevelController::MainTriggerAction>(this));
+    }
+    if (Detonator* d = GetDetonator()) {
+        d->Init(powderController);
+    }
+    for (const Ref<DitonateTrigger>& trigger : Triggers()) {
+        if (DitonateTrigger* t = trigger.Get()) {
+            t->Init(powderController);
+        }
+    }
+    if (powderController != nullptr) {
+        for (const Ref<PowderSpawner>& spawner : PowderSpawners()) {
+            if (PowderSpawner* s = spawner.Get()) {
+                for (const Vector3& p : s->GeneratePoints()) {
+                    powderController->SpawnPowderInPoint(p, p.y);
+                }
+            }
+        }
+    }
+    for (const Ref<DetonatorArea>& area : DetonatorsPoints()) {
+        if (DetonatorArea* a = area.Get()) {
+            a->Subscribe(DetonatorArea::Handler::Bind<&LevelController::ForwardDetonation>(this));
+        }
+    }
+    if (!CreatedPowderSpaces.Empty()) {
+        // The whole scene's active movers: the previous level, still there until the frame ends, has been
+        // deactivated by the game, and an object already on its way out hands over nothing.
+        PowderSpaces spaces;
+        for (PowderMover* mover : Engine::Current().FindObjectsOfType<PowderMover>()) {
+            if (!mover->GetSceneObject().IsDestroying() && mover->PowderSpace()) {
+                spaces.push_back(mover->PowderSpace());
+            }
+        }
+        CreatedPowderSpaces.Raise(spaces);
+    }
+}
+
+void LevelController::MainTriggerAction(bool) {
+    const std::vector<Ref<Trigger>>& list = MainTriggers();
+    switch (triggerType) {
+    case MainTriggerType::All: {
+        bool allTriggered = true;
+        for (const Ref<Trigger>& trigger : list) {
+            allTriggered = allTriggered && trigger && trigger->IsTriggered();
+        }
+        if (allTriggered) {
+            MainTriggerTriggered.Raise();
+        }
+        break;
+    }
+    case MainTriggerType::One: {
+        int triggered = 0;
+        for (const Ref<Trigger>& trigger : list) {
+            triggered += trigger && trigger->IsTriggered() ? 1 : 0;
+        }
+        if (triggered == 1) {
+            MainTriggerTriggered.Raise();
+        }
+        break;
+    }
+    }
+}
+
+void LevelController::ForwardDetonation(Vector3 position, float range) {
+    if (PowderController* f = field.Get()) {
+        f->BlowUpRange(position, range);
+    }
+}
+
+void LevelController::OnDestroy() {
+    // A trigger or area that outlives the level (one referenced from outside it) must not call into it.
+    if (mainTriggers) {
+        for (const Ref<Trigger>& trigger : *mainTriggers) {
+            if (Trigger* t = trigger.Get()) {
+                t->Unsubscribe(Trigger::Handler::Bind<&LevelController::MainTriggerAction>(this));
+            }
+        }
+    }
+    for (const Ref<DetonatorArea>& area : detonatorsPoints) {
+        if (DetonatorArea* a = area.Get()) {
+            a->Unsubscribe(DetonatorArea::Handler::Bind<&LevelController::ForwardDetonation>(this));
+        }
+    }
+}
+
+} // namespace powder

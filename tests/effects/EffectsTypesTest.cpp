@@ -1,0 +1,109 @@
+#include "effects/EffectsTypes.h"
+
+#include "effects/AlphaAnimatedCaption.h"
+#include "effects/AlphaAnimatedCaptionUi.h"
+#include "effects/AlphaAnimatedImage.h"
+#include "effects/AlphaAnimatedMesh.h"
+#include "effects/AlphaAnimatedParticles.h"
+#include "effects/AlphaAnimatedSprite.h"
+#include "effects/ColorAnimation.h"
+#include "effects/MaterialColorChanger.h"
+#include "engine/AssetDatabase.h"
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace powder {
+namespace {
+
+class EffectsTypesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterEngineTypes();
+        RegisterEffectsTypes();
+        RegisterEffectsTypes();
+        root = std::filesystem::temp_directory_path() /
+               ("powder-effects-types-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        engine.SetAssetsRoot(root);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+    template <class T>
+    T* Get(const char* object) {
+        SceneObject* found = engine.GetScene().Find(object);
+        return found != nullptr ? found->GetComponent<T>() : nullptr;
+    }
+
+    Engine engine;
+    std::filesystem::path root;
+};
+
+TEST_F(EffectsTypesTest, AdaptersAndTheMaterialSweepLoadWithTheirFields) {
+    Write("scene.json", R"({"format": 1, "kind": "scene", "objects": [
+        {"name": "Level complete", "components": [
+            {"type": "Text", "fields": {"text": "Level complete", "color": [1, 1, 1, 0]}},
+            {"type": "AlphaAnimatedCaptionUi", "fields": {"UpperBound": 0.8}}],
+         "children": [{"name": "Shadow", "components": [
+            {"id": "shadow", "type": "Text", "fields": {"color": [0, 0, 0, 0]}},
+            {"type": "AlphaAnimatedCaptionUi", "fields": {"textMesh": {"ref": "shadow"}}}]}]},
+        {"name": "Panel", "components": [{"type": "Image"}, {"type": "AlphaAnimatedImage"}]},
+        {"name": "Sign", "components": [{"type": "TextMesh"}, {"type": "AlphaAnimatedCaption"}]},
+        {"name": "Star", "components": [{"type": "SpriteRenderer"}, {"type": "AlphaAnimatedSprite"}]},
+        {"name": "Sparks", "components": [{"type": "ParticleSystem"}, {"type": "AlphaAnimatedParticles"}]},
+        {"name": "Lamp", "components": [
+            {"type": "MeshRenderer"}, {"type": "AlphaAnimatedMesh", "fields": {"UpperBound": 0.5}},
+            {"type": "MaterialColorChanger", "fields": {"colorChangeSpeed": 0.5, "colorGradient": {
+                "mode": "Blend", "colors": [[0, 1, 0, 0], [1, 0, 0, 1]], "alphas": [[0, 1]]}}}]}
+    ]})");
+    auto loaded = engine.Assets().LoadScene("scene.json");
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+
+    EXPECT_FLOAT_EQ(Get<AlphaAnimatedCaptionUi>("Level complete")->UpperBound, 0.8f);
+    EXPECT_EQ(Get<AlphaAnimatedCaptionUi>("Shadow")->textMesh.Get(), Get<Text>("Shadow"));
+    EXPECT_FLOAT_EQ(Get<AlphaAnimatedImage>("Panel")->UpperBound, 1.0f);
+    EXPECT_EQ(Get<AlphaAnimatedImage>("Panel")->Target(), Get<Image>("Panel"));
+    EXPECT_EQ(Get<AlphaAnimatedCaption>("Sign")->Target(), Get<TextMesh>("Sign"));
+    EXPECT_EQ(Get<AlphaAnimatedSprite>("Star")->Target(), Get<SpriteRenderer>("Star"));
+    EXPECT_EQ(Get<AlphaAnimatedParticles>("Sparks")->ParticleEffect(), Get<ParticleSystem>("Sparks"));
+    EXPECT_FLOAT_EQ(Get<AlphaAnimatedMesh>("Lamp")->UpperBound, 0.5f);
+    auto* sweep = Get<MaterialColorChanger>("Lamp");
+    EXPECT_FLOAT_EQ(sweep->colorChangeSpeed, 0.5f);
+    EXPECT_EQ(sweep->colorGradient.Evaluate(1), Color(0, 0, 1, 1));
+    EXPECT_EQ(sweep->meshRenderer.Get(), Get<MeshRenderer>("Lamp"));
+
+    // The label fades in with its shadow, each up to its own bound.
+    engine.RunFrame(0.5f);
+    ColorAnimation::AnimateAlpha(*Get<Text>("Level complete"), 1, 0.5f, nullptr);
+    engine.RunFrame(0.5f);
+    EXPECT_FLOAT_EQ(Get<Text>("Level complete")->color.a, 0.8f);
+    EXPECT_FLOAT_EQ(Get<Text>("Shadow")->color.a, 1.0f);
+}
+
+TEST_F(EffectsTypesTest, HostLoadedFromASceneIsTheOneAnimationsUse) {
+    Write("host.json", R"({"format": 1, "kind": "scene", "objects": [
+        {"name": "Animations", "components": [{"type": "ColorAnimationHandler"}]}]})");
+    auto loaded = engine.Assets().LoadScene("host.json");
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+    EXPECT_EQ(&ColorAnimation::ColorAnimationHandler(), Get<ColorAnimationHandler>("Animations"));
+}
+
+TEST_F(EffectsTypesTest, UnknownAdapterFieldIsRefusedWithItsPlace) {
+    Write("bad.json", R"({"format": 1, "kind": "scene", "objects": [
+        {"name": "Label", "components": [{"type": "AlphaAnimatedCaptionUi", "fields": {"upperBound": 1}}]}]})");
+    auto loaded = engine.Assets().LoadScene("bad.json");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.Error().Message().find("/objects/0/components/0/fields"), std::string::npos)
+        << loaded.Error().Message();
+    EXPECT_EQ(engine.GetScene().Find("Label"), nullptr);
+}
+
+} // namespace
+} // namespace powder
