@@ -11,6 +11,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/RenderSettings.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "engine/render/Light.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/UiLayout.h"
@@ -543,6 +545,11 @@ struct SceneRenderer::State {
     void DrawParticles(const Camera& camera, const Mat4& viewProjection, const Mat4& view);
     void DrawLines(const Mat4& viewProjection);
     void DrawUi();
+    void DrawUiTree(const Transform& node, const Canvas& canvas);
+    void DrawUiText(const Text& label, const Canvas& canvas);
+    void CollectWorldText(const Mat4& view);
+    /// The texture of one line of text at a pixel size; null without a rasteriser or for an empty line.
+    const Texture* LabelTexture(const std::string& line, int pixelSize);
     void DrawQuad2D(Rect rect, Rect uv, GLuint texture, Color color);
     void Evict();
 };
@@ -1021,6 +1028,7 @@ void SceneRenderer::State::DrawCamera(Camera& camera, bool first) {
     const auto start = std::chrono::steady_clock::now();
     CollectMeshes(view);
     CollectSprites(view);
+    CollectWorldText(view);
     stats.prepareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     DrawBatches(viewProjection, view, camera.GetTransform().Position());
     DrawParticles(camera, viewProjection, view);
@@ -1037,6 +1045,171 @@ void SceneRenderer::State::DrawQuad2D(Rect rect, Rect uv, GLuint texture, Color 
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats.drawCalls;
+}
+
+const Texture* SceneRenderer::State::LabelTexture(const std::string& line, int pixelSize) {
+    if (text == nullptr || line.empty()) {
+        return nullptr;
+    }
+    auto it = labels.find(TextKey{line, pixelSize});
+    if (it == labels.end()) {
+        const TextBitmap bitmap = text->Rasterize(line, pixelSize);
+        Texture texture;
+        if (bitmap.width > 0 && bitmap.height > 0 &&
+            bitmap.coverage.size() == static_cast<std::size_t>(bitmap.width) * bitmap.height) {
+            std::vector<unsigned char> rgba(bitmap.coverage.size() * 4, 255);
+            // Bitmap rows run from the top, texture rows from the bottom.
+            for (int y = 0; y < bitmap.height; ++y) {
+                for (int x = 0; x < bitmap.width; ++x) {
+                    rgba[(static_cast<std::size_t>(bitmap.height - 1 - y) * bitmap.width + x) * 4 + 3] =
+                        bitmap.coverage[static_cast<std::size_t>(y) * bitmap.width + x];
+                }
+            }
+            texture.id = MakeTexture(bitmap.width, bitmap.height, rgba.data(), false);
+            texture.width = bitmap.width;
+            texture.height = bitmap.height;
+        }
+        it = labels.emplace(TextKey{line, pixelSize}, texture).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.id != 0 ? &it->second : nullptr;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+/// How far left of the label's position a line of `width` starts.
+template <class Alignment>
+float AlignmentShift(Alignment alignment, float width) {
+    switch (alignment) {
+    case Alignment::Left:
+        return 0.0f;
+    case Alignment::Right:
+        return width;
+    default:
+        return width * 0.5f;
+    }
+}
+
+} // namespace
+
+void SceneRenderer::State::DrawUiText(const Text& label, const Canvas& canvas) {
+    if (label.color.a <= 0.0f || label.text.empty()) {
+        return;
+    }
+    const Vector2 centre = UiLayout::Centre(label, canvas, width, height);
+    const Vector2 scale = UiLayout::ScaleBelowCanvas(label, canvas);
+    const int pixelSize =
+        static_cast<int>(std::lround(static_cast<float>(label.fontSize) * UiLayout::Scale(canvas, width, height) *
+                                     std::abs(scale.y)));
+    if (pixelSize <= 0) {
+        return;
+    }
+    const std::vector<std::string> lines = Lines(label.text);
+    // Lines stack downwards, the block centred on the label's position.
+    const float lineHeight = static_cast<float>(pixelSize) * 1.17f;
+    float top = centre.y + lineHeight * static_cast<float>(lines.size()) * 0.5f;
+    for (const std::string& line : lines) {
+        if (const Texture* texture = LabelTexture(line, pixelSize)) {
+            const float w = static_cast<float>(texture->width);
+            const float h = static_cast<float>(texture->height);
+            const float left = std::round(centre.x - AlignmentShift(label.alignment, w));
+            const float bottom = std::round(top - lineHeight + (lineHeight - h) * 0.5f);
+            DrawQuad2D(Rect(left, bottom, w, h), Rect(0.0f, 0.0f, 1.0f, 1.0f), texture->id, label.color);
+        }
+        top -= lineHeight;
+    }
+}
+
+void SceneRenderer::State::DrawUiTree(const Transform& node, const Canvas& canvas) {
+    const SceneObject& object = node.GetSceneObject();
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    if (const Image* image = object.GetComponent<Image>();
+        image != nullptr && image->IsActiveAndEnabled() && image->color.a > 0.0f) {
+        if (const std::optional<Rect> rect = UiLayout::ImageRect(*image, width, height)) {
+            GLuint texture = white;
+            Rect uv(0.0f, 0.0f, 1.0f, 1.0f);
+            if (const Sprite* sprite = image->sprite.Get(); sprite != nullptr && !sprite->texture.empty()) {
+                const Texture& t = LoadTexture(sprite->texture);
+                texture = t.id;
+                if (sprite->rect.width > 0.0f && sprite->rect.height > 0.0f) {
+                    const float tw = static_cast<float>(t.width);
+                    const float th = static_cast<float>(t.height);
+                    uv = Rect(sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw,
+                              sprite->rect.height / th);
+                }
+            }
+            DrawQuad2D(*rect, uv, texture, image->color);
+        }
+    }
+    // A canvas inside another lays out what lies below it.
+    const Canvas* own = object.GetComponent<Canvas>();
+    const Canvas& here = own != nullptr ? *own : canvas;
+    if (const Text* label = object.GetComponent<Text>(); label != nullptr && label->IsActiveAndEnabled()) {
+        DrawUiText(*label, here);
+    }
+    for (const Transform* child : node.Children()) {
+        DrawUiTree(*child, here);
+    }
+}
+
+void SceneRenderer::State::CollectWorldText(const Mat4& view) {
+    const Mesh* quad = Mesh::Primitive("Quad");
+    for (TextMesh* label : Engine::Current().FindObjectsOfType<TextMesh>()) {
+        if (label->color.a <= 0.0f || label->text.empty()) {
+            continue;
+        }
+        const Transform& t = label->GetTransform();
+        const Vector3 scale = t.LossyScale();
+        const float lineUnits = static_cast<float>(label->fontSize) * label->characterSize / 100.0f;
+        const Vector3 position = t.Position();
+        const float depth =
+            view.at(2, 0) * position.x + view.at(2, 1) * position.y + view.at(2, 2) * position.z + view.at(2, 3);
+        // Set at about the size it shows at, within what a texture of one line reasonably holds.
+        const float onScreen = lineUnits * std::abs(scale.y) * pixelsPerUnit / (orthographic ? 1.0f : std::max(depth, 1e-3f));
+        const int pixelSize = std::clamp(static_cast<int>(std::lround(onScreen)), 8, 256);
+        const std::vector<std::string> lines = Lines(label->text);
+        const Quaternion rotation = t.Rotation();
+        const Vector3 right = rotation * Vector3::right();
+        const Vector3 up = rotation * Vector3::up();
+        float top = lineUnits * static_cast<float>(lines.size()) * 0.5f;
+        for (const std::string& line : lines) {
+            const Texture* texture = LabelTexture(line, pixelSize);
+            if (texture != nullptr) {
+                const float unitsPerPixel = lineUnits / (static_cast<float>(pixelSize) * 1.17f);
+                const float w = static_cast<float>(texture->width) * unitsPerPixel;
+                const float h = static_cast<float>(texture->height) * unitsPerPixel;
+                const float centreX = w * 0.5f - AlignmentShift(label->alignment, w);
+                const float centreY = top - lineUnits * 0.5f;
+                const Vector3 centre = position + right * (centreX * scale.x) + up * (centreY * scale.y);
+                Batch& batch = batches[BatchKey{quad, texture->id, true, false, false}];
+                MeshInstance& instance = batch.instances.emplace_back();
+                // The quad faces -Z: it reads the right way round to a viewer looking along the label's forward.
+                WriteTrs(instance.model, centre, rotation, Vector3(w * scale.x, h * scale.y, 1.0f));
+                WriteColor(instance.color, label->color);
+                instance.uvScaleOffset[0] = 1.0f;
+                instance.uvScaleOffset[1] = 1.0f;
+                instance.uvScaleOffset[2] = 0.0f;
+                instance.uvScaleOffset[3] = 0.0f;
+                batch.depths.push_back(depth);
+            }
+            top -= lineUnits;
+        }
+    }
 }
 
 void SceneRenderer::State::DrawUi() {
@@ -1062,28 +1235,7 @@ void SceneRenderer::State::DrawUi() {
             continue;
         }
         // Hierarchy order: later elements draw over earlier ones.
-        for (Image* image : canvas->GetSceneObject().GetComponentsInChildren<Image>()) {
-            if (!image->IsActiveAndEnabled() || image->color.a <= 0.0f) {
-                continue;
-            }
-            const std::optional<Rect> rect = UiLayout::ImageRect(*image, width, height);
-            if (!rect) {
-                continue;
-            }
-            GLuint texture = white;
-            Rect uv(0.0f, 0.0f, 1.0f, 1.0f);
-            if (const Sprite* sprite = image->sprite.Get(); sprite != nullptr && !sprite->texture.empty()) {
-                const Texture& t = LoadTexture(sprite->texture);
-                texture = t.id;
-                if (sprite->rect.width > 0.0f && sprite->rect.height > 0.0f) {
-                    const float tw = static_cast<float>(t.width);
-                    const float th = static_cast<float>(t.height);
-                    uv = Rect(sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw,
-                              sprite->rect.height / th);
-                }
-            }
-            DrawQuad2D(*rect, uv, texture, image->color);
-        }
+        DrawUiTree(canvas->GetTransform(), *canvas);
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

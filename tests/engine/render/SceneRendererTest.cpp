@@ -6,6 +6,8 @@
 #include "engine/DebugDraw.h"
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
 #include "powder/Powder.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -349,6 +351,112 @@ TEST(SceneRenderer, EveryPrimitiveAndAMeshBuiltInCodeIsDrawn) {
     mesh.colors = {Color::blue(), Color::blue(), Color::blue()};
     f.Draw();
     EXPECT_TRUE(Near(f.At(50, 60), ToPixel(Color::blue()))) << "an edited mesh is uploaded again";
+}
+
+/// Pixels within a rectangle (x from the left, y from the top, end excluded) that are brighter than `level` in
+/// every channel.
+int BrightPixels(const RenderFixture& f, int x0, int y0, int x1, int y1, int level = 128) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Pixel p = f.At(x, y);
+            count += p.r > level && p.g > level && p.b > level ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(SceneRenderer, LabelTextIsDrawnWhereTheLabelIsInItsColour) {
+    FontText font;
+    ASSERT_TRUE(font.Ok()) << font.Error();
+    RenderFixture f(200, 100);
+    f.renderer->SetTextRasterizer(&font);
+    f.TopDownCamera();
+    SceneObject& canvasObject = f.engine.GetScene().CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>()->rect = Rect(0.0f, 0.0f, 200.0f, 100.0f);
+    SceneObject& labelObject = f.engine.GetScene().CreateObject("Label");
+    labelObject.GetTransform().SetParent(&canvasObject.GetTransform());
+    labelObject.GetTransform().SetLocalPosition({50.0f, 75.0f, 0.0f});
+    Text& label = *labelObject.AddComponent<Text>();
+    label.text = "Level 1";
+    label.fontSize = 20;
+    f.Draw();
+    // Centred at (50, 25) from the top: ink within the label's box, none elsewhere.
+    const int ink = BrightPixels(f, 10, 10, 90, 40);
+    EXPECT_GT(ink, 40) << "the text's strokes";
+    EXPECT_LT(ink, 80 * 30 / 2) << "strokes, not a filled box";
+    EXPECT_EQ(BrightPixels(f, 0, 50, 200, 100), 0) << "nothing below";
+    EXPECT_EQ(BrightPixels(f, 100, 0, 200, 50), 0) << "nothing to the right";
+
+    label.text = "Level 12";
+    f.Draw();
+    EXPECT_GT(BrightPixels(f, 10, 10, 90, 40), ink) << "a longer text has more ink";
+
+    label.color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    f.Draw();
+    EXPECT_EQ(BrightPixels(f, 10, 10, 90, 40), 0) << "red text has no white pixels";
+    int red = 0;
+    for (int y = 10; y < 40; ++y) {
+        for (int x = 10; x < 90; ++x) {
+            red += f.At(x, y).r > 200 && f.At(x, y).g < 30 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 40);
+
+    label.SetEnabled(false);
+    f.Draw();
+    EXPECT_EQ(BrightPixels(f, 10, 10, 90, 40, 60), 0) << "a label switched off shows nothing";
+}
+
+TEST(SceneRenderer, LabelAlphaFadesItsText) {
+    FontText font;
+    ASSERT_TRUE(font.Ok()) << font.Error();
+    int brightest[3] = {};
+    const float alphas[3] = {1.0f, 0.5f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        RenderFixture f(200, 100);
+        f.renderer->SetTextRasterizer(&font);
+        f.TopDownCamera();
+        SceneObject& canvasObject = f.engine.GetScene().CreateObject("Canvas");
+        canvasObject.AddComponent<Canvas>()->rect = Rect(0.0f, 0.0f, 200.0f, 100.0f);
+        SceneObject& labelObject = f.engine.GetScene().CreateObject("Label");
+        labelObject.GetTransform().SetParent(&canvasObject.GetTransform());
+        labelObject.GetTransform().SetLocalPosition({100.0f, 50.0f, 0.0f});
+        Text& label = *labelObject.AddComponent<Text>();
+        label.text = "Try again";
+        label.fontSize = 30;
+        label.color = Color(1.0f, 1.0f, 1.0f, alphas[i]);
+        f.Draw();
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                brightest[i] = std::max(brightest[i], f.At(x, y).g);
+            }
+        }
+    }
+    EXPECT_GT(brightest[0], 240);
+    EXPECT_NEAR(brightest[1], 128, 8) << "half faded over black";
+    EXPECT_EQ(brightest[2], 0);
+}
+
+TEST(SceneRenderer, WorldLabelIsDrawnAtItsTransform) {
+    FontText font;
+    ASSERT_TRUE(font.Ok()) << font.Error();
+    RenderFixture f;
+    f.renderer->SetTextRasterizer(&font);
+    f.TopDownCamera();
+    SceneObject& object = f.engine.GetScene().CreateObject("Caption");
+    object.GetTransform().SetPosition({2.5f, 0.0f, 2.5f});
+    // Turned as the camera is, so that it reads from above.
+    object.GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    TextMesh& caption = *object.AddComponent<TextMesh>();
+    caption.text = "GO";
+    caption.fontSize = 100;
+    caption.characterSize = 1.5f;
+    f.Draw();
+    // At (75, 25) from the top, 1.5 units (15 pixels) high.
+    EXPECT_GT(BrightPixels(f, 60, 15, 90, 35), 20);
+    EXPECT_EQ(BrightPixels(f, 0, 0, 50, 100), 0) << "nothing on the left half";
+    EXPECT_EQ(BrightPixels(f, 0, 50, 100, 100), 0) << "nothing on the lower half";
 }
 
 } // namespace
