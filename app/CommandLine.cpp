@@ -100,8 +100,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                                                     : Quoted(text) + " is not A:B or A:B:STEP with A <= B, STEP > 0";
             },
             ""));
-    render->add_option("--out", renderOptions.outDir, "the folder the PNG files go to (made when missing)")
-        ->required();
+    render->add_option("--out", renderOptions.outDir, "the folder the PNG files go to (made when missing)")->required();
     render->add_option("--size", size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -113,9 +112,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << (app.got_subcommand(scene)    ? scene->help()
-                : app.got_subcommand(render) ? render->help()
-                                             : app.help());
+        out << (app.got_subcommand(scene) ? scene->help() : app.got_subcommand(render) ? render->help() : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);

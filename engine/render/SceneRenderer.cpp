@@ -737,7 +737,8 @@ void SceneRenderer::State::CollectMeshes(const Mat4& view) {
         }
         if (&source == sphere) {
             const float extent = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-            const float pixels = orthographic ? extent * pixelsPerUnit : extent * pixelsPerUnit / std::max(depth, 1e-3f);
+            const float pixels =
+                orthographic ? extent * pixelsPerUnit : extent * pixelsPerUnit / std::max(depth, 1e-3f);
             batch.largestPixels = std::max(batch.largestPixels, pixels);
         }
     }
@@ -1022,9 +1023,9 @@ void SceneRenderer::State::DrawCamera(Camera& camera, bool first) {
         batch.largestPixels = 0.0f;
     }
     orthographic = camera.orthographic;
-    pixelsPerUnit = static_cast<float>(height) /
-                    (2.0f * (orthographic ? std::max(camera.orthographicSize, 1e-6f)
-                                          : std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad)));
+    pixelsPerUnit =
+        static_cast<float>(height) / (2.0f * (orthographic ? std::max(camera.orthographicSize, 1e-6f)
+                                                           : std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad)));
     const auto start = std::chrono::steady_clock::now();
     CollectMeshes(view);
     CollectSprites(view);
@@ -1111,9 +1112,8 @@ void SceneRenderer::State::DrawUiText(const Text& label, const Canvas& canvas) {
     }
     const Vector2 centre = UiLayout::Centre(label, canvas, width, height);
     const Vector2 scale = UiLayout::ScaleBelowCanvas(label, canvas);
-    const int pixelSize =
-        static_cast<int>(std::lround(static_cast<float>(label.fontSize) * UiLayout::Scale(canvas, width, height) *
-                                     std::abs(scale.y)));
+    const int pixelSize = static_cast<int>(
+        std::lround(static_cast<float>(label.fontSize) * UiLayout::Scale(canvas, width, height) * std::abs(scale.y)));
     if (pixelSize <= 0) {
         return;
     }
@@ -1180,7 +1180,8 @@ void SceneRenderer::State::CollectWorldText(const Mat4& view) {
         const float depth =
             view.at(2, 0) * position.x + view.at(2, 1) * position.y + view.at(2, 2) * position.z + view.at(2, 3);
         // Set at about the size it shows at, within what a texture of one line reasonably holds.
-        const float onScreen = lineUnits * std::abs(scale.y) * pixelsPerUnit / (orthographic ? 1.0f : std::max(depth, 1e-3f));
+        const float onScreen =
+            lineUnits * std::abs(scale.y) * pixelsPerUnit / (orthographic ? 1.0f : std::max(depth, 1e-3f));
         const int pixelSize = std::clamp(static_cast<int>(std::lround(onScreen)), 8, 256);
         const std::vector<std::string> lines = Lines(label->text);
         const Quaternion rotation = t.Rotation();
