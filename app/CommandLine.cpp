@@ -2,11 +2,15 @@
 
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
+#include "app/StatsCommand.h"
+#include "game/AnalyticsLog.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,11 +112,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 return ParseSize(text, probe) ? std::string() : Quoted(text) + " is not WxH with sizes 1 to 8192";
             },
             ""));
+    StatsOptions statsOptions;
+    std::string statsLog;
+    CLI::App* stats = app.add_subcommand("stats", "Summarises the analytics log per level.");
+    AddVersion(*stats);
+    stats->add_option("--log", statsLog, "the analytics log to read (default: the player's)");
+    stats->add_flag("--json", statsOptions.json, "print the figures as JSON");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << (app.got_subcommand(scene) ? scene->help() : app.got_subcommand(render) ? render->help() : app.help());
+        out << (app.got_subcommand(scene)    ? scene->help()
+                : app.got_subcommand(render) ? render->help()
+                : app.got_subcommand(stats)  ? stats->help()
+                                             : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
@@ -135,6 +148,15 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             ParseSize(size, renderOptions);
         }
         return RenderFrames(renderOptions, out, err);
+    }
+    if (app.got_subcommand(stats)) {
+        const std::optional<std::filesystem::path> log =
+            statsLog.empty() ? AnalyticsLog::PlayerLog() : std::optional<std::filesystem::path>(statsLog);
+        if (!log) {
+            err << "powder stats: the analytics log is switched off; name one with --log FILE\n";
+            return 2;
+        }
+        return RunStats(*log, statsOptions, out, err);
     }
     return 2;
 }

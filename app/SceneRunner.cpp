@@ -32,6 +32,8 @@ int RunScene(const SceneRun& run, std::ostream& out, std::ostream& err) {
     for (std::uint64_t i = 0; i < run.frames; ++i) {
         engine.RunFrame(run.frameLength);
     }
+    // Quitting pauses the application, as on the window, so behaviours save what they keep across runs.
+    engine.RaiseApplicationPause(true);
     out << "scene: " << run.scene << "\n";
     out << "objects: " << objectsAtStart << " loaded, " << engine.GetScene().ObjectCount() << " at the end\n";
     out << "behaviours: " << CountBehaviours(engine.GetScene()) << "\n";

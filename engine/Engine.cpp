@@ -358,6 +358,19 @@ void Engine::DestroyComponentNow(Component& component) {
     }
 }
 
+void Engine::RaiseApplicationPause(bool paused) {
+    // Handles, so that a handler destroying another behaviour (or adding one) cannot leave the walk dangling.
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* behaviour : scene.FindObjectsOfType<Behaviour>()) {
+        receivers.emplace_back(behaviour);
+    }
+    for (const Ref<Behaviour>& receiver : receivers) {
+        if (Behaviour* behaviour = receiver.Get(); behaviour != nullptr && behaviour->IsActiveAndEnabled()) {
+            behaviour->OnApplicationPause(paused);
+        }
+    }
+}
+
 void Engine::UnloadScene() {
     std::vector<SceneObject*> roots;
     for (Transform* root : scene.Roots()) {

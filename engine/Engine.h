@@ -118,6 +118,11 @@ public:
     /// Destroys every root of the running scene not kept across loads.
     void UnloadScene();
 
+    /// The application was paused (true: it lost focus, was minimised or is quitting) or resumed (false):
+    /// OnApplicationPause of every active and enabled behaviour of the running scene, in hierarchy order.
+    /// The window and the headless runner raise it; behaviours destroyed by an earlier handler are skipped.
+    void RaiseApplicationPause(bool paused);
+
     void AddSystem(EngineSystem& system) { systems.push_back(&system); }
     void RemoveSystem(EngineSystem& system);
 

@@ -1,11 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "engine/ComponentRegistry.h"
+#include "game/AnalyticsController.h"
 #include "game/LevelController.h"
 
 namespace powder {
 
 void RegisterGameTypes() {
+    ComponentRegistry::Register<AnalyticsController>("AnalyticsController");
     ComponentRegistry::Register<LevelController>("LevelController");
 }
 

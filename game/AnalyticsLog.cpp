@@ -1,0 +1,199 @@
+#include "game/AnalyticsLog.h"
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace powder {
+
+namespace {
+
+struct DestinationState {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> destination;
+};
+
+DestinationState& Shared() {
+    static DestinationState state;
+    return state;
+}
+
+std::string NewSessionId() {
+    // Not the engine's generator: the game reseeds that one, and a session id must differ between runs.
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> digit(0, 15);
+    std::string id(16, '0');
+    for (char& c : id) {
+        c = "0123456789abcdef"[digit(device)];
+    }
+    return id;
+}
+
+std::optional<std::filesystem::path> FromSetting(std::string_view setting) {
+    if (setting == "off") {
+        return std::nullopt;
+    }
+    return std::filesystem::path(setting);
+}
+
+const char* NonEmptyVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+} // namespace
+
+AnalyticsLog::AnalyticsLog(std::optional<std::filesystem::path> path)
+    : path(std::move(path)), sessionId(NewSessionId()) {}
+
+AnalyticsLog::~AnalyticsLog() {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+}
+
+bool AnalyticsLog::Open() {
+    std::error_code ignored;
+    if (path->has_parent_path()) {
+        std::filesystem::create_directories(path->parent_path(), ignored);
+    }
+    descriptor = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return descriptor >= 0;
+}
+
+bool AnalyticsLog::Write(std::string_view service, JsonValue::Object fields) {
+    if (!path) {
+        return true;
+    }
+    JsonValue::Object record;
+    record.reserve(fields.size() + 3);
+    record.emplace_back("time", Clock::ToRoundTrip(Clock::UtcNow()));
+    record.emplace_back("session", sessionId);
+    record.emplace_back("service", service);
+    for (auto& field : fields) {
+        record.push_back(std::move(field));
+    }
+    const std::string line = JsonValue(std::move(record)).Dump() + "\n";
+
+    const char* failure = nullptr;
+    int error = 0;
+    if (descriptor < 0 && !Open()) {
+        failure = "cannot open";
+        error = errno;
+    } else {
+        struct stat before {};
+        const bool sized = ::fstat(descriptor, &before) == 0;
+        ssize_t written = -1;
+        do {
+            written = ::write(descriptor, line.data(), line.size());
+        } while (written < 0 && errno == EINTR);
+        if (written != static_cast<ssize_t>(line.size())) {
+            error = written < 0 ? errno : ENOSPC;
+            failure = "cannot append to";
+            // One write() of the whole line; if only part of it went in (a full disk), take that part back so
+            // no torn line is left before the next.
+            if (written > 0 && sized) {
+                [[maybe_unused]] const int truncated = ::ftruncate(descriptor, before.st_size);
+            }
+        }
+    }
+    if (failure == nullptr) {
+        return true;
+    }
+    if (!failed) {
+        failed = true;
+        Log::Error(std::string("analytics log: ") + failure + " " + path->string() + ": " + std::strerror(error));
+    }
+    return false;
+}
+
+void AnalyticsLog::SetDestination(std::optional<std::filesystem::path> destination) {
+    DestinationState& state = Shared();
+    std::lock_guard lock(state.mutex);
+    state.destination = std::move(destination);
+}
+
+std::optional<std::filesystem::path> AnalyticsLog::Destination() {
+    DestinationState& state = Shared();
+    std::lock_guard lock(state.mutex);
+    return state.destination;
+}
+
+std::optional<std::filesystem::path> AnalyticsLog::PlayerLog(std::string_view setting) {
+    if (!setting.empty()) {
+        return FromSetting(setting);
+    }
+    if (const char* chosen = NonEmptyVariable(std::string(environmentVariable).c_str())) {
+        return FromSetting(chosen);
+    }
+    if (const char* state = NonEmptyVariable("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+        return std::filesystem::path(state) / "powder" / "analytics.jsonl";
+    }
+    if (const char* home = NonEmptyVariable("HOME")) {
+        return std::filesystem::path(home) / ".local" / "state" / "powder" / "analytics.jsonl";
+    }
+    return std::nullopt;
+}
+
+AnalyticsLog::DestinationOverride::DestinationOverride(std::optional<std::filesystem::path> destination)
+    : previous(Destination()) {
+    SetDestination(std::move(destination));
+}
+
+AnalyticsLog::DestinationOverride::~DestinationOverride() {
+    SetDestination(std::move(previous));
+}
+
+AnalyticsLog::Contents AnalyticsLog::Read(const std::filesystem::path& file) {
+    Contents contents;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        contents.error = file.string() + ": cannot open: " + std::strerror(errno);
+        return contents;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        contents.error = file.string() + ": cannot read";
+        return contents;
+    }
+    const std::string text = buffer.str();
+    std::size_t start = 0;
+    for (std::size_t lineNumber = 1; start < text.size(); ++lineNumber) {
+        const std::size_t end = text.find('\n', start);
+        const std::string where = file.string() + ": line " + std::to_string(lineNumber) + ": ";
+        if (end == std::string::npos) {
+            contents.warnings.push_back(where + "skipped a torn last line (no newline at its end)");
+            break;
+        }
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (line.empty()) {
+            continue;
+        }
+        std::string error;
+        std::optional<JsonValue> record = JsonValue::Parse(line, &error);
+        if (!record) {
+            contents.warnings.push_back(where + "skipped, " + error);
+        } else if (!record->IsObject()) {
+            contents.warnings.push_back(where + "skipped, expected a JSON object");
+        } else {
+            contents.records.push_back(std::move(*record));
+            contents.lineNumbers.push_back(lineNumber);
+        }
+    }
+    return contents;
+}
+
+} // namespace powder
