@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/GameWindow.h"
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
@@ -119,12 +120,28 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     stats->add_option("--log", statsLog, "the analytics log to read (default: the player's)");
     stats->add_flag("--json", statsOptions.json, "print the figures as JSON");
 
+    PlayOptions playOptions;
+    std::string windowSize;
+    CLI::App* play = app.add_subcommand("play", "Opens a window to play in with the mouse or a finger.");
+    AddVersion(*play);
+    play->add_option("--scene", playOptions.scene, "the scene file played, under the assets folder")
+        ->capture_default_str();
+    play->add_flag("--debug", playOptions.debug, "level-author mode: colliders, reaches and bounds in the overlay");
+    play->add_option("--size", windowSize, "window size, WxH (each 1 to 8192; default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseSize(text, probe) ? std::string() : Quoted(text) + " is not WxH with sizes 1 to 8192";
+            },
+            ""));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << (app.got_subcommand(scene)    ? scene->help()
                 : app.got_subcommand(render) ? render->help()
                 : app.got_subcommand(stats)  ? stats->help()
+                : app.got_subcommand(play)   ? play->help()
                                              : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
@@ -148,6 +165,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             ParseSize(size, renderOptions);
         }
         return RenderFrames(renderOptions, out, err);
+    }
+    if (app.got_subcommand(play)) {
+        if (!windowSize.empty()) {
+            RenderOptions size;
+            ParseSize(windowSize, size);
+            playOptions.width = size.width;
+            playOptions.height = size.height;
+        }
+        GameWindow window(playOptions);
+        if (!window.Ok()) {
+            err << "powder play: " << window.Error() << "\n";
+            return 1;
+        }
+        return window.Run();
     }
     if (app.got_subcommand(stats)) {
         const std::optional<std::filesystem::path> log =

@@ -545,6 +545,7 @@ struct SceneRenderer::State {
     void DrawParticles(const Camera& camera, const Mat4& viewProjection, const Mat4& view);
     void DrawLines(const Mat4& viewProjection);
     void DrawUi();
+    void DrawOverlay(const std::vector<std::string>& lines);
     void DrawUiTree(const Transform& node, const Canvas& canvas);
     void DrawUiText(const Text& label, const Canvas& canvas);
     void CollectWorldText(const Mat4& view);
@@ -1243,6 +1244,48 @@ void SceneRenderer::State::DrawUi() {
     glBindVertexArray(0);
 }
 
+void SceneRenderer::State::DrawOverlay(const std::vector<std::string>& lines) {
+    if (lines.empty() || text == nullptr) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui.id);
+    glUniform2f(ui.Uniform("uTargetSize"), static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glActiveTexture(GL_TEXTURE0);
+    // Readable on any target: a fixed share of its height, on a dark band.
+    const int pixelSize = std::max(12, height / 60);
+    const float lineHeight = static_cast<float>(pixelSize) * 1.25f;
+    float widest = 0.0f;
+    for (const std::string& line : lines) {
+        if (const Texture* t = LabelTexture(line, pixelSize)) {
+            widest = std::max(widest, static_cast<float>(t->width));
+        }
+    }
+    const float margin = static_cast<float>(pixelSize) * 0.5f;
+    const float bandHeight = lineHeight * static_cast<float>(lines.size()) + margin * 2.0f;
+    DrawQuad2D(Rect(0.0f, static_cast<float>(height) - bandHeight, widest + margin * 2.0f, bandHeight),
+               Rect(0.0f, 0.0f, 1.0f, 1.0f), white, Color(0.0f, 0.0f, 0.0f, 0.6f));
+    float top = static_cast<float>(height) - margin;
+    for (const std::string& line : lines) {
+        if (const Texture* t = LabelTexture(line, pixelSize)) {
+            DrawQuad2D(Rect(margin, std::round(top - static_cast<float>(t->height)), static_cast<float>(t->width),
+                            static_cast<float>(t->height)),
+                       Rect(0.0f, 0.0f, 1.0f, 1.0f), t->id, Color::white());
+        }
+        top -= lineHeight;
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
 void SceneRenderer::State::Evict() {
     // What no frame has drawn for a while goes, so meshes built in code and changing labels do not pile up.
     constexpr std::uint64_t keep = 120;
@@ -1296,6 +1339,7 @@ const RenderStats& SceneRenderer::Stats() const {
 
 void SceneRenderer::Render() {
     State& s = *state;
+    const auto start = std::chrono::steady_clock::now();
     ++s.frame;
     s.stats = RenderStats{};
     std::vector<Camera*> cameras = Engine::Current().FindObjectsOfType<Camera>();
@@ -1326,7 +1370,9 @@ void SceneRenderer::Render() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     s.DrawUi();
+    s.DrawOverlay(overlay);
     s.Evict();
+    s.stats.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace powder

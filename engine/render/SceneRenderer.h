@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace powder {
 
@@ -20,6 +22,8 @@ struct RenderStats {
     int instances = 0;
     /// Seconds spent walking the scene and building what the calls draw, the GPU's own work left out.
     double prepareSeconds = 0;
+    /// Seconds the whole frame's drawing took on this thread.
+    double renderSeconds = 0;
 };
 
 /// Draws the running scene with OpenGL 3.3 core, keeping to what OpenGL ES 3.0 also has.
@@ -55,6 +59,8 @@ public:
 
     /// Draws the debug lines of `DebugDraw`.
     bool debugLines = false;
+    /// Lines of text drawn over everything at the top left (a diagnostics overlay); none when empty.
+    std::vector<std::string> overlay;
 
 private:
     struct State;

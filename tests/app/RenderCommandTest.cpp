@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -46,8 +47,12 @@ TEST(RenderCommand, ReadsFrameRangesAndSizes) {
     }
 }
 
+/// A folder of this test's own: tests run side by side in separate processes.
 struct OutFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "powder-render-command-test";
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("powder-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(getpid()));
     OutFolder() { std::filesystem::remove_all(path); }
     ~OutFolder() { std::filesystem::remove_all(path); }
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -186,7 +187,8 @@ TEST(SceneRenderer, InstancingDrawsTenThousandGrainsInOneCallPerMeshAndMaterialK
 
 /// A picture, red on its left half and green on its right, in a folder used as the assets folder.
 struct TextureFolder {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "powder-render-test";
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("powder-render-texture-" + std::to_string(getpid()));
 
     TextureFolder() {
         std::filesystem::create_directories(root);
