@@ -3,9 +3,14 @@
 #include "app/AllTypes.h"
 #include "app/PngFile.h"
 #include "engine/AssetDatabase.h"
+#include "engine/BoxCollider.h"
+#include "engine/DebugDraw.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/SphereCollider.h"
 #include "engine/render/SceneRenderer.h"
+#include "mechanisms/DitonateTrigger.h"
 #include "powder/Powder.h"
+#include "powder/PowderController.h"
 
 #include <SDL.h>
 
@@ -33,6 +38,77 @@ public:
 private:
     Engine& engine;
     double& seconds;
+};
+
+/// A circle in the ground plane, as debug lines for this frame.
+void GroundCircle(Vector3 centre, float radius, Color color) {
+    constexpr int segments = 32;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / segments;
+        const float b = 2.0f * Mathf::PI * static_cast<float>(i + 1) / segments;
+        DebugDraw::DrawLine(centre + Vector3(std::cos(a), 0.0f, std::sin(a)) * radius,
+                            centre + Vector3(std::cos(b), 0.0f, std::sin(b)) * radius, color, 0.0f, false);
+    }
+}
+
+/// What a level author wants to see: the powder field's bounds, the triggers' reaches and the colliders.
+void DrawAuthorLines(Engine& engine) {
+    for (PowderController* field : engine.FindObjectsOfType<PowderController>()) {
+        const Vector3 origin = field->GetTransform().Position();
+        const Vector2 size = field->PowderChunksSize();
+        const Vector3 low(origin.x + field->powderFieldOffset.x - size.x / 2, origin.y,
+                          origin.z + field->powderFieldOffset.y - size.y / 2);
+        const Vector3 corners[4] = {low, low + Vector3(size.x, 0, 0), low + Vector3(size.x, 0, size.y),
+                                    low + Vector3(0, 0, size.y)};
+        for (int i = 0; i < 4; ++i) {
+            DebugDraw::DrawLine(corners[i], corners[(i + 1) % 4], Color(1.0f, 1.0f, 0.0f), 0.0f, false);
+        }
+    }
+    for (DitonateTrigger* trigger : engine.FindObjectsOfType<DitonateTrigger>()) {
+        GroundCircle(trigger->GetTransform().Position(), std::max(trigger->triggerRange, 0.05f),
+                     Color(1.0f, 0.3f, 0.2f));
+    }
+    for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>()) {
+        const Transform& t = box->GetTransform();
+        const Vector3 half = box->Size() * 0.5f;
+        Vector3 corner[8];
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 local =
+                box->Center() + Vector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+            corner[i] = t.TransformPoint(local);
+        }
+        for (int i = 0; i < 8; ++i) {
+            for (const int bit : {1, 2, 4}) {
+                if ((i & bit) == 0) {
+                    DebugDraw::DrawLine(corner[i], corner[i | bit], Color(0.2f, 1.0f, 0.4f), 0.0f, false);
+                }
+            }
+        }
+    }
+    for (SphereCollider* sphere : engine.FindObjectsOfType<SphereCollider>()) {
+        const Transform& t = sphere->GetTransform();
+        const Vector3 s = t.LossyScale();
+        const float radius = sphere->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        // Grains are many and small: their outlines would hide the field.
+        if (radius >= 0.1f) {
+            GroundCircle(t.TransformPoint(sphere->Center()), radius, Color(0.2f, 1.0f, 0.4f));
+        }
+    }
+}
+
+/// Draws the author's lines at the render point, just before the renderer draws the frame.
+class AuthorLines final : public EngineSystem {
+public:
+    explicit AuthorLines(Engine& engine) : engine(engine) {}
+    void Render() override {
+        if (on) {
+            DrawAuthorLines(engine);
+        }
+    }
+    bool on = false;
+
+private:
+    Engine& engine;
 };
 
 } // namespace
@@ -82,6 +158,8 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     if (!LoadScene()) {
         return;
     }
+    authorLines = std::make_unique<AuthorLines>(*engine);
+    engine->AddSystem(*authorLines);
     engine->AddSystem(*renderer);
 }
 
@@ -89,6 +167,9 @@ GameWindow::~GameWindow() {
     if (engine) {
         if (renderer) {
             engine->RemoveSystem(*renderer);
+        }
+        if (authorLines) {
+            engine->RemoveSystem(*authorLines);
         }
         if (meter) {
             engine->RemoveSystem(*meter);
@@ -226,10 +307,12 @@ void GameWindow::HandleKey(int key) {
 
 void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
     renderer->debugLines = overlay && options.debug;
+    static_cast<AuthorLines&>(*authorLines).on = renderer->debugLines;
     renderer->overlay.clear();
     if (!overlay) {
         return;
     }
+
     averageFrame = averageFrame * 0.9 + frameSeconds * 0.1;
     char line[160];
     std::snprintf(line, sizeof(line), "%.0f fps%s%s", averageFrame > 0.0 ? 1.0 / averageFrame : 0.0,
@@ -298,6 +381,7 @@ bool GameWindow::Frame(float dt) {
         // Exactly one fixed step's worth of time.
         engine->RunFrame(engine->fixedDeltaTime);
     } else {
+        // The lines of the last frame run are still in the store, so they are not drawn again here.
         renderer->Render();
     }
     stepOnce = false;

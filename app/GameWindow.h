@@ -88,6 +88,7 @@ private:
     bool stepOnce = false;
     bool stepScreenshot = false;
     std::unique_ptr<EngineSystem> meter;
+    std::unique_ptr<EngineSystem> authorLines;
     double averageFrame = 1.0 / 60.0;
     double physicsSeconds = 0;
     int screenshots = 0;

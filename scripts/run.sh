@@ -5,3 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 ./build/app/powder scene scenes/field.json --frames 300 "$@"
+# A player at a desktop gets the window too; scripts and CI (no display, or no terminal) do not.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -t 0 ]; then
+    ./build/app/powder play
+fi
