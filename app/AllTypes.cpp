@@ -1,7 +1,7 @@
 #include "app/AllTypes.h"
 
 #include "effects/EffectsTypes.h"
-#include "engine/EngineTypes.h"
+#include "engine/runtime/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "powder/PowderTypes.h"

@@ -2,12 +2,13 @@
 
 #include "app/AllTypes.h"
 #include "app/PngFile.h"
-#include "engine/AssetDatabase.h"
-#include "engine/BoxCollider.h"
-#include "engine/DebugDraw.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/SphereCollider.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/CanvasRenderer.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "powder/Powder.h"
 #include "powder/PowderController.h"
@@ -153,6 +154,9 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     RegisterAllTypes();
     engine = std::make_unique<Engine>();
     renderer = std::make_unique<SceneRenderer>();
+    canvases = std::make_unique<CanvasRenderer>();
+    renderer->AddPass(*canvases);
+    renderer->SetAssetsRoot(engine->Assets().Root());
     renderer->SetTextRasterizer(text->Ok() ? text.get() : nullptr);
     pointer = &engine->Input().SetSource(std::make_unique<SdlPointer>());
     if (!LoadScene()) {
@@ -179,6 +183,7 @@ GameWindow::~GameWindow() {
     // The engine's scene may hold what the renderer drew; both go while the context is still current.
     engine.reset();
     renderer.reset();
+    canvases.reset();
     text.reset();
     if (context != nullptr) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));

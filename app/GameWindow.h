@@ -2,8 +2,8 @@
 
 #include "app/FontText.h"
 #include "app/SdlPointer.h"
-#include "engine/Engine.h"
 #include "engine/render/CameraFit.h"
+#include "engine/runtime/Engine.h"
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +12,7 @@
 
 namespace powder {
 
+class CanvasRenderer;
 class SceneRenderer;
 
 /// How `powder play` opens its window.
@@ -79,6 +80,7 @@ private:
     void* context = nullptr;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<CanvasRenderer> canvases;
     std::unique_ptr<FontText> text;
     SdlPointer* pointer = nullptr;
     CameraFit fit;

@@ -4,10 +4,11 @@
 #include "app/FontText.h"
 #include "app/HeadlessGl.h"
 #include "app/PngFile.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/CanvasRenderer.h"
 
 #include <charconv>
 #include <cstdio>
@@ -93,6 +94,9 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     Engine engine;
     OffscreenTarget target(options.width, options.height);
     SceneRenderer renderer;
+    CanvasRenderer canvases;
+    renderer.AddPass(canvases);
+    renderer.SetAssetsRoot(engine.Assets().Root());
     renderer.SetTarget(options.width, options.height, target.Framebuffer());
     renderer.SetTextRasterizer(text.Ok() ? &text : nullptr);
     auto loaded = engine.Assets().LoadScene(options.scene);

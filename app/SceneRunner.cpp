@@ -1,8 +1,8 @@
 #include "app/SceneRunner.h"
 
 #include "app/AllTypes.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
 
 #include <iomanip>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PointerInput.h"
+#include "engine/input/PointerInput.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "app/StatsCommand.h"
 
-#include "engine/Clock.h"
-#include "engine/Json.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Clock.h"
 #include "game/AnalyticsLog.h"
 
 #include <algorithm>

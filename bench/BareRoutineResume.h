@@ -2,7 +2,7 @@
 
 // The bare routine resume that the engine and routine benchmarks both report: routines that wait one frame,
 // forever, resumed by the frame's resume phase alone.
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
 

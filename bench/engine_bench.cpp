@@ -1,6 +1,6 @@
 // Cost of resuming routines that wait one frame, beside calling stored callbacks.
 #include "bench/BareRoutineResume.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
 

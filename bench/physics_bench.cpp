@@ -1,12 +1,12 @@
 // Cost of one physics step with 10,000 spheres, resting on a box, falling, and asleep; and the share of each
 // step spent in our own work (transform sync, write-back, contact comparison, callbacks) beside Bullet's own
 // step, measured inside the same steps.
-#include "engine/BoxCollider.h"
-#include "engine/Engine.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Rigidbody.h"
-#include "engine/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/CollisionEvent.h"
 
 #include <benchmark/benchmark.h>

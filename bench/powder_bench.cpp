@@ -1,6 +1,6 @@
 // The powder simulation's costs: sampling, neighbour search against a linear scan and a k-d tree, and burning.
-#include "engine/Engine.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
+#include "engine/runtime/Engine.h"
 #include "powder/PoissonDiscSampling.h"
 #include "powder/Powder.h"
 #include "powder/PowderController.h"

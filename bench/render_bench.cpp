@@ -4,13 +4,13 @@
 // waited for outside the measured time.
 #include "app/AllTypes.h"
 #include "app/HeadlessGl.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Cost per step of many concurrent value tweens on the fixed step, beside a bare routine resume.
 #include "bench/BareRoutineResume.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "routines/CoroutineUtils.h"
 
 #include <benchmark/benchmark.h>

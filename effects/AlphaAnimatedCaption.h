@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Renderable.h"
-#include "engine/TextMesh.h"
+#include "engine/render/TextMesh.h"
 
 namespace powder {
 

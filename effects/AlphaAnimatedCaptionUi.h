@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Renderable.h"
-#include "engine/Text.h"
+#include "engine/ui/Text.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Renderable.h"
-#include "engine/Image.h"
+#include "engine/ui/Image.h"
 
 namespace powder {
 

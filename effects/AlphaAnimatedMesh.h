@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Renderable.h"
-#include "engine/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Renderable.h"
-#include "engine/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/Renderable.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace powder {
 

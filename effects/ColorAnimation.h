@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/ColorAnimationHandler.h"
-#include "engine/Routine.h"
+#include "engine/routines/Routine.h"
 
 #include <concepts>
 #include <functional>

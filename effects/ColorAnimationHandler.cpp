@@ -2,8 +2,8 @@
 
 #include "effects/ColorUtil.h"
 #include "effects/Renderable.h"
-#include "engine/Engine.h"
-#include "engine/Mathf.h"
+#include "engine/math/Mathf.h"
+#include "engine/runtime/Engine.h"
 
 #include <utility>
 #include <vector>

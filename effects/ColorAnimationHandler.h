@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
-#include "engine/Color.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Behaviour.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "effects/ColorAnimationHandler.h"
 #include "effects/MaterialColorChanger.h"
 #include "effects/ParticleEffectsController.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace powder {
 

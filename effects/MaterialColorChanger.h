@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Gradient.h"
-#include "engine/MeshRenderer.h"
+#include "engine/math/Gradient.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

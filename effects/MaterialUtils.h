@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Material.h"
+#include "engine/render/Material.h"
 
 namespace powder {
 

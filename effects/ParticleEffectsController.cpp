@@ -1,6 +1,6 @@
 #include "effects/ParticleEffectsController.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace powder {
 

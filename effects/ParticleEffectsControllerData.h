@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParticleSystem.h"
-#include "engine/SettingsAsset.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/SettingsAsset.h"
 
 #include <vector>
 

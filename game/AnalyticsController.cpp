@@ -1,7 +1,7 @@
 #include "game/AnalyticsController.h"
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "game/AnalyticsLog.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Json.h"
+#include "engine/assets/Json.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "game/GameTypes.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "game/AnalyticsController.h"
 #include "game/LevelController.h"
 

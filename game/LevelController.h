@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
 #include "mechanisms/Detonator.h"
 #include "mechanisms/DetonatorArea.h"
 #include "mechanisms/DitonateTrigger.h"

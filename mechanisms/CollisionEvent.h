@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Collider.h"
-#include "engine/Collider2D.h"
-#include "engine/Collision.h"
-#include "engine/Collision2D.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "mechanisms/Connector.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Animator.h"
-#include "engine/Behaviour.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Behaviour.h"
 #include "powder/PowderController.h"
 
 #include <vector>

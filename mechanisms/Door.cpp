@@ -1,6 +1,6 @@
 #include "mechanisms/Door.h"
 
-#include "engine/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Event.h"
-#include "engine/Vector3.h"
+#include "engine/core/Event.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

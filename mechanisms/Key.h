@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Animator.h"
-#include "engine/Behaviour.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Ref.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Ref.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Behaviour.h"
 #include "mechanisms/Trigger.h"
 
 #include <vector>

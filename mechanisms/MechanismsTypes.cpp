@@ -1,6 +1,6 @@
 #include "mechanisms/MechanismsTypes.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "mechanisms/CollisionEvent.h"
 #include "mechanisms/Connector.h"
 #include "mechanisms/DetonatingPoint.h"

@@ -1,7 +1,7 @@
 #include "mechanisms/MovingObject.h"
 
-#include "engine/Engine.h"
-#include "engine/Mathf.h"
+#include "engine/math/Mathf.h"
+#include "engine/runtime/Engine.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/scene/Behaviour.h"
 #include "mechanisms/MovementIntermediary.h"
 #include "mechanisms/Trigger.h"
 

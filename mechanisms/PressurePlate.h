@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParticleSystem.h"
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
+#include "engine/render/ParticleSystem.h"
 #include "mechanisms/CollisionEvent.h"
 #include "mechanisms/Trigger.h"
 

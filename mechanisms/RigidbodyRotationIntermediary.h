@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Rigidbody.h"
+#include "engine/physics/Rigidbody.h"
 #include "mechanisms/RotationIntermediary.h"
 
 namespace powder {

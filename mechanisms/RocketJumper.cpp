@@ -1,8 +1,8 @@
 #include "mechanisms/RocketJumper.h"
 
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Physics.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
-#include "engine/ParticleSystem.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Behaviour.h"
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/IProgressTracker.h"
 #include "mechanisms/Trigger.h"

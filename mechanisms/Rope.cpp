@@ -1,6 +1,6 @@
 #include "mechanisms/Rope.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "utilities/Vector3Utils.h"
 
 #include <cmath>

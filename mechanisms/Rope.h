@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Behaviour.h"
 #include "mechanisms/IProgressTracker.h"
 #include "mechanisms/JumpPoint.h"
 

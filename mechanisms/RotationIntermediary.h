@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Event.h"
+#include "engine/core/Event.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

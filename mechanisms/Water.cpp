@@ -1,6 +1,6 @@
 #include "mechanisms/Water.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "utilities/ObjectExtention.h"
 
 namespace powder {

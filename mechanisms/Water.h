@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Collision.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #include "powder/PoissonDiscSampling.h"
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 #include <algorithm>
 #include <cmath>

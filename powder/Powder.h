@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
-#include "engine/Color.h"
-#include "engine/Event.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/Event.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

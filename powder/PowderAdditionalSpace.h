@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 #include "powder/Powder.h"
 #include "powder/PowderSpaceSettings.h"
 

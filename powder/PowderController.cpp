@@ -1,7 +1,7 @@
 #include "powder/PowderController.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
+#include "engine/runtime/Engine.h"
 #include "powder/PoissonDiscSampling.h"
 #include "utilities/ObjectExtention.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Event.h"
-#include "engine/Vector2.h"
-#include "engine/Vector2Int.h"
+#include "engine/core/Event.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector2Int.h"
+#include "engine/scene/Behaviour.h"
 #include "powder/Powder.h"
 #include "powder/PowderAdditionalSpace.h"
 #include "powder/PowderSpaceSettings.h"

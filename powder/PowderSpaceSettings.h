@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SettingsAsset.h"
+#include "engine/scene/SettingsAsset.h"
 
 namespace powder {
 

@@ -1,6 +1,6 @@
 #include "powder/PowderTypes.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "powder/Powder.h"
 #include "powder/PowderController.h"
 #include "powder/PowderSpaceSettings.h"

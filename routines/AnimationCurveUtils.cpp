@@ -1,6 +1,6 @@
 #include "routines/AnimationCurveUtils.h"
 
-#include "engine/Mathf.h"
+#include "engine/math/Mathf.h"
 
 namespace powder {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
+#include "engine/math/AnimationCurve.h"
 
 namespace powder {
 

@@ -1,6 +1,6 @@
 #include "routines/AnimationOperation.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Animator.h"
-#include "engine/Routine.h"
+#include "engine/animation/Animator.h"
+#include "engine/routines/Routine.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Ref.h"
+#include "engine/routines/Routine.h"
+#include "engine/scene/Behaviour.h"
 
 #include <concepts>
 #include <cstdint>

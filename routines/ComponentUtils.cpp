@@ -1,6 +1,6 @@
 #include "routines/ComponentUtils.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 #include "routines/TransformUtils.h"
 
 namespace powder {

@@ -1,6 +1,6 @@
 #include "routines/RoutinesTypes.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "routines/CoroutineHandler.h"
 
 namespace powder {

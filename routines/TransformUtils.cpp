@@ -1,8 +1,8 @@
 #include "routines/TransformUtils.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Mathf.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/runtime/Engine.h"
 #include "routines/CoroutineUtils.h"
 
 #include <stdexcept>

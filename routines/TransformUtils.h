@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
-#include "engine/Quaternion.h"
-#include "engine/Routine.h"
-#include "engine/Transform.h"
-#include "engine/Vector3.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/routines/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 #include "routines/Reference.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
-#include "engine/Toggle.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 
 namespace powder {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Bounds.h"
-#include "engine/Camera.h"
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Bounds.h"
+#include "engine/render/Camera.h"
 
 namespace powder {
 

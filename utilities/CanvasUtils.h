@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Canvas.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/Canvas.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Behaviour.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "utilities/DebugUtils.h"
 
-#include "engine/Clock.h"
-#include "engine/DebugDraw.h"
-#include "engine/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/runtime/Engine.h"
 #include "utilities/LinqExtentions.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "utilities/DebugDrawer.h"
 #include "utilities/TextFormat.h"
 

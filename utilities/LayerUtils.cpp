@@ -1,7 +1,7 @@
 #include "utilities/LayerUtils.h"
 
-#include "engine/LayerNames.h"
-#include "engine/SceneObject.h"
+#include "engine/core/LayerNames.h"
+#include "engine/scene/SceneObject.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Random.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/core/Random.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "utilities/ArgumentException.h"
 #include "utilities/Sequence.h"
 

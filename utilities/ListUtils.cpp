@@ -1,6 +1,6 @@
 #include "utilities/ListUtils.h"
 
-#include "engine/LineUtility.h"
+#include "engine/math/LineUtility.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Random.h"
-#include "engine/Vector3.h"
+#include "engine/core/Random.h"
+#include "engine/math/Vector3.h"
 
 #include <stdexcept>
 #include <vector>

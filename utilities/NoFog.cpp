@@ -1,6 +1,6 @@
 #include "utilities/NoFog.h"
 
-#include "engine/RenderSettings.h"
+#include "engine/render/RenderSettings.h"
 
 namespace powder {
 

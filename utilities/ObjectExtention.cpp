@@ -1,6 +1,6 @@
 #include "utilities/ObjectExtention.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace powder {
 

@@ -1,6 +1,6 @@
 #include "utilities/QuaternionUtils.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 namespace powder {
 

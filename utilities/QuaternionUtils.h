@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
 
 namespace powder {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/SettingsAsset.h"
+#include "engine/core/Event.h"
+#include "engine/scene/SettingsAsset.h"
 
 namespace powder {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Engine.h"
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder::internal {
 

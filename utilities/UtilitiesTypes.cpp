@@ -1,6 +1,6 @@
 #include "utilities/UtilitiesTypes.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "utilities/ButtonSpriteSwapper.h"
 #include "utilities/DebugDrawer.h"
 #include "utilities/NoFog.h"

@@ -1,6 +1,6 @@
 #include "utilities/Vector2IntUtils.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 namespace powder {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector2Int.h"
+#include "engine/math/Vector2Int.h"
 
 namespace powder {
 

@@ -1,6 +1,6 @@
 #include "utilities/Vector2Utils.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <cmath>
 

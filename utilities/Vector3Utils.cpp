@@ -1,6 +1,6 @@
 #include "utilities/Vector3Utils.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <cmath>
 

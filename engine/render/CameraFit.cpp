@@ -1,8 +1,8 @@
 #include "engine/render/CameraFit.h"
 
-#include "engine/Camera.h"
-#include "engine/Mathf.h"
-#include "engine/Scene.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>

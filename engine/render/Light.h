@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Color.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Behaviour.h"
 
 namespace powder {
 

@@ -1,21 +1,18 @@
 #include "engine/render/SceneRenderer.h"
 
-#include "engine/AssetDatabase.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/DebugDraw.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderSettings.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Text.h"
-#include "engine/TextMesh.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/TextRasterizer.h"
-#include "engine/render/UiLayout.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -485,6 +482,9 @@ struct SceneRenderer::State {
     int height = 1;
     GLuint framebuffer = 0;
     TextRasterizer* text = nullptr;
+    std::filesystem::path assetsRoot;
+    Scene* scene = nullptr;
+    std::vector<RenderPass*> passes;
     RenderStats stats;
     std::uint64_t frame = 0;
 
@@ -544,10 +544,9 @@ struct SceneRenderer::State {
     void DrawBatches(const Mat4& viewProjection, const Mat4& view, const Vector3& eye);
     void DrawParticles(const Camera& camera, const Mat4& viewProjection, const Mat4& view);
     void DrawLines(const Mat4& viewProjection);
-    void DrawUi();
+    void Begin2D();
+    void End2D();
     void DrawOverlay(const std::vector<std::string>& lines);
-    void DrawUiTree(const Transform& node, const Canvas& canvas);
-    void DrawUiText(const Text& label, const Canvas& canvas);
     void CollectWorldText(const Mat4& view);
     /// The texture of one line of text at a pixel size; null without a rasteriser or for an empty line.
     const Texture* LabelTexture(const std::string& line, int pixelSize);
@@ -657,7 +656,7 @@ const Texture& SceneRenderer::State::LoadTexture(const std::string& path) {
     auto it = textures.find(path);
     if (it == textures.end()) {
         Texture texture;
-        const std::filesystem::path file = Engine::Current().Assets().Root() / path;
+        const std::filesystem::path file = assetsRoot / path;
         int w = 0;
         int h = 0;
         int channels = 0;
@@ -702,7 +701,7 @@ GpuMesh& SceneRenderer::State::MeshFor(const Mesh& source, bool fixed) {
 }
 
 void SceneRenderer::State::CollectMeshes(const Mat4& view) {
-    for (MeshRenderer* renderer : Engine::Current().FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* renderer : scene->FindObjectsOfType<MeshRenderer>()) {
         const MeshFilter* filter = renderer->GetSceneObject().GetComponent<MeshFilter>();
         if (filter == nullptr) {
             continue;
@@ -746,7 +745,7 @@ void SceneRenderer::State::CollectMeshes(const Mat4& view) {
 }
 
 void SceneRenderer::State::CollectSprites(const Mat4& view) {
-    std::vector<SpriteRenderer*> sprites = Engine::Current().FindObjectsOfType<SpriteRenderer>();
+    std::vector<SpriteRenderer*> sprites = scene->FindObjectsOfType<SpriteRenderer>();
     std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder < b->sortingOrder;
     });
@@ -796,7 +795,7 @@ void SceneRenderer::State::DrawBatches(const Mat4& viewProjection, const Mat4& v
     glUniform3f(mesh.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
     Vector3 direction = Vector3::down();
     Color lightColor = Color::clear();
-    for (Light* light : Engine::Current().FindObjectsOfType<Light>()) {
+    for (Light* light : scene->FindObjectsOfType<Light>()) {
         if (light->type == Light::Type::Directional) {
             direction = light->GetTransform().Forward().normalized();
             lightColor = light->color * light->intensity;
@@ -892,7 +891,7 @@ void SceneRenderer::State::DrawParticles(const Camera& camera, const Mat4& viewP
         list.clear();
     }
     std::size_t total = 0;
-    for (ParticleSystem* system : Engine::Current().FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* system : scene->FindObjectsOfType<ParticleSystem>()) {
         if (system->GetParticles(particleScratch) == 0) {
             continue;
         }
@@ -1077,100 +1076,9 @@ const Texture* SceneRenderer::State::LabelTexture(const std::string& line, int p
     return it->second.id != 0 ? &it->second : nullptr;
 }
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return lines;
-        }
-        start = end + 1;
-    }
-}
-
-/// How far left of the label's position a line of `width` starts.
-template <class Alignment>
-float AlignmentShift(Alignment alignment, float width) {
-    switch (alignment) {
-    case Alignment::Left:
-        return 0.0f;
-    case Alignment::Right:
-        return width;
-    default:
-        return width * 0.5f;
-    }
-}
-
-} // namespace
-
-void SceneRenderer::State::DrawUiText(const Text& label, const Canvas& canvas) {
-    if (label.color.a <= 0.0f || label.text.empty()) {
-        return;
-    }
-    const Vector2 centre = UiLayout::Centre(label, canvas, width, height);
-    const Vector2 scale = UiLayout::ScaleBelowCanvas(label, canvas);
-    const int pixelSize = static_cast<int>(
-        std::lround(static_cast<float>(label.fontSize) * UiLayout::Scale(canvas, width, height) * std::abs(scale.y)));
-    if (pixelSize <= 0) {
-        return;
-    }
-    const std::vector<std::string> lines = Lines(label.text);
-    // Lines stack downwards, the block centred on the label's position.
-    const float lineHeight = static_cast<float>(pixelSize) * 1.17f;
-    float top = centre.y + lineHeight * static_cast<float>(lines.size()) * 0.5f;
-    for (const std::string& line : lines) {
-        if (const Texture* texture = LabelTexture(line, pixelSize)) {
-            const float w = static_cast<float>(texture->width);
-            const float h = static_cast<float>(texture->height);
-            const float left = std::round(centre.x - AlignmentShift(label.alignment, w));
-            const float bottom = std::round(top - lineHeight + (lineHeight - h) * 0.5f);
-            DrawQuad2D(Rect(left, bottom, w, h), Rect(0.0f, 0.0f, 1.0f, 1.0f), texture->id, label.color);
-        }
-        top -= lineHeight;
-    }
-}
-
-void SceneRenderer::State::DrawUiTree(const Transform& node, const Canvas& canvas) {
-    const SceneObject& object = node.GetSceneObject();
-    if (!object.ActiveInHierarchy()) {
-        return;
-    }
-    if (const Image* image = object.GetComponent<Image>();
-        image != nullptr && image->IsActiveAndEnabled() && image->color.a > 0.0f) {
-        if (const std::optional<Rect> rect = UiLayout::ImageRect(*image, width, height)) {
-            GLuint texture = white;
-            Rect uv(0.0f, 0.0f, 1.0f, 1.0f);
-            if (const Sprite* sprite = image->sprite.Get(); sprite != nullptr && !sprite->texture.empty()) {
-                const Texture& t = LoadTexture(sprite->texture);
-                texture = t.id;
-                if (sprite->rect.width > 0.0f && sprite->rect.height > 0.0f) {
-                    const float tw = static_cast<float>(t.width);
-                    const float th = static_cast<float>(t.height);
-                    uv = Rect(sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw,
-                              sprite->rect.height / th);
-                }
-            }
-            DrawQuad2D(*rect, uv, texture, image->color);
-        }
-    }
-    // A canvas inside another lays out what lies below it.
-    const Canvas* own = object.GetComponent<Canvas>();
-    const Canvas& here = own != nullptr ? *own : canvas;
-    if (const Text* label = object.GetComponent<Text>(); label != nullptr && label->IsActiveAndEnabled()) {
-        DrawUiText(*label, here);
-    }
-    for (const Transform* child : node.Children()) {
-        DrawUiTree(*child, here);
-    }
-}
-
 void SceneRenderer::State::CollectWorldText(const Mat4& view) {
     const Mesh* quad = Mesh::Primitive("Quad");
-    for (TextMesh* label : Engine::Current().FindObjectsOfType<TextMesh>()) {
+    for (TextMesh* label : scene->FindObjectsOfType<TextMesh>()) {
         if (label->color.a <= 0.0f || label->text.empty()) {
             continue;
         }
@@ -1184,7 +1092,7 @@ void SceneRenderer::State::CollectWorldText(const Mat4& view) {
         const float onScreen =
             lineUnits * std::abs(scale.y) * pixelsPerUnit / (orthographic ? 1.0f : std::max(depth, 1e-3f));
         const int pixelSize = std::clamp(static_cast<int>(std::lround(onScreen)), 8, 256);
-        const std::vector<std::string> lines = Lines(label->text);
+        const std::vector<std::string> lines = TextRasterizer::SplitLines(label->text);
         const Quaternion rotation = t.Rotation();
         const Vector3 right = rotation * Vector3::right();
         const Vector3 up = rotation * Vector3::up();
@@ -1195,7 +1103,7 @@ void SceneRenderer::State::CollectWorldText(const Mat4& view) {
                 const float unitsPerPixel = lineUnits / (static_cast<float>(pixelSize) * 1.17f);
                 const float w = static_cast<float>(texture->width) * unitsPerPixel;
                 const float h = static_cast<float>(texture->height) * unitsPerPixel;
-                const float centreX = w * 0.5f - AlignmentShift(label->alignment, w);
+                const float centreX = w * 0.5f - TextRasterizer::AlignmentShift(label->alignment, w);
                 const float centreY = top - lineUnits * 0.5f;
                 const Vector3 centre = position + right * (centreX * scale.x) + up * (centreY * scale.y);
                 Batch& batch = batches[BatchKey{quad, texture->id, true, false, false}];
@@ -1214,11 +1122,7 @@ void SceneRenderer::State::CollectWorldText(const Mat4& view) {
     }
 }
 
-void SceneRenderer::State::DrawUi() {
-    std::vector<Canvas*> canvases = Engine::Current().FindObjectsOfType<Canvas>();
-    if (canvases.empty()) {
-        return;
-    }
+void SceneRenderer::State::Begin2D() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -1230,15 +1134,9 @@ void SceneRenderer::State::DrawUi() {
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glActiveTexture(GL_TEXTURE0);
-    for (Canvas* canvas : canvases) {
-        // A canvas inside another is drawn as part of the outer one.
-        if (const Transform* parent = canvas->GetTransform().Parent();
-            parent != nullptr && UiLayout::CanvasOf(parent->GetSceneObject().GetTransform()) != nullptr) {
-            continue;
-        }
-        // Hierarchy order: later elements draw over earlier ones.
-        DrawUiTree(canvas->GetTransform(), *canvas);
-    }
+}
+
+void SceneRenderer::State::End2D() {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
@@ -1248,17 +1146,7 @@ void SceneRenderer::State::DrawOverlay(const std::vector<std::string>& lines) {
     if (lines.empty() || text == nullptr) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui.id);
-    glUniform2f(ui.Uniform("uTargetSize"), static_cast<float>(width), static_cast<float>(height));
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glActiveTexture(GL_TEXTURE0);
+    Begin2D();
     // Readable on any target: a fixed share of its height, on a dark band.
     const int pixelSize = std::max(12, height / 60);
     const float lineHeight = static_cast<float>(pixelSize) * 1.25f;
@@ -1281,9 +1169,7 @@ void SceneRenderer::State::DrawOverlay(const std::vector<std::string>& lines) {
         }
         top -= lineHeight;
     }
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
+    End2D();
 }
 
 void SceneRenderer::State::Evict() {
@@ -1337,12 +1223,61 @@ const RenderStats& SceneRenderer::Stats() const {
     return state->stats;
 }
 
+void SceneRenderer::SetAssetsRoot(const std::filesystem::path& root) {
+    state->assetsRoot = root;
+}
+
+void SceneRenderer::AddPass(RenderPass& pass) {
+    state->passes.push_back(&pass);
+}
+
+void SceneRenderer::RemovePass(RenderPass& pass) {
+    std::erase(state->passes, &pass);
+}
+
+void SceneRenderer::Begin2D() {
+    state->Begin2D();
+}
+
+void SceneRenderer::End2D() {
+    state->End2D();
+}
+
+void SceneRenderer::DrawQuad2D(Rect rect, Rect uv, unsigned texture, Color color) {
+    state->DrawQuad2D(rect, uv, texture, color);
+}
+
+TextureView SceneRenderer::LoadTexture(const std::string& path) {
+    const Texture& t = state->LoadTexture(path);
+    return {t.id, t.width, t.height};
+}
+
+TextureView SceneRenderer::White() const {
+    return {state->white, 1, 1};
+}
+
+std::optional<TextureView> SceneRenderer::TextTexture(const std::string& line, int pixelSize) {
+    if (const Texture* t = state->LabelTexture(line, pixelSize)) {
+        return TextureView{t->id, t->width, t->height};
+    }
+    return std::nullopt;
+}
+
 void SceneRenderer::Render() {
+    SceneHost* host = SceneHost::Current();
+    if (host == nullptr) {
+        return;
+    }
+    RenderScene(host->GetScene());
+}
+
+void SceneRenderer::RenderScene(Scene& scene) {
     State& s = *state;
     const auto start = std::chrono::steady_clock::now();
     ++s.frame;
     s.stats = RenderStats{};
-    std::vector<Camera*> cameras = Engine::Current().FindObjectsOfType<Camera>();
+    s.scene = &scene;
+    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // A hook may destroy or switch off a camera that has not rendered yet.
@@ -1369,7 +1304,11 @@ void SceneRenderer::Render() {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    s.DrawUi();
+    // Passes may add or remove passes: walk a copy.
+    const std::vector<RenderPass*> passes = s.passes;
+    for (RenderPass* pass : passes) {
+        pass->Draw(*this, scene);
+    }
     s.DrawOverlay(overlay);
     s.Evict();
     s.stats.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

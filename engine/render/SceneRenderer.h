@@ -1,8 +1,12 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/scene/SceneHost.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +14,23 @@ namespace powder {
 
 class Camera;
 class Scene;
+class SceneRenderer;
 class TextRasterizer;
+
+/// A texture the renderer holds, with its size in pixels.
+struct TextureView {
+    unsigned id = 0;
+    int width = 1;
+    int height = 1;
+};
+
+/// Something drawn after the cameras, over the world: the user interface draws itself this way.
+class RenderPass {
+public:
+    virtual ~RenderPass() = default;
+    /// Draws with the renderer's flat drawing calls (between its Begin2D and End2D).
+    virtual void Draw(SceneRenderer& renderer, Scene& scene) = 0;
+};
 
 /// What one frame cost in calls to the GPU.
 struct RenderStats {
@@ -51,8 +71,25 @@ public:
     /// Sets the text of labels; null leaves labels out. Not owned; must outlive the renderer or be reset.
     void SetTextRasterizer(TextRasterizer* rasterizer);
 
-    /// Draws the running engine's scene now (what the engine's render point does).
+    /// Where textures named by materials and sprites are read from.
+    void SetAssetsRoot(const std::filesystem::path& root);
+    /// Passes run after the cameras, in the order added. Not owned.
+    void AddPass(RenderPass& pass);
+    void RemovePass(RenderPass& pass);
+
+    /// Draws the running scene now (what the render point of the frame does).
     void Render() override;
+    void RenderScene(Scene& scene);
+
+    /// Flat drawing in target pixels from the lower left, for passes.
+    void Begin2D();
+    void DrawQuad2D(Rect rect, Rect uv, unsigned texture, Color color);
+    void End2D();
+    /// A texture under the assets folder (plain white when it cannot be read, said once in the log).
+    TextureView LoadTexture(const std::string& path);
+    TextureView White() const;
+    /// One line of text at a pixel size, white with its coverage as alpha; none without a rasteriser.
+    std::optional<TextureView> TextTexture(const std::string& line, int pixelSize);
 
     /// The figures of the last frame drawn.
     const RenderStats& Stats() const;

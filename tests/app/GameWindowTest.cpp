@@ -1,6 +1,6 @@
 #include "app/GameWindow.h"
 
-#include "engine/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "app/StatsCommand.h"
 
 #include "app/CommandLine.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Json.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Clock.h"
+#include "engine/runtime/Engine.h"
 #include "game/AnalyticsController.h"
 
 #include <gtest/gtest.h>

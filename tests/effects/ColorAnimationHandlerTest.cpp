@@ -2,8 +2,8 @@
 
 #include "effects/AlphaAnimatedSprite.h"
 #include "effects/ColorAnimation.h"
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "effects/ColorAnimation.h"
 
 #include "effects/AlphaAnimatedCaptionUi.h"
-#include "engine/Engine.h"
-#include "engine/Text.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "effects/AlphaAnimatedSprite.h"
 #include "effects/ColorAnimation.h"
 #include "effects/MaterialColorChanger.h"
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineTypes.h"
 
 #include <gtest/gtest.h>
 

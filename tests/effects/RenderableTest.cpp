@@ -7,7 +7,7 @@
 #include "effects/AlphaAnimatedParticles.h"
 #include "effects/AlphaAnimatedSprite.h"
 #include "effects/ColorAnimation.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

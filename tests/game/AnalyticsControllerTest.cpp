@@ -1,10 +1,10 @@
 #include "game/AnalyticsController.h"
 
 #include "TempFolder.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "game/AnalyticsLog.h"
 
 #include "TempFolder.h"
-#include "engine/LogCapture.h"
+#include "engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "game/LevelController.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/Rocket.h"

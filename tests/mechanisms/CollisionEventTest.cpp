@@ -1,7 +1,7 @@
 #include "mechanisms/CollisionEvent.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Physics2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "support/PhysicsScene.h"
 

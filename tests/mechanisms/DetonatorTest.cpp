@@ -1,7 +1,7 @@
 #include "mechanisms/Detonator.h"
 
-#include "engine/AnimatorController.h"
-#include "engine/Random.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Random.h"
 #include "tests/powder/PowderFieldFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineTypes.h"
 #include "mechanisms/MechanismsTypes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "mechanisms/MechanismsTypes.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/CollisionEvent.h"
 #include "mechanisms/Connector.h"
 #include "mechanisms/DetonatingPoint.h"

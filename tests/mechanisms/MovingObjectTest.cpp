@@ -1,9 +1,9 @@
 #include "mechanisms/MovingObject.h"
 
-#include "engine/BoxCollider.h"
-#include "engine/Engine.h"
-#include "engine/Physics.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/RigidbodyMovementIntermediary.h"
 #include "mechanisms/TransformMovementIntermediary.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/AssetDatabase.h"
-#include "engine/BoxCollider.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/Key.h"
 #include "mechanisms/MechanismsTypes.h"

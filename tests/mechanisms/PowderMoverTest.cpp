@@ -1,7 +1,7 @@
 #include "mechanisms/PowderMover.h"
 
-#include "engine/Rigidbody.h"
-#include "engine/SphereCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/powder/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "mechanisms/RocketJumper.h"
 
-#include "engine/BoxCollider.h"
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/LogCapture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"

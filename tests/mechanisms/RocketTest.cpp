@@ -1,8 +1,8 @@
 #include "mechanisms/Rocket.h"
 
-#include "engine/Animator.h"
-#include "engine/AnimatorController.h"
-#include "engine/Engine.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/runtime/Engine.h"
 #include "tests/mechanisms/TestTrigger.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "mechanisms/Rope.h"
 
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/Connector.h"
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/DitonateTrigger.h"

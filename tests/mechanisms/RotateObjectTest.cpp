@@ -1,6 +1,6 @@
 #include "mechanisms/RotateObject.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/TransformReference.h"
 #include "routines/CoroutineUtils.h"
 

@@ -1,7 +1,7 @@
 #include "mechanisms/RotatingObject.h"
 
-#include "engine/Engine.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/TransformRotationIntermediary.h"
 #include "tests/mechanisms/TestTrigger.h"

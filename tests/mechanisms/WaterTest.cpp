@@ -1,6 +1,6 @@
 #include "mechanisms/Water.h"
 
-#include "engine/SphereCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "support/PhysicsScene.h"
 #include "tests/powder/PowderPhysicsFixture.h"
 

@@ -1,7 +1,7 @@
 #include "powder/PoissonDiscSampling.h"
 
-#include "engine/LogCapture.h"
-#include "engine/Random.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "powder/Powder.h"
 #include "powder/PowderController.h"
 #include "powder/PowderSpaceSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "powder/Powder.h"
 #include "powder/PowderController.h"

@@ -1,5 +1,5 @@
-#include "engine/Engine.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
+#include "engine/runtime/Engine.h"
 #include "powder/PowderSpawnerCircle.h"
 #include "powder/PowderSpawnerSquare.h"
 

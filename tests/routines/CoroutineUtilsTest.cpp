@@ -1,7 +1,7 @@
 #include "routines/CoroutineUtils.h"
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
 #include "routines/RoutinesTypes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "routines/MultipleCoroutine.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "routines/CoroutineUtils.h"
 #include "routines/MultipleIEnumerator.h"
 

@@ -1,7 +1,7 @@
 #include "routines/TransformUtils.h"
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
 #include "routines/ComponentUtils.h"
 #include "routines/CoroutineUtils.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // Small scenes for physics tests: boxes, spheres and a behaviour that writes down every contact callback.
-#include "engine/BoxCollider.h"
-#include "engine/Collision.h"
-#include "engine/Engine.h"
-#include "engine/Rigidbody.h"
-#include "engine/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Engine.h"
 
 #include <algorithm>
 #include <string>

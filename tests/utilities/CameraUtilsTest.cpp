@@ -1,6 +1,6 @@
 #include "utilities/CameraUtils.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "utilities/CanvasUtils.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "utilities/ArgumentException.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "utilities/DebugUtils.h"
 
-#include "engine/Clock.h"
-#include "engine/DebugDraw.h"
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
+#include "engine/core/Clock.h"
+#include "engine/core/LogCapture.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

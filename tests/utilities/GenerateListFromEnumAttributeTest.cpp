@@ -1,6 +1,6 @@
 #include "utilities/GenerateListFromEnumAttribute.h"
 
-#include "engine/Canvas.h"
+#include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 

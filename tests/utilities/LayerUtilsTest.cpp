@@ -1,7 +1,7 @@
 #include "utilities/LayerUtils.h"
 
-#include "engine/Engine.h"
-#include "engine/LayerNames.h"
+#include "engine/core/LayerNames.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "utilities/LinqExtentions.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "utilities/NoFog.h"
 
-#include "engine/Camera.h"
-#include "engine/CameraSystem.h"
-#include "engine/Engine.h"
-#include "engine/RenderSettings.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

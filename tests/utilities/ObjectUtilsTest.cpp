@@ -1,6 +1,6 @@
 #include "utilities/ObjectUtils.h"
 
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "utilities/ObjectExtention.h"
 
 #include <gtest/gtest.h>

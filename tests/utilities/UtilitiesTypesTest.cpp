@@ -1,8 +1,8 @@
 #include "utilities/UtilitiesTypes.h"
 
-#include "engine/AssetDatabase.h"
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineTypes.h"
 #include "utilities/ButtonSpriteSwapper.h"
 #include "utilities/NoFog.h"
 #include "utilities/ScriptableEventInt.h"

@@ -1,6 +1,6 @@
 #include "utilities/pool/ObjectPool.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "utilities/GameObjectUtils.h"
 #include "utilities/StringExtension.h"
 

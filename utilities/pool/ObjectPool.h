@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneObject.h"
 #include "routines/CoroutineUtils.h"
 #include "utilities/StringUtils.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/CameraFit.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "utilities/pool/ObjectPool.h"
 
-#include "engine/Engine.h"
-#include "engine/LogCapture.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,700 @@
+#include "engine/assets/AssetDatabase.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace powder {
+
+using Json = nlohmann::json;
+
+namespace {
+
+/// Thrown inside the loader only; the public calls turn it into a `DataError`.
+struct LoadFailure {
+    std::string file;
+    std::string place;
+    std::string expected;
+};
+
+std::string Found(const Json& j) {
+    return std::string(", found ") + j.type_name();
+}
+
+} // namespace
+
+/// Builds the objects of one file and reads their fields. Objects are built first and fields read after, so
+/// a reference may name an object that comes later in the file.
+class DataFileLoader final : public FieldVisitor {
+public:
+    DataFileLoader(AssetDatabase& database, std::string file) : database(database), file(std::move(file)) {}
+
+    [[noreturn]] void Fail(const std::string& place, const std::string& expected) const {
+        throw LoadFailure{file, place, expected};
+    }
+
+    static Json Parse(const std::filesystem::path& fullPath, const std::string& file) {
+        std::ifstream in(fullPath, std::ios::binary);
+        if (!in) {
+            throw LoadFailure{file, "", "expected a readable file"};
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            return Json::parse(text.str());
+        } catch (const Json::parse_error& e) {
+            throw LoadFailure{file, "byte " + std::to_string(e.byte),
+                              "expected valid JSON (" + std::string(e.what()) + ")"};
+        }
+    }
+
+    void CheckHeader(const Json& root, const char* kind) const {
+        if (!root.is_object()) {
+            Fail("", "expected an object at the top" + Found(root));
+        }
+        auto format = root.find("format");
+        if (format == root.end() || !format->is_number_integer() ||
+            format->get<int>() != AssetDatabase::formatVersion) {
+            Fail("/format", "expected format version " + std::to_string(AssetDatabase::formatVersion));
+        }
+        auto k = root.find("kind");
+        if (k == root.end() || !k->is_string() || *k != kind) {
+            Fail("/kind", std::string("expected \"") + kind + "\"");
+        }
+    }
+
+    SceneObject& BuildObject(const Json& j, const std::string& place, Scene& scene, Transform* parent) {
+        if (!j.is_object()) {
+            Fail(place, "expected an object" + Found(j));
+        }
+        static const std::set<std::string> keys{
+            "id",       "name",  "active",          "layer",           "tag",        "position",
+            "rotation", "scale", "hideInHierarchy", "keepAcrossLoads", "components", "children"};
+        CheckKeys(j, place, keys);
+        SceneObject& object = scene.CreateObject(String(j, place, "name", "SceneObject"));
+        if (parent == nullptr) {
+            roots.push_back(&object);
+        }
+        built.push_back(&object);
+        if (parent != nullptr) {
+            object.GetTransform().SetParent(parent, false);
+        }
+        Remember(j, place, &object);
+        if (j.contains("layer")) {
+            const Json& layer = j["layer"];
+            if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31) {
+                Fail(place + "/layer", "expected a layer from 0 to 31");
+            }
+            object.SetLayer(layer.get<int>());
+        }
+        object.SetTag(String(j, place, "tag", "Untagged"));
+        object.hideInHierarchy = Bool(j, place, "hideInHierarchy", false);
+        object.keepAcrossLoads = Bool(j, place, "keepAcrossLoads", false);
+        Transform& t = object.GetTransform();
+        if (j.contains("position")) {
+            Vector3 v;
+            ReadValue(j["position"], place + "/position", v);
+            t.SetLocalPosition(v);
+        }
+        if (j.contains("rotation")) {
+            Quaternion q;
+            ReadValue(j["rotation"], place + "/rotation", q);
+            t.SetLocalRotation(q);
+        }
+        if (j.contains("scale")) {
+            Vector3 v;
+            ReadValue(j["scale"], place + "/scale", v);
+            t.SetLocalScale(v);
+        }
+        if (j.contains("components")) {
+            const Json& list = j["components"];
+            if (!list.is_array()) {
+                Fail(place + "/components", "expected an array" + Found(list));
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                BuildComponent(list[i], place + "/components/" + std::to_string(i), object);
+            }
+        }
+        if (j.contains("children")) {
+            const Json& list = j["children"];
+            if (!list.is_array()) {
+                Fail(place + "/children", "expected an array" + Found(list));
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                BuildObject(list[i], place + "/children/" + std::to_string(i), scene, &t);
+            }
+        }
+        // Set last: the children take the parent's state when they are linked.
+        object.SetActive(Bool(j, place, "active", true));
+        return object;
+    }
+
+    void BuildComponent(const Json& j, const std::string& place, SceneObject& object) {
+        if (!j.is_object()) {
+            Fail(place, "expected an object" + Found(j));
+        }
+        static const std::set<std::string> keys{"id", "type", "enabled", "fields"};
+        CheckKeys(j, place, keys);
+        auto type = j.find("type");
+        if (type == j.end() || !type->is_string()) {
+            Fail(place + "/type", "expected the name of a component type");
+        }
+        Component* component = object.AddComponent(type->get<std::string>());
+        if (component == nullptr) {
+            Fail(place + "/type", "expected a registered component type, found \"" + type->get<std::string>() + "\"");
+        }
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
+            behaviour->SetEnabled(Bool(j, place, "enabled", true));
+        }
+        Remember(j, place, component);
+        if (j.contains("fields")) {
+            pending.push_back(Pending{component, nullptr, &j["fields"], place + "/fields"});
+        }
+    }
+
+    /// Reads the fields of everything built so far.
+    void ReadPendingFields() {
+        for (const Pending& p : pending) {
+            if (p.component != nullptr) {
+                ReadFields(*p.fields, p.place, [&](FieldVisitor& v) { p.component->Fields(v); });
+            } else {
+                ReadFields(*p.fields, p.place, [&](FieldVisitor& v) { p.asset->Fields(v); });
+            }
+        }
+        pending.clear();
+    }
+
+    void QueueAssetFields(SettingsAsset& asset, const Json& fields, const std::string& place) {
+        pending.push_back(Pending{nullptr, &asset, &fields, place});
+    }
+
+    /// Undoes a failed load: the objects built go without a trace.
+    void DiscardBuilt() {
+        for (SceneObject* root : roots) {
+            database.Host().DestroyImmediate(*root);
+        }
+        roots.clear();
+        built.clear();
+    }
+
+    std::vector<SceneObject*> roots;
+
+    // --- FieldVisitor --------------------------------------------------------------------------------------
+
+    void Visit(const char* name, bool& v) override { Read(name, v); }
+    void Visit(const char* name, int& v) override { Read(name, v); }
+    void Visit(const char* name, float& v) override { Read(name, v); }
+    void Visit(const char* name, std::string& v) override { Read(name, v); }
+    void Visit(const char* name, Vector2& v) override { Read(name, v); }
+    void Visit(const char* name, Vector2Int& v) override { Read(name, v); }
+    void Visit(const char* name, Vector3& v) override { Read(name, v); }
+    void Visit(const char* name, Quaternion& v) override { Read(name, v); }
+    void Visit(const char* name, Color& v) override { Read(name, v); }
+    void Visit(const char* name, AnimationCurve& v) override { Read(name, v); }
+    void Visit(const char* name, Gradient& v) override { Read(name, v); }
+    void Visit(const char* name, EnumField& v) override {
+        if (const Json* j = Lookup(name)) {
+            if (!j->is_number_integer()) {
+                Fail(Place(name), "expected an integer (the enumeration's value)" + Found(*j));
+            }
+            v.Set(j->get<long long>());
+        }
+    }
+    void Visit(const char* name, RefField& v) override {
+        if (const Json* j = Lookup(name)) {
+            ReadRef(*j, Place(name), v);
+        }
+    }
+    void Visit(const char* name, ArrayField& v) override {
+        const Json* j = Lookup(name);
+        if (j == nullptr) {
+            return;
+        }
+        if (!j->is_array()) {
+            Fail(Place(name), "expected an array" + Found(*j));
+        }
+        const std::string place = Place(name);
+        Frame saved = frame;
+        v.Resize(j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            frame = Frame{nullptr, &(*j)[i], place + "/" + std::to_string(i), nullptr};
+            v.VisitElement(*this, i);
+        }
+        frame = saved;
+    }
+    void Visit(const char* name, StructField& v) override {
+        const Json* j = Lookup(name);
+        if (j == nullptr) {
+            return;
+        }
+        ReadFields(*j, Place(name), [&](FieldVisitor& visitor) { v.VisitFields(visitor); });
+    }
+
+private:
+    struct Pending {
+        Component* component;
+        SettingsAsset* asset;
+        const Json* fields;
+        std::string place;
+    };
+    /// Where the visitor reads: the fields of an object, or one array element (`element`).
+    struct Frame {
+        const Json* object = nullptr;
+        const Json* element = nullptr;
+        std::string place;
+        std::set<std::string>* seen = nullptr;
+    };
+
+    template <class Declare>
+    void ReadFields(const Json& fields, const std::string& place, Declare declare) {
+        if (!fields.is_object()) {
+            Fail(place, "expected an object of fields" + Found(fields));
+        }
+        std::set<std::string> seen;
+        Frame saved = frame;
+        frame = Frame{&fields, nullptr, place, &seen};
+        declare(*this);
+        frame = saved;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (!seen.contains(it.key())) {
+                Fail(place + "/" + it.key(), "expected a known field name");
+            }
+        }
+    }
+
+    const Json* Lookup(const char* name) {
+        if (name[0] == 0) {
+            return frame.element;
+        }
+        if (frame.object == nullptr) {
+            return nullptr;
+        }
+        auto it = frame.object->find(name);
+        if (it == frame.object->end()) {
+            return nullptr;
+        }
+        if (frame.seen != nullptr) {
+            frame.seen->insert(name);
+        }
+        return &*it;
+    }
+    std::string Place(const char* name) const { return name[0] == 0 ? frame.place : frame.place + "/" + name; }
+
+    template <class T>
+    void Read(const char* name, T& value) {
+        if (const Json* j = Lookup(name)) {
+            ReadValue(*j, Place(name), value);
+        }
+    }
+
+    float Number(const Json& j, const std::string& place) const {
+        if (!j.is_number()) {
+            Fail(place, "expected a number" + Found(j));
+        }
+        return j.get<float>();
+    }
+    void Numbers(const Json& j, const std::string& place, std::size_t minCount, std::size_t maxCount, float* out,
+                 const char* what) const {
+        if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+            Fail(place, std::string("expected ") + what + (j.is_array() ? "" : Found(j)));
+        }
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            out[i] = Number(j[i], place + "/" + std::to_string(i));
+        }
+    }
+
+    void ReadValue(const Json& j, const std::string& place, bool& v) const {
+        if (!j.is_boolean()) {
+            Fail(place, "expected true or false" + Found(j));
+        }
+        v = j.get<bool>();
+    }
+    void ReadValue(const Json& j, const std::string& place, int& v) const {
+        if (!j.is_number_integer()) {
+            Fail(place, "expected an integer" + Found(j));
+        }
+        v = j.get<int>();
+    }
+    void ReadValue(const Json& j, const std::string& place, float& v) const { v = Number(j, place); }
+    void ReadValue(const Json& j, const std::string& place, std::string& v) const {
+        if (!j.is_string()) {
+            Fail(place, "expected a string" + Found(j));
+        }
+        v = j.get<std::string>();
+    }
+    void ReadValue(const Json& j, const std::string& place, Vector2& v) const {
+        float n[2];
+        Numbers(j, place, 2, 2, n, "[x, y]");
+        v = Vector2(n[0], n[1]);
+    }
+    void ReadValue(const Json& j, const std::string& place, Vector2Int& v) const {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) {
+            Fail(place, "expected [x, y] of integers");
+        }
+        v = Vector2Int(j[0].get<int>(), j[1].get<int>());
+    }
+    void ReadValue(const Json& j, const std::string& place, Vector3& v) const {
+        float n[3];
+        Numbers(j, place, 3, 3, n, "[x, y, z]");
+        v = Vector3(n[0], n[1], n[2]);
+    }
+    void ReadValue(const Json& j, const std::string& place, Quaternion& v) const {
+        float n[4];
+        Numbers(j, place, 3, 4, n, "Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+        v = j.size() == 3 ? Quaternion::Euler(n[0], n[1], n[2]) : Quaternion(n[0], n[1], n[2], n[3]).normalized();
+    }
+    void ReadValue(const Json& j, const std::string& place, Color& v) const {
+        if (j.is_string()) {
+            const std::string s = j.get<std::string>();
+            const bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                             std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(c) != 0; });
+            if (!hex) {
+                Fail(place, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+            }
+            auto byte = [&s](std::size_t at) {
+                return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+            };
+            v = Color(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
+            return;
+        }
+        float n[4] = {0, 0, 0, 1};
+        Numbers(j, place, 3, 4, n, "a colour [r, g, b] or [r, g, b, a]");
+        v = Color(n[0], n[1], n[2], n[3]);
+    }
+    void ReadValue(const Json& j, const std::string& place, AnimationCurve& v) const {
+        if (!j.is_array()) {
+            Fail(place, "expected an array of keys [time, value] or [time, value, inTangent, outTangent]" + Found(j));
+        }
+        std::vector<Keyframe> keys;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            float n[4] = {0, 0, 0, 0};
+            const std::string at = place + "/" + std::to_string(i);
+            if (j[i].is_array() && j[i].size() == 3) {
+                Fail(at, "expected [time, value] or [time, value, inTangent, outTangent]");
+            }
+            Numbers(j[i], at, 2, 4, n, "[time, value] or [time, value, inTangent, outTangent]");
+            keys.push_back(Keyframe{n[0], n[1], n[2], n[3]});
+        }
+        v = AnimationCurve(std::move(keys));
+    }
+    void ReadValue(const Json& j, const std::string& place, Gradient& v) const {
+        if (!j.is_object()) {
+            Fail(place, "expected a gradient {\"mode\", \"colors\", \"alphas\"}" + Found(j));
+        }
+        CheckKeys(j, place, {"mode", "colors", "alphas"});
+        Gradient g;
+        if (j.contains("mode")) {
+            const Json& mode = j["mode"];
+            if (mode == "Blend") {
+                g.mode = Gradient::Mode::Blend;
+            } else if (mode == "Fixed") {
+                g.mode = Gradient::Mode::Fixed;
+            } else {
+                Fail(place + "/mode", "expected \"Blend\" or \"Fixed\"");
+            }
+        }
+        std::vector<GradientColorKey> colors;
+        std::vector<GradientAlphaKey> alphas;
+        if (j.contains("colors")) {
+            const Json& list = j["colors"];
+            if (!list.is_array()) {
+                Fail(place + "/colors", "expected an array of [time, r, g, b]");
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                float n[4];
+                Numbers(list[i], place + "/colors/" + std::to_string(i), 4, 4, n, "[time, r, g, b]");
+                colors.push_back(GradientColorKey{Color(n[1], n[2], n[3]), n[0]});
+            }
+        }
+        if (j.contains("alphas")) {
+            const Json& list = j["alphas"];
+            if (!list.is_array()) {
+                Fail(place + "/alphas", "expected an array of [time, alpha]");
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                float n[2];
+                Numbers(list[i], place + "/alphas/" + std::to_string(i), 2, 2, n, "[time, alpha]");
+                alphas.push_back(GradientAlphaKey{n[1], n[0]});
+            }
+        }
+        if (!colors.empty() || !alphas.empty()) {
+            if (colors.empty()) {
+                colors = g.colorKeys();
+            }
+            if (alphas.empty()) {
+                alphas = g.alphaKeys();
+            }
+            g.SetKeys(std::move(colors), std::move(alphas));
+        }
+        v = std::move(g);
+    }
+
+    void ReadRef(const Json& j, const std::string& place, RefField& ref) {
+        if (j.is_null()) {
+            ref.Set(nullptr);
+            return;
+        }
+        const std::string wanted = ComponentRegistry::NameOf(ref.TargetType());
+        if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
+            auto it = ids.find(j["ref"].get<std::string>());
+            if (it == ids.end()) {
+                Fail(place + "/ref", "expected the id of an object or component in this file, found \"" +
+                                         j["ref"].get<std::string>() + "\"");
+            }
+            Point(it->second, place, ref, wanted);
+            return;
+        }
+        if (j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
+            Object* target = LoadReferenced(j["asset"].get<std::string>(), place + "/asset");
+            Point(target, place, ref, wanted);
+            return;
+        }
+        Fail(place, "expected null, {\"ref\": id} or {\"asset\": path}" + Found(j));
+    }
+
+    void Point(Object* target, const std::string& place, RefField& ref, const std::string& wanted) const {
+        if (ref.Set(target)) {
+            return;
+        }
+        if (auto* object = dynamic_cast<SceneObject*>(target); object != nullptr && ref.SetFromSceneObject(*object)) {
+            return;
+        }
+        Fail(place, "expected a reference to " + wanted);
+    }
+
+    Object* LoadReferenced(const std::string& path, const std::string& place);
+
+    void Remember(const Json& j, const std::string& place, Object* object) {
+        auto id = j.find("id");
+        if (id == j.end()) {
+            return;
+        }
+        if (!id->is_string()) {
+            Fail(place + "/id", "expected a string" + Found(*id));
+        }
+        if (!ids.emplace(id->get<std::string>(), object).second) {
+            Fail(place + "/id",
+                 "expected an id not used before in this file, found \"" + id->get<std::string>() + "\"");
+        }
+    }
+
+    void CheckKeys(const Json& j, const std::string& place, const std::set<std::string>& keys) const {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!keys.contains(it.key())) {
+                Fail(place + "/" + it.key(), "expected one of the known keys");
+            }
+        }
+    }
+    std::string String(const Json& j, const std::string& place, const char* key, const char* fallback) const {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            return fallback;
+        }
+        if (!it->is_string()) {
+            Fail(place + "/" + key, "expected a string" + Found(*it));
+        }
+        return it->get<std::string>();
+    }
+    bool Bool(const Json& j, const std::string& place, const char* key, bool fallback) const {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            return fallback;
+        }
+        if (!it->is_boolean()) {
+            Fail(place + "/" + key, "expected true or false" + Found(*it));
+        }
+        return it->get<bool>();
+    }
+
+    AssetDatabase& database;
+    std::string file;
+    std::unordered_map<std::string, Object*> ids;
+    std::vector<SceneObject*> built;
+    std::vector<Pending> pending;
+    Frame frame;
+};
+
+namespace {
+
+/// Keeps asset paths inside the assets folder: relative, without "..".
+bool SafePath(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    const std::filesystem::path p(path);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+        return false;
+    }
+    return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+} // namespace
+
+AssetDatabase::AssetDatabase(SceneHost& engine, std::filesystem::path root) : engine(engine), root(std::move(root)) {}
+
+AssetDatabase::~AssetDatabase() = default;
+
+Object* DataFileLoader::LoadReferenced(const std::string& path, const std::string& place) {
+    if (!SafePath(path)) {
+        Fail(place, "expected a relative path inside the assets folder, found \"" + path + "\"");
+    }
+    if (std::find(database.loading.begin(), database.loading.end(), path) != database.loading.end()) {
+        Fail(place, "expected no cycle of files referring to each other, found \"" + path + "\"");
+    }
+    const Json root = Parse(database.root / path, path);
+    if (root.is_object() && root.value("kind", "") == "template") {
+        Result<SceneObject*> loaded = database.LoadTemplate(path);
+        if (!loaded) {
+            const DataError& e = loaded.Error();
+            throw LoadFailure{e.file, e.place, e.expected};
+        }
+        return loaded.Value();
+    }
+    Result<SettingsAsset*> loaded = database.LoadAsset(path);
+    if (!loaded) {
+        const DataError& e = loaded.Error();
+        throw LoadFailure{e.file, e.place, e.expected};
+    }
+    return loaded.Value();
+}
+
+void AssetDatabase::Rollback(const std::vector<std::string>& added) {
+    for (const std::string& path : added) {
+        auto it = files.find(path);
+        if (it != files.end() && it->second.templateRoot != nullptr) {
+            engine.DestroyImmediate(*it->second.templateRoot);
+        }
+        files.erase(path);
+    }
+}
+
+template <class T, class Build>
+Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::filesystem::path& outside) {
+    if (outside.empty() && !SafePath(path)) {
+        return DataError{path, "", "expected a relative path inside the assets folder"};
+    }
+    // The outermost load owns the list of what the whole load adds, so that a failure anywhere takes all of it back.
+    std::vector<std::string> added;
+    const bool top = transaction == nullptr;
+    if (top) {
+        transaction = &added;
+    }
+    loading.push_back(path);
+    DataFileLoader loader(*this, path);
+    try {
+        T value = build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path));
+        loading.pop_back();
+        if (top) {
+            transaction = nullptr;
+        }
+        return value;
+    } catch (const LoadFailure& failure) {
+        loader.DiscardBuilt();
+        loading.pop_back();
+        if (!top) {
+            throw;
+        }
+        Rollback(added);
+        transaction = nullptr;
+        return DataError{failure.file, failure.place, failure.expected};
+    }
+}
+
+Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& path) {
+    if (auto it = files.find(path); it != files.end() && it->second.templateRoot != nullptr) {
+        return it->second.templateRoot;
+    }
+    return Load<SceneObject*>(path, [&](DataFileLoader& loader, const Json& root) {
+        loader.CheckHeader(root, "template");
+        if (!root.contains("root")) {
+            loader.Fail("/root", "expected the template's root object");
+        }
+        SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
+        loader.ReadPendingFields();
+        files[path].templateRoot = &object;
+        transaction->push_back(path);
+        return &object;
+    });
+}
+
+Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path& file) {
+    // Kept under a key no relative asset path can take, so it never stands for a bundled file.
+    const std::string key = "file:" + std::filesystem::absolute(file).lexically_normal().string();
+    if (auto it = files.find(key); it != files.end() && it->second.templateRoot != nullptr) {
+        return it->second.templateRoot;
+    }
+    Result<SceneObject*> loaded = Load<SceneObject*>(
+        file.string(),
+        [&](DataFileLoader& loader, const Json& root) {
+            loader.CheckHeader(root, "template");
+            if (!root.contains("root")) {
+                loader.Fail("/root", "expected the template's root object");
+            }
+            SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
+            loader.ReadPendingFields();
+            files[key].templateRoot = &object;
+            transaction->push_back(key);
+            return &object;
+        },
+        file);
+    return loaded;
+}
+
+Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
+    if (auto it = files.find(path); it != files.end() && it->second.asset) {
+        return it->second.asset.get();
+    }
+    return Load<SettingsAsset*>(path, [&](DataFileLoader& loader, const Json& root) {
+        loader.CheckHeader(root, "asset");
+        auto type = root.find("type");
+        if (type == root.end() || !type->is_string()) {
+            loader.Fail("/type", "expected the name of a settings asset type");
+        }
+        ComponentRegistry::AssetFactory factory = ComponentRegistry::FindAsset(type->get<std::string>());
+        if (factory == nullptr) {
+            loader.Fail("/type",
+                        "expected a registered settings asset type, found \"" + type->get<std::string>() + "\"");
+        }
+        std::unique_ptr<SettingsAsset> asset = factory();
+        asset->SetName(std::filesystem::path(path).stem().string());
+        static const Json empty = Json::object();
+        loader.QueueAssetFields(*asset, root.contains("fields") ? root["fields"] : empty, "/fields");
+        loader.ReadPendingFields();
+        SettingsAsset* raw = asset.get();
+        files[path].asset = std::move(asset);
+        transaction->push_back(path);
+        return raw;
+    });
+}
+
+Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& path) {
+    // Built in a held scene first: only a whole, valid file reaches the running one.
+    Scene staging(false);
+    Result<std::vector<SceneObject*>> built =
+        Load<std::vector<SceneObject*>>(path, [&](DataFileLoader& loader, const Json& root) {
+            loader.CheckHeader(root, "scene");
+            auto objects = root.find("objects");
+            if (objects == root.end() || !objects->is_array()) {
+                loader.Fail("/objects", "expected an array of objects");
+            }
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                loader.BuildObject((*objects)[i], "/objects/" + std::to_string(i), staging, nullptr);
+            }
+            loader.ReadPendingFields();
+            return loader.roots;
+        });
+    if (!built) {
+        return built.Error();
+    }
+    return engine.InstantiateTrees(std::vector<const SceneObject*>(built->begin(), built->end()));
+}
+
+} // namespace powder

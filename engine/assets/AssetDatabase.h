@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/DataError.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/SettingsAsset.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace powder {
+
+class SceneHost;
+
+/// Loads the JSON data files under one assets folder (format in docs/data-files.md): templates, settings
+/// assets and scenes. Each file loads once; a file that fails to load leaves everything already loaded as it
+/// was. Paths are relative to the folder and may not leave it.
+class AssetDatabase {
+public:
+    AssetDatabase(SceneHost& engine, std::filesystem::path root);
+
+    /// The frame loop whose scenes the loaded objects go into.
+    SceneHost& Host() { return engine; }
+    ~AssetDatabase();
+
+    const std::filesystem::path& Root() const { return root; }
+
+    /// The root object of a template file, held in the engine's template scene.
+    Result<SceneObject*> LoadTemplate(const std::string& path);
+    /// A template file anywhere on disk (a level not among the bundled ones); the assets it refers to are
+    /// still read from the assets folder. Errors name the file as given.
+    Result<SceneObject*> LoadTemplateFile(const std::filesystem::path& file);
+    Result<SettingsAsset*> LoadAsset(const std::string& path);
+    template <class T>
+    Result<T*> LoadAsset(const std::string& path);
+    /// Adds a scene file's objects to the running scene; their creation hooks run once all of them exist.
+    Result<std::vector<SceneObject*>> LoadScene(const std::string& path);
+
+    /// The version this code reads and writes.
+    static constexpr int formatVersion = 1;
+
+private:
+    friend class DataFileLoader;
+
+    struct Loaded {
+        SceneObject* templateRoot = nullptr;
+        std::unique_ptr<SettingsAsset> asset;
+    };
+
+    /// Takes out what a failed load added.
+    void Rollback(const std::vector<std::string>& added);
+    /// Parses the file and builds from it; a failure leaves nothing of the load behind.
+    template <class T, class Build>
+    Result<T> Load(const std::string& path, Build build, const std::filesystem::path& outside = {});
+
+    SceneHost& engine;
+    std::filesystem::path root;
+    std::map<std::string, Loaded> files;
+    /// Files being loaded, to catch a file that refers to itself through others.
+    std::vector<std::string> loading;
+    /// What the load under way has added, while one is.
+    std::vector<std::string>* transaction = nullptr;
+};
+
+template <class T>
+Result<T*> AssetDatabase::LoadAsset(const std::string& path) {
+    Result<SettingsAsset*> loaded = LoadAsset(path);
+    if (!loaded) {
+        return loaded.Error();
+    }
+    T* typed = dynamic_cast<T*>(loaded.Value());
+    if (typed == nullptr) {
+        return DataError{path, "/type", "expected an asset of another type"};
+    }
+    return typed;
+}
+
+} // namespace powder

@@ -1,0 +1,415 @@
+#include "engine/assets/SettingsStore.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace powder {
+namespace {
+
+using nlohmann::json;
+
+// Same type as SettingsStore's private one; spelled out so the file helpers below can build it.
+using StoredValue = std::variant<int, float, std::string>;
+using StoredValues = std::map<std::string, StoredValue, std::less<>>;
+
+constexpr int fileFormat = 1;
+
+// JSON has no NaN or infinity, so those floats are written as these strings.
+constexpr std::string_view nanText = "nan";
+constexpr std::string_view infinityText = "inf";
+constexpr std::string_view negativeInfinityText = "-inf";
+
+struct Problem {
+    std::string place;
+    std::string expected;
+};
+
+std::string Quoted(const std::filesystem::path& path) {
+    // Appended piece by piece: GCC 12 gives a false -Wrestrict for "\"" + text + "\"" at -O2.
+    std::string text = "\"";
+    text += path.string();
+    text += '"';
+    return text;
+}
+
+// Cut so a huge value in the wrong place does not flood the log line.
+std::string Shortened(const json& value) {
+    constexpr std::size_t limit = 40;
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > limit) {
+        text.resize(limit);
+        text += "...";
+    }
+    return text;
+}
+
+std::string Describe(const json& value) {
+    switch (value.type()) {
+    case json::value_t::object:
+        return "an object with " + std::to_string(value.size()) + (value.size() == 1 ? " member" : " members");
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::string:
+        return "the string " + Shortened(value);
+    case json::value_t::null:
+        return "null";
+    default:
+        return "the " + std::string(value.type_name()) + " " + Shortened(value);
+    }
+}
+
+std::optional<Problem> ReadInt(const json& value, const json::json_pointer& where, StoredValue& out) {
+    if (!value.is_number_integer()) {
+        return Problem{where.to_string(), "expected an integer, found " + Describe(value)};
+    }
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= INT_MAX
+                          : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+    if (!fits) {
+        return Problem{where.to_string(), "expected an integer from " + std::to_string(INT_MIN) + " to " +
+                                              std::to_string(INT_MAX) + ", found " + Describe(value)};
+    }
+    out = static_cast<int>(value.get<std::int64_t>());
+    return std::nullopt;
+}
+
+std::optional<Problem> ReadFloat(const json& value, const json::json_pointer& where, StoredValue& out) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == nanText) {
+            out = std::nanf("");
+            return std::nullopt;
+        }
+        if (text == infinityText || text == negativeInfinityText) {
+            out = text == infinityText ? HUGE_VALF : -HUGE_VALF;
+            return std::nullopt;
+        }
+    }
+    if (!value.is_number()) {
+        return Problem{where.to_string(), "expected a number or \"nan\", \"inf\", \"-inf\", found " + Describe(value)};
+    }
+    const double number = value.get<double>();
+    if (std::fabs(number) > FLT_MAX) {
+        return Problem{where.to_string(), "expected a number within float range, found " + Describe(value)};
+    }
+    out = static_cast<float>(number);
+    return std::nullopt;
+}
+
+std::optional<Problem> ReadEntry(const json& entry, const json::json_pointer& where, StoredValue& out) {
+    if (!entry.is_object() || entry.size() != 1) {
+        return Problem{where.to_string(),
+                       "expected an object with one member \"int\", \"float\" or \"string\", found " + Describe(entry)};
+    }
+    const auto member = entry.begin();
+    if (member.key() == "int") {
+        return ReadInt(member.value(), where / "int", out);
+    }
+    if (member.key() == "float") {
+        return ReadFloat(member.value(), where / "float", out);
+    }
+    if (member.key() == "string") {
+        if (!member.value().is_string()) {
+            return Problem{(where / "string").to_string(), "expected a string, found " + Describe(member.value())};
+        }
+        out = member.value().get<std::string>();
+        return std::nullopt;
+    }
+    return Problem{where.to_string(), "expected a member \"int\", \"float\" or \"string\", found a member named " +
+                                          Shortened(json(member.key()))};
+}
+
+std::optional<Problem> ReadDocument(const json& root, StoredValues& out) {
+    if (!root.is_object()) {
+        return Problem{"the document root", "expected an object, found " + Describe(root)};
+    }
+    const auto format = root.find("format");
+    if (format == root.end()) {
+        return Problem{"/format", "expected the number " + std::to_string(fileFormat) + ", found nothing"};
+    }
+    if (!format->is_number_integer() || *format != fileFormat) {
+        return Problem{"/format", "expected the number " + std::to_string(fileFormat) + ", found " + Describe(*format)};
+    }
+    const auto entries = root.find("values");
+    if (entries == root.end()) {
+        return Problem{"/values", "expected an object, found nothing"};
+    }
+    if (!entries->is_object()) {
+        return Problem{"/values", "expected an object, found " + Describe(*entries)};
+    }
+    const json::json_pointer valuesPointer("/values");
+    for (auto entry = entries->begin(); entry != entries->end(); ++entry) {
+        StoredValue value;
+        if (auto problem = ReadEntry(entry.value(), valuesPointer / entry.key(), value)) {
+            return problem;
+        }
+        out.emplace(entry.key(), std::move(value));
+    }
+    return std::nullopt;
+}
+
+json ToJson(const StoredValue& value) {
+    if (const int* number = std::get_if<int>(&value)) {
+        return json{{"int", *number}};
+    }
+    if (const float* number = std::get_if<float>(&value)) {
+        if (std::isnan(*number)) {
+            return json{{"float", nanText}};
+        }
+        if (std::isinf(*number)) {
+            return json{{"float", *number > 0 ? infinityText : negativeInfinityText}};
+        }
+        return json{{"float", static_cast<double>(*number)}};
+    }
+    return json{{"string", std::get<std::string>(value)}};
+}
+
+/// The first of "<path>.corrupt", "<path>.corrupt.1", ... that does not exist yet.
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+    std::filesystem::path candidate = path;
+    candidate += ".corrupt";
+    for (int n = 1;; ++n) {
+        // symlink_status, so a dangling link counts as taken; on an error the rename reports it.
+        std::error_code error;
+        const auto type = std::filesystem::symlink_status(candidate, error).type();
+        if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none) {
+            return candidate;
+        }
+        candidate = path;
+        candidate += ".corrupt." + std::to_string(n);
+    }
+}
+
+std::string ErrnoText() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+bool WriteAll(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+/// Writes text to a new file at path and syncs it to disk; on failure returns the reason and removes the file if
+/// this call created it.
+std::optional<std::string> WriteSynced(const std::filesystem::path& path, std::string_view text) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        return "cannot create " + Quoted(path) + ": " + ErrnoText();
+    }
+    std::optional<std::string> failure;
+    if (!WriteAll(descriptor, text)) {
+        failure = "cannot write " + Quoted(path) + ": " + ErrnoText();
+    } else if (::fsync(descriptor) != 0) {
+        failure = "cannot flush " + Quoted(path) + ": " + ErrnoText();
+    }
+    if (::close(descriptor) != 0 && !failure) {
+        failure = "cannot close " + Quoted(path) + ": " + ErrnoText();
+    }
+    if (failure) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    return failure;
+}
+
+/// Best effort: makes a rename inside folder survive a power loss.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path path) : path(std::move(path)) {}
+
+SettingsStore& SettingsStore::Instance() {
+    static SettingsStore instance = [] {
+        SettingsStore store(DefaultPath());
+        store.Load();
+        return store;
+    }();
+    return instance;
+}
+
+std::filesystem::path SettingsStore::DefaultPath() {
+    if (std::string overridePath = Variable("POWDER_SETTINGS_PATH"); !overridePath.empty()) {
+        return overridePath;
+    }
+    // Relative XDG_DATA_HOME values are invalid and to be ignored.
+    if (std::filesystem::path dataHome = Variable("XDG_DATA_HOME"); dataHome.is_absolute()) {
+        return dataHome / "powder" / "settings.json";
+    }
+    if (std::filesystem::path home = Variable("HOME"); !home.empty()) {
+        return home / ".local" / "share" / "powder" / "settings.json";
+    }
+    return "./powder-settings.json";
+}
+
+template <typename T>
+T SettingsStore::Get(std::string_view key, T defaultValue) const {
+    const auto found = values.find(key);
+    if (found == values.end()) {
+        return defaultValue;
+    }
+    const T* stored = std::get_if<T>(&found->second);
+    return stored ? *stored : defaultValue;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    values.insert_or_assign(std::string(key), value);
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    return Get<int>(key, defaultValue);
+}
+
+void SettingsStore::SetFloat(std::string_view key, float value) {
+    values.insert_or_assign(std::string(key), value);
+}
+
+float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
+    return Get<float>(key, defaultValue);
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    values.insert_or_assign(std::string(key), std::string(value));
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    return Get<std::string>(key, std::string(defaultValue));
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    if (const auto found = values.find(key); found != values.end()) {
+        values.erase(found);
+    }
+}
+
+void SettingsStore::DeleteAll() {
+    values.clear();
+}
+
+bool SettingsStore::Save() const {
+    json entries = json::object();
+    for (const auto& [key, value] : values) {
+        entries[key] = ToJson(value);
+    }
+    const json document{{"format", fileFormat}, {"values", std::move(entries)}};
+    // Invalid UTF-8 in keys or strings becomes U+FFFD rather than losing every setting.
+    const std::string text = document.dump(4, ' ', false, json::error_handler_t::replace) + "\n";
+
+    const auto fail = [this](const std::string& reason) {
+        Log::Error("Cannot save settings to " + Quoted(path) + ": " + reason);
+        return false;
+    };
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code error;
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return fail("cannot create folder " + Quoted(folder) + ": " + error.message());
+        }
+    }
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    if (auto failure = WriteSynced(temporary, text)) {
+        return fail(*failure);
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return fail("cannot replace it with " + Quoted(temporary) + ": " + error.message());
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+void SettingsStore::Load() {
+    values.clear();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return;
+    }
+    if (error || !std::filesystem::is_regular_file(status)) {
+        Log::Error("Cannot read settings file " + Quoted(path) + ": " +
+                   (error ? error.message() : std::string("not a regular file")) + "; starting with empty settings.");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in.is_open()) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in.is_open() || in.bad()) {
+        Log::Error("Cannot read settings file " + Quoted(path) + "; starting with empty settings.");
+        return;
+    }
+    in.close();
+
+    std::optional<Problem> problem;
+    StoredValues loaded;
+    try {
+        problem = ReadDocument(json::parse(text), loaded);
+    } catch (const json::parse_error& parseError) {
+        std::string what = parseError.what();
+        // Drop the library's "[json.exception.parse_error.N] " prefix; the rest says what was expected.
+        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) {
+            what.erase(0, end + 2);
+        }
+        problem = Problem{"byte " + std::to_string(parseError.byte), "expected valid JSON (" + what + ")"};
+    }
+    if (!problem) {
+        values = std::move(loaded);
+        return;
+    }
+
+    const std::filesystem::path aside = AsideName(path);
+    std::filesystem::rename(path, aside, error);
+    const std::string kept =
+        error ? "It could not be moved aside (" + error.message() + ")" : "It was moved to " + Quoted(aside);
+    Log::Error("Settings file " + Quoted(path) + " is invalid at " + problem->place + ": " + problem->expected + ". " +
+               kept + "; starting with empty settings.");
+}
+
+void SettingsStore::SetPath(std::filesystem::path newPath) {
+    path = std::move(newPath);
+}
+
+} // namespace powder

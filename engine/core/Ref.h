@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace powder {
+
+/// Untyped weak handle: a slot and the generation it was taken at.
+class RefBase {
+public:
+    RefBase() = default;
+    explicit RefBase(const Object* object)
+        : slot(object != nullptr ? object->slot : 0), generation(object != nullptr ? object->generation : 0) {}
+
+    Object* GetObject() const { return internal::ObjectTable::Resolve(slot, generation); }
+    /// True when the handle was ever given an object, even one destroyed since.
+    bool IsSet() const { return slot != 0; }
+    explicit operator bool() const { return GetObject() != nullptr; }
+
+    friend bool operator==(const RefBase& a, const RefBase& b) {
+        return a.slot == b.slot && a.generation == b.generation;
+    }
+
+private:
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+};
+
+/// Weak handle to an engine object: tests false once the object is destroyed.
+template <class T>
+class Ref : public RefBase {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const T* object) : RefBase(object) {}
+
+    T* Get() const { return static_cast<T*>(GetObject()); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+
+    template <class U>
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : RefBase(other) {}
+};
+
+} // namespace powder

@@ -1,0 +1,590 @@
+#include "engine/runtime/Engine.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetsLocation.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/ComponentRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace powder {
+
+Engine::Engine() {
+    scene.host = this;
+    templates.host = this;
+    // Colliders and bodies of the running scene find their world here; it is made when the first one asks.
+    scene.OfferService<PhysicsWorld>([this] { return &Physics(); });
+    // The engine's own component types are always there for data files.
+    RegisterEngineTypes();
+}
+
+Engine::~Engine() {
+    // Shutting down runs the disable and destroy hooks of what is still in the scene.
+    while (Transform* root = *scene.Roots().begin()) {
+        DestroyObjectNow(root->GetSceneObject());
+    }
+    assets.reset();
+    graveyard.clear();
+}
+
+bool Engine::HooksRun(const SceneObject& object) const {
+    return object.GetScene().IsRunning() && constructing == 0 && !object.IsDestroying();
+}
+
+void Engine::Awaken(Behaviour& behaviour) {
+    behaviour.awoken = true;
+    behaviour.Awake();
+    if (behaviour.enabled && !behaviour.IsDestroying() && behaviour.GetSceneObject().ActiveInHierarchy() &&
+        !behaviour.live) {
+        Enable(behaviour);
+    }
+}
+
+void Engine::Enable(Behaviour& behaviour) {
+    behaviour.live = true;
+    if ((behaviour.hooks & Behaviour::HookContact) != 0) {
+        ++behaviour.GetSceneObject().contactListeners;
+        ++internal::contactListenerStamp;
+    }
+    if (behaviour.started) {
+        AddToHookLists(behaviour);
+    } else if (!behaviour.startQueued) {
+        behaviour.startQueued = true;
+        startQueue.emplace_back(&behaviour);
+    }
+    behaviour.OnEnable();
+}
+
+void Engine::Disable(Behaviour& behaviour) {
+    behaviour.live = false;
+    if ((behaviour.hooks & Behaviour::HookContact) != 0) {
+        --behaviour.GetSceneObject().contactListeners;
+        ++internal::contactListenerStamp;
+    }
+    RemoveFromHookLists(behaviour);
+    behaviour.OnDisable();
+}
+
+void Engine::AddToHookLists(Behaviour& b) {
+    auto add = [&b](std::vector<Behaviour*>& list, std::int32_t& index, std::uint8_t bit) {
+        if ((b.hooks & bit) != 0 && index < 0) {
+            index = static_cast<std::int32_t>(list.size());
+            list.push_back(&b);
+        }
+    };
+    add(updateList, b.updateIndex, Behaviour::HookUpdate);
+    add(fixedList, b.fixedIndex, Behaviour::HookFixedUpdate);
+    add(lateList, b.lateIndex, Behaviour::HookLateUpdate);
+}
+
+void Engine::RemoveFromHookLists(Behaviour& b) {
+    // Leave a hole; the lists are compacted at the end of the frame, so a walk in progress is never disturbed.
+    auto remove = [](std::vector<Behaviour*>& list, std::int32_t& index) {
+        if (index >= 0) {
+            list[static_cast<std::size_t>(index)] = nullptr;
+            index = -1;
+        }
+    };
+    remove(updateList, b.updateIndex);
+    remove(fixedList, b.fixedIndex);
+    remove(lateList, b.lateIndex);
+}
+
+void Engine::CompactHookLists() {
+    auto compact = [](std::vector<Behaviour*>& list, std::int32_t Behaviour::*index) {
+        std::size_t out = 0;
+        for (Behaviour* b : list) {
+            if (b != nullptr) {
+                b->*index = static_cast<std::int32_t>(out);
+                list[out++] = b;
+            }
+        }
+        list.resize(out);
+    };
+    compact(updateList, &Behaviour::updateIndex);
+    compact(fixedList, &Behaviour::fixedIndex);
+    compact(lateList, &Behaviour::lateIndex);
+}
+
+void Engine::RunStarts() {
+    // Starts may enable more behaviours; those start in this pass too.
+    for (std::size_t i = 0; i < startQueue.size(); ++i) {
+        Behaviour* b = startQueue[i].Get();
+        if (b == nullptr) {
+            continue;
+        }
+        b->startQueued = false;
+        if (!b->live || b->IsDestroying() || b->started) {
+            continue;
+        }
+        b->started = true;
+        b->Start();
+        if (b->live && !b->IsDestroying()) {
+            AddToHookLists(*b);
+        }
+    }
+    startQueue.clear();
+}
+
+template <Engine::Hook H>
+void Engine::Walk() {
+    std::vector<Behaviour*>& list = H == Hook::Update ? updateList : H == Hook::FixedUpdate ? fixedList : lateList;
+    // Behaviours added during the walk wait for the next one.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = list[i];
+        if (b == nullptr) {
+            continue;
+        }
+        if constexpr (H == Hook::Update) {
+            b->Update();
+        } else if constexpr (H == Hook::FixedUpdate) {
+            b->FixedUpdate();
+        } else {
+            b->LateUpdate();
+        }
+    }
+}
+
+void Engine::RunFrame(float dt) {
+    inFrame = true;
+    ++frameCount;
+    unscaledDeltaTime = dt;
+    unscaledTime += dt;
+    deltaTime = dt * timeScale;
+    scheduler.BeginFrame();
+    scheduler.SetClock(time, frameCount);
+
+    RunStarts();
+
+    accumulator += deltaTime;
+    int steps = 0;
+    while (accumulator >= fixedDeltaTime && fixedDeltaTime > 0) {
+        if (steps == maxFixedStepsPerFrame) {
+            // Too far behind: drop the backlog rather than spiral.
+            accumulator = std::fmod(accumulator, static_cast<double>(fixedDeltaTime));
+            break;
+        }
+        ++steps;
+        accumulator -= fixedDeltaTime;
+        fixedTime += fixedDeltaTime;
+        inFixedStep = true;
+        scheduler.SetClock(fixedTime, frameCount);
+        Walk<Hook::FixedUpdate>();
+        // By index: a system may be made on first use while the others run.
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->FixedStep(fixedDeltaTime);
+        }
+        scheduler.ResumeFixedStep();
+        inFixedStep = false;
+    }
+
+    time += deltaTime;
+    scheduler.SetClock(time, frameCount);
+    input.Sample();
+    // By index: a system may be made on first use while the others run.
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->BeginUpdate();
+    }
+    Walk<Hook::Update>();
+    scheduler.ResumeFrame();
+    Walk<Hook::LateUpdate>();
+
+    // By index: a system may be made on first use while the others run.
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->Render();
+    }
+    scheduler.ResumeEndOfFrame();
+    ProcessDestroys();
+    CompactHookLists();
+    graveyard.clear();
+    inFrame = false;
+}
+
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(systems, &system);
+}
+
+AssetDatabase& Engine::Assets() {
+    if (!assets) {
+        assets = std::make_unique<AssetDatabase>(*this, FindAssetsRoot().value_or(std::filesystem::path()));
+    }
+    return *assets;
+}
+
+PhysicsWorld& Engine::Physics() {
+    if (!physics) {
+        physics = std::make_unique<PhysicsWorld>();
+        AddSystem(*physics);
+        // The project's own set-up, when the assets folder has one.
+        std::error_code error;
+        if (std::filesystem::exists(Assets().Root() / PhysicsSettings::path, error)) {
+            auto loaded = Assets().LoadAsset<PhysicsSettings>(PhysicsSettings::path);
+            if (loaded) {
+                physics->Apply(*loaded.Value());
+            } else {
+                Log::Error("Physics settings not applied: " + loaded.Error().Message());
+            }
+        }
+    }
+    return *physics;
+}
+
+void Engine::SetAssetsRoot(const std::filesystem::path& root) {
+    assets = std::make_unique<AssetDatabase>(*this, root);
+}
+
+// --- Destruction -----------------------------------------------------------------------------------------------
+
+void Engine::Destroy(Object& object) {
+    if (object.destroying) {
+        return;
+    }
+    object.destroying = true;
+    pendingDestroy.emplace_back(&object);
+}
+
+void Engine::DestroyImmediate(Object& object) {
+    if (auto* sceneObject = dynamic_cast<SceneObject*>(&object)) {
+        DestroyObjectNow(*sceneObject);
+    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+        DestroyComponentNow(*component);
+    }
+    if (!inFrame) {
+        graveyard.clear();
+    }
+}
+
+void Engine::ProcessDestroys() {
+    // Destroy hooks may ask for more destruction; it happens in this pass.
+    for (std::size_t i = 0; i < pendingDestroy.size(); ++i) {
+        Object* object = pendingDestroy[i].GetObject();
+        if (object == nullptr) {
+            continue;
+        }
+        if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+            DestroyObjectNow(*sceneObject);
+        } else if (auto* component = dynamic_cast<Component*>(object)) {
+            DestroyComponentNow(*component);
+        }
+    }
+    pendingDestroy.clear();
+}
+
+void Engine::Bury(std::unique_ptr<Object> object) {
+    graveyard.push_back(std::move(object));
+}
+
+namespace {
+
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.GetTransform().Children()) {
+        CollectSubtree(child->GetSceneObject(), out);
+    }
+}
+
+} // namespace
+
+void Engine::DestroyObjectNow(SceneObject& object) {
+    if (object.slot == 0) {
+        return;
+    }
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    const bool hooks = object.GetScene().IsRunning();
+    for (SceneObject* o : subtree) {
+        o->destroying = true;
+    }
+    if (hooks) {
+        for (SceneObject* o : subtree) {
+            for (std::size_t i = 0; i < o->components.size(); ++i) {
+                auto* b = dynamic_cast<Behaviour*>(o->components[i].get());
+                if (b == nullptr) {
+                    continue;
+                }
+                if (b->live) {
+                    Disable(*b);
+                }
+                if (b->awoken) {
+                    b->awoken = false;
+                    b->OnDestroy();
+                }
+                scheduler.StopAll(*b);
+            }
+        }
+    }
+    // Hooks may have re-parented or destroyed parts of the subtree; collect again before taking it apart.
+    subtree.clear();
+    CollectSubtree(object, subtree);
+    object.transform.Unlink();
+    Scene& owner = object.GetScene();
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                RemoveFromHookLists(*b);
+                scheduler.StopAll(*b);
+            }
+            c->Invalidate();
+        }
+        o->transform.Invalidate();
+        o->Invalidate();
+        Bury(owner.Remove(*o));
+    }
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+    if (component.slot == 0) {
+        return;
+    }
+    if (dynamic_cast<Transform*>(&component) != nullptr) {
+        // A transform goes with its object only.
+        DestroyObjectNow(component.GetSceneObject());
+        return;
+    }
+    component.destroying = true;
+    SceneObject& object = component.GetSceneObject();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (object.GetScene().IsRunning()) {
+            if (b->live) {
+                Disable(*b);
+            }
+            if (b->awoken) {
+                b->awoken = false;
+                b->OnDestroy();
+            }
+        }
+        RemoveFromHookLists(*b);
+        scheduler.StopAll(*b);
+    }
+    component.Invalidate();
+    auto it = std::find_if(object.components.begin(), object.components.end(),
+                           [&component](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    if (it != object.components.end()) {
+        Bury(std::move(*it));
+        object.components.erase(it);
+    }
+}
+
+void Engine::RaiseApplicationPause(bool paused) {
+    // Handles, so that a handler destroying another behaviour (or adding one) cannot leave the walk dangling.
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* behaviour : scene.FindObjectsOfType<Behaviour>()) {
+        receivers.emplace_back(behaviour);
+    }
+    for (const Ref<Behaviour>& receiver : receivers) {
+        if (Behaviour* behaviour = receiver.Get(); behaviour != nullptr && behaviour->IsActiveAndEnabled()) {
+            behaviour->OnApplicationPause(paused);
+        }
+    }
+}
+
+void Engine::UnloadScene() {
+    std::vector<SceneObject*> roots;
+    for (Transform* root : scene.Roots()) {
+        if (!root->GetSceneObject().keepAcrossLoads) {
+            roots.push_back(&root->GetSceneObject());
+        }
+    }
+    for (SceneObject* root : roots) {
+        DestroyObjectNow(*root);
+    }
+    if (!inFrame) {
+        graveyard.clear();
+    }
+}
+
+// --- Copying templates -----------------------------------------------------------------------------------------
+
+namespace {
+
+/// Records the address and copier of each field in declaration order.
+class FieldCollector final : public FieldVisitor {
+public:
+    struct Record {
+        void* address;
+        FieldCopier copy;
+    };
+    std::vector<Record> records;
+
+    template <class T>
+    void Add(T& value) {
+        records.push_back(Record{&value, &CopyFieldValue<T>});
+    }
+    void Visit(const char*, bool& v) override { Add(v); }
+    void Visit(const char*, int& v) override { Add(v); }
+    void Visit(const char*, float& v) override { Add(v); }
+    void Visit(const char*, std::string& v) override { Add(v); }
+    void Visit(const char*, Vector2& v) override { Add(v); }
+    void Visit(const char*, Vector2Int& v) override { Add(v); }
+    void Visit(const char*, Vector3& v) override { Add(v); }
+    void Visit(const char*, Quaternion& v) override { Add(v); }
+    void Visit(const char*, Color& v) override { Add(v); }
+    void Visit(const char*, AnimationCurve& v) override { Add(v); }
+    void Visit(const char*, Gradient& v) override { Add(v); }
+    void Visit(const char*, RefField& v) override { records.push_back(Record{v.Address(), v.Copier()}); }
+    void Visit(const char*, ArrayField& v) override { records.push_back(Record{v.Address(), v.Copier()}); }
+    void Visit(const char*, StructField& v) override { records.push_back(Record{v.Address(), v.Copier()}); }
+    void Visit(const char*, EnumField& v) override { records.push_back(Record{v.Address(), v.Copier()}); }
+};
+
+/// Points every handle that names an object of the copied tree at that object's copy.
+class RefRemapper final : public FieldVisitor {
+public:
+    explicit RefRemapper(const std::unordered_map<const Object*, Object*>& copies) : copies(copies) {}
+    void Visit(const char*, bool&) override {}
+    void Visit(const char*, int&) override {}
+    void Visit(const char*, float&) override {}
+    void Visit(const char*, std::string&) override {}
+    void Visit(const char*, Vector2&) override {}
+    void Visit(const char*, Vector2Int&) override {}
+    void Visit(const char*, Vector3&) override {}
+    void Visit(const char*, Quaternion&) override {}
+    void Visit(const char*, Color&) override {}
+    void Visit(const char*, AnimationCurve&) override {}
+    void Visit(const char*, Gradient&) override {}
+    void Visit(const char*, EnumField&) override {}
+    void Visit(const char*, RefField& v) override {
+        auto it = copies.find(v.Get());
+        if (it != copies.end()) {
+            v.Set(it->second);
+        }
+    }
+    void Visit(const char*, ArrayField& v) override {
+        for (std::size_t i = 0; i < v.Size(); ++i) {
+            v.VisitElement(*this, i);
+        }
+    }
+    void Visit(const char*, StructField& v) override { v.VisitFields(*this); }
+
+private:
+    const std::unordered_map<const Object*, Object*>& copies;
+};
+
+} // namespace
+
+std::vector<SceneObject*> Engine::InstantiateTrees(const std::vector<const SceneObject*>& originals,
+                                                   Transform* parent) {
+    std::unordered_map<const Object*, Object*> copies;
+    std::vector<std::pair<Component*, Component*>> pairs;
+
+    ++constructing;
+    auto copyTree = [&](auto& self, const SceneObject& source, Transform* under) -> SceneObject& {
+        SceneObject& copy = scene.CreateObject(source.Name());
+        copy.layer = source.layer;
+        copy.tag = source.tag;
+        copy.hideInHierarchy = source.hideInHierarchy;
+        copy.keepAcrossLoads = source.keepAcrossLoads;
+        copy.activeSelf = source.activeSelf;
+        copy.transform.localPosition = source.transform.localPosition;
+        copy.transform.localRotation = source.transform.localRotation;
+        copy.transform.localScale = source.transform.localScale;
+        copy.transform.Unlink();
+        copy.transform.LinkUnder(under);
+        copy.activeInHierarchy = copy.activeSelf && (under == nullptr || under->GetSceneObject().activeInHierarchy);
+        copies[&source] = &copy;
+        copies[&source.transform] = &copy.transform;
+        for (const auto& component : source.components) {
+            const Component& original = *component;
+            Component* made = ComponentRegistry::FactoryOf(typeid(original))(copy);
+            if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
+                static_cast<Behaviour*>(made)->enabled = b->enabled;
+            }
+            copies[component.get()] = made;
+            pairs.emplace_back(component.get(), made);
+        }
+        for (Transform* child : source.transform.Children()) {
+            self(self, child->GetSceneObject(), &copy.transform);
+        }
+        return copy;
+    };
+    std::vector<SceneObject*> roots;
+    for (const SceneObject* original : originals) {
+        roots.push_back(&copyTree(copyTree, *original, parent));
+    }
+
+    FieldCollector from;
+    FieldCollector to;
+    RefRemapper remap(copies);
+    for (auto& [source, copy] : pairs) {
+        from.records.clear();
+        to.records.clear();
+        source->Fields(from);
+        copy->Fields(to);
+        for (std::size_t i = 0; i < from.records.size() && i < to.records.size(); ++i) {
+            from.records[i].copy(from.records[i].address, to.records[i].address);
+        }
+        copy->Fields(remap);
+    }
+    --constructing;
+
+    for (SceneObject* root : roots) {
+        root->transform.MarkChanged();
+    }
+    for (SceneObject* root : roots) {
+        if (HooksRun(*root)) {
+            AwakenTree(*root);
+        }
+    }
+    return roots;
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    return *InstantiateTrees({&original}, parent).front();
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent, const Vector3& position,
+                                 const Quaternion& rotation) {
+    ++constructing;
+    SceneObject& copy = Instantiate(original, parent);
+    copy.transform.SetPositionAndRotation(position, rotation);
+    --constructing;
+    if (HooksRun(copy)) {
+        AwakenTree(copy);
+    }
+    return copy;
+}
+
+void Engine::AwakenTree(SceneObject& root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<Behaviour>> behaviours;
+    for (SceneObject* o : subtree) {
+        if (!o->activeInHierarchy) {
+            continue;
+        }
+        for (auto& c : o->components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                behaviours.emplace_back(b);
+            }
+        }
+    }
+    for (const Ref<Behaviour>& ref : behaviours) {
+        Behaviour* b = ref.Get();
+        if (b != nullptr && !b->awoken && !b->IsDestroying() && b->GetSceneObject().activeInHierarchy) {
+            Awaken(*b);
+        }
+    }
+}
+
+Component* Engine::CorrespondingComponent(const Component& original, SceneObject& copy) {
+    // The copy's root mirrors the original's object component for component.
+    if (dynamic_cast<const Transform*>(&original) != nullptr) {
+        return &copy.transform;
+    }
+    const auto& source = original.GetSceneObject().components;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i].get() == &original) {
+            return copy.components[i].get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace powder

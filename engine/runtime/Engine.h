@@ -1,0 +1,196 @@
+#pragma once
+
+#include "engine/input/PointerInput.h"
+#include "engine/routines/RoutineScheduler.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace powder {
+
+class AssetDatabase;
+class PhysicsWorld;
+
+/// The host: owns the running scene, the held templates and the routine scheduler, and runs frames.
+///
+/// One frame, given its length dt (`RunFrame`):
+/// 1. Start runs for every behaviour enabled since the last frame that has not started, in creation order
+///    (behaviours created by those Starts start too).
+/// 2. Fixed steps: the scaled dt is accumulated; while a whole fixed step is available (at most
+///    `maxFixedStepsPerFrame`, the rest of the backlog is dropped): game time becomes the fixed time; FixedUpdate
+///    of every active behaviour; each system's fixed step (physics and its callbacks); routines waiting for the
+///    fixed step resume.
+/// 3. The pointer's state for the frame is sampled from the input source; systems begin the update.
+/// 4. Update of every active behaviour; routines resume: next-frame waits, elapsed timed waits, custom waits
+///    whose keep-waiting query reads false; then LateUpdate.
+/// 5. Systems render (camera callbacks); end-of-frame waits resume; deferred destructions take effect (disable
+///    and destroy hooks, hosted routines stop, handles read false).
+///
+/// Creation hooks: Awake and OnEnable run when a behaviour is added to an active object, or when its object
+/// first becomes active; for a copied template, after the whole copy exists. Objects created or destroyed while
+/// the scene is walked take effect at these points, never in the middle of a walk.
+class Engine final : public SceneHost {
+public:
+    Engine();
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine constructed last and still alive.
+    static Engine& Current() { return static_cast<Engine&>(*SceneHost::Current()); }
+    static bool Exists() { return SceneHost::Current() != nullptr; }
+
+    Scene& GetScene() override { return scene; }
+    /// Where templates and other held objects live: their behaviours never run.
+    Scene& Templates() override { return templates; }
+    RoutineScheduler& Scheduler() override { return scheduler; }
+
+    double Now() const override { return inFixedStep ? fixedTime : time; }
+    float DeltaTime() const override { return inFixedStep ? fixedDeltaTime : deltaTime; }
+    std::uint64_t FrameCount() const override { return frameCount; }
+    /// The data files under the assets folder (`FindAssetsRoot`) unless `SetAssetsRoot` chose another.
+    AssetDatabase& Assets();
+    void SetAssetsRoot(const std::filesystem::path& root);
+    /// The physics world, made (and added as a system) on first use.
+    PhysicsWorld& Physics();
+    /// The primary pointer, sampled once per frame from the source the application gives it.
+    PointerInput& Input() { return input; }
+    const PointerInput& Input() const { return input; }
+
+    /// Runs one frame of `dt` seconds of real time.
+    void RunFrame(float dt);
+
+    // Time, in seconds.
+    double time = 0;
+    double fixedTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double unscaledTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    std::uint64_t frameCount = 0;
+    int maxFixedStepsPerFrame = 8;
+    /// Frames per second the window aims for; -1 leaves it to the platform.
+    int targetFrameRate = -1;
+    bool InFixedStep() const { return inFixedStep; }
+
+    /// Copies `original` and its subtree under `parent` (a root when null), keeping the local placement.
+    /// References into the copied tree point to the copies; references outside keep their target.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    /// The same, placed at a world position and rotation.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent, const Vector3& position,
+                             const Quaternion& rotation = Quaternion::identity());
+    /// Copies several trees at once, as one: references between them point to the copies.
+    std::vector<SceneObject*> InstantiateTrees(const std::vector<const SceneObject*>& originals,
+                                               Transform* parent = nullptr) override;
+    template <class T>
+    requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent = nullptr) {
+        SceneObject& copy = Instantiate(original.GetSceneObject(), parent);
+        return *static_cast<T*>(CorrespondingComponent(original, copy));
+    }
+    /// The same, placed at a world position and rotation before the copy's creation hooks run.
+    template <class T>
+    requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent,
+                                                            const Vector3& position,
+                                                            const Quaternion& rotation = Quaternion::identity()) {
+        SceneObject& copy = Instantiate(original.GetSceneObject(), parent, position, rotation);
+        return *static_cast<T*>(CorrespondingComponent(original, copy));
+    }
+
+    /// Destroys at the end of the frame; handles read false from then on.
+    void Destroy(Object& object) override;
+    /// Destroys now: hooks run and handles read false at once. For tools and tests; the memory goes at the end
+    /// of the frame when called inside one.
+    void DestroyImmediate(Object& object) override;
+
+    /// Destroys every root of the running scene not kept across loads.
+    void UnloadScene();
+
+    /// The application was paused (true: it lost focus, was minimised or is quitting) or resumed (false):
+    /// OnApplicationPause of every active and enabled behaviour of the running scene, in hierarchy order.
+    /// The window and the headless runner raise it; behaviours destroyed by an earlier handler are skipped.
+    void RaiseApplicationPause(bool paused);
+
+    void AddSystem(EngineSystem& system) { systems.push_back(&system); }
+    void RemoveSystem(EngineSystem& system);
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        return scene.FindObjectsOfType<T>(includeInactive);
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        return scene.FindObjectOfType<T>(includeInactive);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+
+    enum class Hook { Update, FixedUpdate, LateUpdate };
+
+    // Lifecycle, called by SceneObject and Behaviour.
+    bool HooksRun(const SceneObject& object) const override;
+    void Awaken(Behaviour& behaviour) override;
+    void Enable(Behaviour& behaviour) override;
+    void Disable(Behaviour& behaviour) override;
+    void AddToHookLists(Behaviour& behaviour);
+    void RemoveFromHookLists(Behaviour& behaviour);
+    void RunStarts();
+    template <Hook H>
+    void Walk();
+    void CompactHookLists();
+
+    void DestroyObjectNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void Bury(std::unique_ptr<Object> object);
+    void ProcessDestroys();
+    /// Runs the creation hooks of a freshly built subtree, in hierarchy order.
+    void AwakenTree(SceneObject& root);
+    static Component* CorrespondingComponent(const Component& original, SceneObject& copy);
+
+    RoutineScheduler scheduler;
+    // Declared before the scenes so that it outlives every collider in them.
+    std::unique_ptr<PhysicsWorld> physics;
+    Scene templates{false};
+    std::unique_ptr<AssetDatabase> assets;
+    Scene scene{true};
+    std::vector<EngineSystem*> systems;
+    PointerInput input;
+
+    std::vector<Behaviour*> updateList, fixedList, lateList;
+    std::vector<Ref<Behaviour>> startQueue;
+    std::vector<RefBase> pendingDestroy;
+    std::vector<std::unique_ptr<Object>> graveyard;
+    double accumulator = 0;
+    bool inFrame = false;
+    bool inFixedStep = false;
+    /// While a copy is being built, creation hooks wait until it is whole.
+    int constructing = 0;
+};
+
+/// The running engine's clock, for game code.
+struct Time {
+    /// Game time; during a fixed step, the fixed time.
+    static float Now() {
+        const Engine& e = Engine::Current();
+        return static_cast<float>(e.InFixedStep() ? e.fixedTime : e.time);
+    }
+    /// The frame's scaled delta; during a fixed step, the fixed-step length.
+    static float DeltaTime() {
+        const Engine& e = Engine::Current();
+        return e.InFixedStep() ? e.fixedDeltaTime : e.deltaTime;
+    }
+    static float FixedDeltaTime() { return Engine::Current().fixedDeltaTime; }
+    /// Real time of the frame, unaffected by the time scale.
+    static float UnscaledDeltaTime() { return Engine::Current().unscaledDeltaTime; }
+    static float TimeScale() { return Engine::Current().timeScale; }
+    static std::uint64_t FrameCount() { return Engine::Current().frameCount; }
+};
+
+} // namespace powder

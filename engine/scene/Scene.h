@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/scene/SceneObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace powder {
+
+class SceneHost;
+
+/// Owns SceneObjects and keeps the ordered list of roots. The running scene calls behaviour hooks; a held scene
+/// (templates) keeps objects that never run.
+class Scene {
+public:
+    explicit Scene(bool running);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    bool IsRunning() const { return running; }
+
+    /// The frame loop running this scene; null for a scene that no loop runs.
+    SceneHost* Host() const { return host; }
+
+    /// A facility of this scene's host (its physics world, say), made on first use; null when none is offered.
+    template <class T>
+    T* Service() {
+        return static_cast<T*>(FindService(ServiceKey<T>()));
+    }
+    /// Offers a facility, made by `make` when first asked for.
+    template <class T>
+    void OfferService(std::function<T*()> make) {
+        AddService(ServiceKey<T>(), [make = std::move(make)]() -> void* { return make(); });
+    }
+
+    /// A new, empty, active root object.
+    SceneObject& CreateObject(std::string name = "SceneObject");
+
+    Transform::ChildRange Roots() const { return Transform::ChildRange(firstRoot); }
+    std::size_t ObjectCount() const { return objects.size(); }
+
+    /// First object with the name, in hierarchy order; null when there is none.
+    SceneObject* Find(std::string_view name) const;
+
+    /// Every T in the scene in hierarchy order: the root first, then depth first. Behaviours only when active
+    /// and enabled, other components only on active objects, unless `includeInactive`.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (Transform* root : Roots()) {
+            root->GetSceneObject().GetComponentsInChildren(out, includeInactive);
+        }
+        if (!includeInactive) {
+            std::erase_if(out, [](T* c) { return !IsLive(c); });
+        }
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Transform* root : Roots()) {
+            std::vector<T*> found;
+            root->GetSceneObject().GetComponentsInChildren(found, includeInactive);
+            for (T* c : found) {
+                if (includeInactive || IsLive(c)) {
+                    return c;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+    friend class Engine;
+
+    static bool IsLive(const Component* component);
+
+    template <class T>
+    static const void* ServiceKey() {
+        static const char key = 0;
+        return &key;
+    }
+    void* FindService(const void* key);
+    void AddService(const void* key, std::function<void*()> make);
+
+    struct ServiceEntry {
+        const void* key;
+        std::function<void*()> make;
+        void* made = nullptr;
+    };
+
+    /// Takes the object out of the scene's ownership (the caller keeps it alive until it is safe to free).
+    std::unique_ptr<SceneObject> Remove(SceneObject& object);
+
+    bool running;
+    SceneHost* host = nullptr;
+    std::vector<ServiceEntry> services;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    Transform* firstRoot = nullptr;
+    Transform* lastRoot = nullptr;
+};
+
+} // namespace powder

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace powder {
+
+namespace internal {
+/// Advances whenever any transform moves or any object changes layer, so physics can skip its scan of
+/// placements when nothing moved.
+inline std::uint64_t placementStamp = 0;
+} // namespace internal
+
+/// Placement of a SceneObject: local position, rotation and scale relative to the parent, with the world
+/// placement derived and cached. Children are kept in order; the order is the hierarchy order.
+class Transform final : public Component {
+public:
+    /// Children in order, walked through sibling links so that removing one costs nothing extra.
+    class ChildRange {
+    public:
+        struct Iterator {
+            Transform* current;
+            Transform* operator*() const { return current; }
+            Iterator& operator++() {
+                current = current->nextSibling;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return current != other.current; }
+        };
+        explicit ChildRange(Transform* first) : first(first) {}
+        Iterator begin() const { return {first}; }
+        Iterator end() const { return {nullptr}; }
+
+    private:
+        Transform* first;
+    };
+
+    Transform* Parent() const { return parent; }
+    ChildRange Children() const { return ChildRange(firstChild); }
+    int ChildCount() const { return childCount; }
+    /// The child at `index` (walks the siblings); null when out of range.
+    Transform* GetChild(int index) const;
+    Transform* NextSibling() const { return nextSibling; }
+    Transform& Root();
+    /// Index among the parent's children (or among the scene's roots).
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform* Find(std::string_view childName) const;
+
+    /// Re-parents; with `worldPositionStays` the world placement is kept, otherwise the local one.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+    const Vector3& LocalPosition() const { return localPosition; }
+    const Quaternion& LocalRotation() const { return localRotation; }
+    const Vector3& LocalScale() const { return localScale; }
+    Vector3 LocalEulerAngles() const { return localRotation.eulerAngles(); }
+    void SetLocalPosition(const Vector3& value);
+    void SetLocalRotation(const Quaternion& value);
+    void SetLocalScale(const Vector3& value);
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    Vector3 EulerAngles() const { return Rotation().eulerAngles(); }
+    /// World scale as the product of the local scales (rotations ignored).
+    Vector3 LossyScale() const;
+    void SetPosition(const Vector3& value);
+    void SetRotation(const Quaternion& value);
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 Forward() const { return Rotation() * Vector3::forward(); }
+    Vector3 Up() const { return Rotation() * Vector3::up(); }
+    Vector3 Right() const { return Rotation() * Vector3::right(); }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return Rotation().Inverse() * world; }
+    void Translate(const Vector3& worldOffset) { SetPosition(Position() + worldOffset); }
+    void Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation * Quaternion::Euler(eulerDegrees)); }
+    void RotateAround(const Vector3& point, const Vector3& axis, float angle);
+
+    /// Set whenever this transform or an ancestor moves; whoever watches (physics) clears it.
+    bool hasChanged = true;
+    /// Advances whenever a child's world position may have changed (it moved, was moved with this transform, or
+    /// left): a holder of many children can keep copies of their positions and know when they may be stale.
+    /// Turning or scaling a child alone does not count.
+    std::uint64_t ChildMoves() const { return childMoves; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class Engine;
+    /// Flags this subtree as changed; `moved` when this transform's own world position may have changed.
+    void MarkChanged(bool moved = true);
+    void UpdateWorld() const;
+    /// Unlinks from the parent's (or the scene's root) sibling list.
+    void Unlink();
+    /// Links as the last child of `newParent`, or as the last root when it is null.
+    void LinkUnder(Transform* newParent);
+
+    Transform* parent = nullptr;
+    Transform* firstChild = nullptr;
+    Transform* lastChild = nullptr;
+    Transform* prevSibling = nullptr;
+    Transform* nextSibling = nullptr;
+    int childCount = 0;
+    std::uint64_t childMoves = 0;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale = Vector3::one();
+
+    mutable bool worldDirty = true;
+    mutable Vector3 worldPosition;
+    mutable Quaternion worldRotation;
+    mutable Vector3 worldScale;
+};
+
+} // namespace powder
