@@ -80,7 +80,7 @@ public:
         }
     }
 
-    void Step() { engine.RunFrame(engine.fixedDeltaTime); }
+    void Step() { engine.RunFrame(engine.FixedDeltaTime()); }
 
     Engine engine;
 };

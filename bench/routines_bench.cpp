@@ -57,7 +57,7 @@ void BM_LerpFloat01FixedStep(benchmark::State& state) {
         CoroutineUtils::Start(CoroutineUtils::LerpFloat01([&sum](float p) { sum += p; }, tweenTime));
     }
     // Past the initial zero wait, shorter than a fixed step: every tween now waits for the fixed step.
-    engine.RunFrame(engine.fixedDeltaTime / 2);
+    engine.RunFrame(engine.FixedDeltaTime() / 2);
     RoutineScheduler& scheduler = engine.Scheduler();
     for (auto _ : state) {
         scheduler.ResumeFixedStep();
@@ -77,7 +77,7 @@ void BM_FrameWithLerpFloat01(benchmark::State& state) {
         CoroutineUtils::Start(CoroutineUtils::LerpFloat01([&sum](float p) { sum += p; }, tweenTime));
     }
     for (auto _ : state) {
-        engine.RunFrame(engine.fixedDeltaTime);
+        engine.RunFrame(engine.FixedDeltaTime());
     }
     CoroutineUtils::useFixedUpdate = false;
     benchmark::DoNotOptimize(sum);

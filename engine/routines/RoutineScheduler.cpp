@@ -111,20 +111,28 @@ void RoutineScheduler::UnlinkWaiter(std::uint32_t index) {
     cold[index].nextWaiter = 0;
 }
 
+void RoutineScheduler::UnlinkFromHost(std::uint32_t index) {
+    Cold& c = cold[index];
+    if (c.host == nullptr) {
+        return;
+    }
+    if (c.prevOfHost != 0) {
+        cold[c.prevOfHost].nextOfHost = c.nextOfHost;
+    } else {
+        c.host->firstRoutine = c.nextOfHost;
+    }
+    if (c.nextOfHost != 0) {
+        cold[c.nextOfHost].prevOfHost = c.prevOfHost;
+    }
+    c.host = nullptr;
+    c.prevOfHost = 0;
+    c.nextOfHost = 0;
+}
+
 void RoutineScheduler::Release(std::uint32_t index) {
     UnlinkWaiter(index);
+    UnlinkFromHost(index);
     Cold& c = cold[index];
-    if (c.host != nullptr) {
-        if (c.prevOfHost != 0) {
-            cold[c.prevOfHost].nextOfHost = c.nextOfHost;
-        } else {
-            c.host->firstRoutine = c.nextOfHost;
-        }
-        if (c.nextOfHost != 0) {
-            cold[c.nextOfHost].prevOfHost = c.prevOfHost;
-        }
-        c.host = nullptr;
-    }
     c.firstWaiter = 0;
     Hot& h = hot[index];
     // Destroying the frames runs the destructors of the body's locals, which may start or stop routines and so
@@ -155,8 +163,10 @@ void RoutineScheduler::Stop(Routine routine) {
         return;
     }
     if (hot[routine.slot].resuming) {
-        // It is inside its own step: the step runs to its next wait, then the routine goes.
+        // It is inside its own step: the step runs to its next wait, then the routine goes. It leaves its host
+        // now, since the host may be freed before the step ends (destroyed at once from inside the step).
         hot[routine.slot].stopRequested = true;
+        UnlinkFromHost(routine.slot);
         return;
     }
     Release(routine.slot);
@@ -164,17 +174,14 @@ void RoutineScheduler::Stop(Routine routine) {
 
 void RoutineScheduler::StopAll(RoutineHost& host) {
     // Freeing a body runs its destructors, which may stop routines or start them in freed slots: a link read
-    // before the stop may lead anywhere, so each pass starts from the head. A routine inside its own step stays
-    // linked until that step ends; it is only marked.
-    for (;;) {
-        std::uint32_t index = host.firstRoutine;
-        while (index != 0 && hot[index].stopRequested) {
-            index = cold[index].nextOfHost;
-        }
-        if (index == 0) {
-            return;
-        }
+    // before the stop may lead anywhere, so each pass starts from the head. A routine inside its own step is
+    // marked and leaves the list, so every pass makes progress.
+    while (const std::uint32_t index = host.firstRoutine) {
         Stop(Routine(id, index, hot[index].generation));
+        if (host.firstRoutine == index) {
+            // Not running by now, yet still listed: it goes from the list all the same.
+            UnlinkFromHost(index);
+        }
     }
 }
 

@@ -97,6 +97,8 @@ private:
     bool Live(const Entry& entry) const { return hot[entry.slot].generation == entry.generation; }
     void ResumeAll(std::vector<Entry>& due);
     void UnlinkWaiter(std::uint32_t slot);
+    /// Takes the routine out of its host's list; it then has no host.
+    void UnlinkFromHost(std::uint32_t slot);
 
     static inline RoutineScheduler* current = nullptr;
     RoutineScheduler* previous = nullptr;

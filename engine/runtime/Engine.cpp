@@ -9,8 +9,8 @@
 #include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <unordered_map>
 
 namespace powder {
@@ -157,35 +157,31 @@ void Engine::RunFrame(float dt) {
     ++frameCount;
     unscaledDeltaTime = dt;
     unscaledTime += dt;
-    deltaTime = dt * timeScale;
+    // A hitch counts as one long frame, never more: what game time skips, fixed steps then need not catch up.
+    deltaTime = std::min(dt * timeScale, clock.maxFrameLength);
+    time += deltaTime;
+    accumulator += deltaTime;
     scheduler.BeginFrame();
     scheduler.SetClock(time, frameCount);
 
     RunStarts();
 
-    accumulator += deltaTime;
-    int steps = 0;
-    while (accumulator >= fixedDeltaTime && fixedDeltaTime > 0) {
-        if (steps == maxFixedStepsPerFrame) {
-            // Too far behind: drop the backlog rather than spiral.
-            accumulator = std::fmod(accumulator, static_cast<double>(fixedDeltaTime));
-            break;
-        }
-        ++steps;
-        accumulator -= fixedDeltaTime;
-        fixedTime += fixedDeltaTime;
+    const float step = clock.fixedDeltaTime;
+    // The set-up guarantees the cap is never what ends the loop; it stays as a guard against rounding only.
+    for (int steps = 0; accumulator >= step && steps < clock.maxFixedStepsPerFrame; ++steps) {
+        accumulator -= step;
+        fixedTime += step;
         inFixedStep = true;
         scheduler.SetClock(fixedTime, frameCount);
         Walk<Hook::FixedUpdate>();
         // By index: a system may be made on first use while the others run.
         for (std::size_t i = 0; i < systems.size(); ++i) {
-            systems[i]->FixedStep(fixedDeltaTime);
+            systems[i]->FixedStep(step);
         }
         scheduler.ResumeFixedStep();
         inFixedStep = false;
     }
 
-    time += deltaTime;
     scheduler.SetClock(time, frameCount);
     input.Sample();
     // By index: a system may be made on first use while the others run.
@@ -205,6 +201,16 @@ void Engine::RunFrame(float dt) {
     CompactHookLists();
     graveyard.clear();
     inFrame = false;
+}
+
+bool Engine::SetClock(const ClockDef& def) {
+    const std::string problem = def.Problem();
+    if (!problem.empty()) {
+        Log::Error("Clock set-up refused: " + problem);
+        return false;
+    }
+    clock = def;
+    return true;
 }
 
 void Engine::RemoveSystem(EngineSystem& system) {

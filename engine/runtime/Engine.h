@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClockDef.h"
 #include "engine/input/PointerInput.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scene/Behaviour.h"
@@ -18,13 +19,14 @@ class PhysicsWorld;
 
 /// The host: owns the running scene, the held templates and the routine scheduler, and runs frames.
 ///
-/// One frame, given its length dt (`RunFrame`):
+/// One frame, given its length dt (`RunFrame`). The scaled dt is first cut to the clock's `maxFrameLength`, and
+/// game time advances by what is left; fixed steps then catch fixed time up with it, none dropped, so the two
+/// never differ by more than one fixed step.
 /// 1. Start runs for every behaviour enabled since the last frame that has not started, in creation order
-///    (behaviours created by those Starts start too).
-/// 2. Fixed steps: the scaled dt is accumulated; while a whole fixed step is available (at most
-///    `maxFixedStepsPerFrame`, the rest of the backlog is dropped): game time becomes the fixed time; FixedUpdate
-///    of every active behaviour; each system's fixed step (physics and its callbacks); routines waiting for the
-///    fixed step resume.
+///    (behaviours created by those Starts start too); they read the frame's game time, as Update does.
+/// 2. Fixed steps: while a whole fixed step of game time is not yet covered by fixed time: fixed time advances by
+///    one step and game time reads as the fixed time; FixedUpdate of every active behaviour; each system's fixed
+///    step (physics and its callbacks); routines waiting for the fixed step resume.
 /// 3. The pointer's state for the frame is sampled from the input source; systems begin the update.
 /// 4. Update of every active behaviour; routines resume: next-frame waits, elapsed timed waits, custom waits
 ///    whose keep-waiting query reads false; then LateUpdate.
@@ -51,7 +53,7 @@ public:
     RoutineScheduler& Scheduler() override { return scheduler; }
 
     double Now() const override { return inFixedStep ? fixedTime : time; }
-    float DeltaTime() const override { return inFixedStep ? fixedDeltaTime : deltaTime; }
+    float DeltaTime() const override { return inFixedStep ? clock.fixedDeltaTime : deltaTime; }
     std::uint64_t FrameCount() const override { return frameCount; }
     /// The data files under the assets folder (`FindAssetsRoot`) unless `SetAssetsRoot` chose another.
     AssetDatabase& Assets();
@@ -65,16 +67,21 @@ public:
     /// Runs one frame of `dt` seconds of real time.
     void RunFrame(float dt);
 
+    /// Takes a new clock set-up; one that cannot run (see `ClockDef::Problem`) is refused with an error in the
+    /// log, and the clock keeps the set-up it had.
+    bool SetClock(const ClockDef& def);
+    const ClockDef& GetClock() const { return clock; }
+    /// Length of one fixed step, in seconds.
+    float FixedDeltaTime() const { return clock.fixedDeltaTime; }
+
     // Time, in seconds.
     double time = 0;
     double fixedTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     double unscaledTime = 0;
-    float fixedDeltaTime = 0.02f;
     float timeScale = 1;
     std::uint64_t frameCount = 0;
-    int maxFixedStepsPerFrame = 8;
     /// Frames per second the window aims for; -1 leaves it to the platform.
     int targetFrameRate = -1;
     bool InFixedStep() const { return inFixedStep; }
@@ -167,6 +174,8 @@ private:
     std::vector<Ref<Behaviour>> startQueue;
     std::vector<RefBase> pendingDestroy;
     std::vector<std::unique_ptr<Object>> graveyard;
+    ClockDef clock;
+    /// Game time not yet covered by fixed steps: under one step between frames.
     double accumulator = 0;
     bool inFrame = false;
     bool inFixedStep = false;
@@ -181,12 +190,12 @@ struct Time {
         const Engine& e = Engine::Current();
         return static_cast<float>(e.InFixedStep() ? e.fixedTime : e.time);
     }
-    /// The frame's scaled delta; during a fixed step, the fixed-step length.
+    /// The frame's scaled delta (cut to the maximum frame length); during a fixed step, the fixed-step length.
     static float DeltaTime() {
         const Engine& e = Engine::Current();
-        return e.InFixedStep() ? e.fixedDeltaTime : e.deltaTime;
+        return e.InFixedStep() ? e.FixedDeltaTime() : e.deltaTime;
     }
-    static float FixedDeltaTime() { return Engine::Current().fixedDeltaTime; }
+    static float FixedDeltaTime() { return Engine::Current().FixedDeltaTime(); }
     /// Real time of the frame, unaffected by the time scale.
     static float UnscaledDeltaTime() { return Engine::Current().unscaledDeltaTime; }
     static float TimeScale() { return Engine::Current().timeScale; }

@@ -7,8 +7,10 @@ namespace powder {
 
 namespace {
 
-Vector3 DivideSafe(const Vector3& v, const Vector3& s) {
-    return Vector3(s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0);
+/// The scale a matrix applies along the axes of `rotation`: the diagonal of rotation^-1 * m.
+Vector3 ScaleAlong(const Matrix4x4& m, const Quaternion& rotation) {
+    const Quaternion back = rotation.Inverse();
+    return Vector3((back * m.GetColumn3(0)).x, (back * m.GetColumn3(1)).y, (back * m.GetColumn3(2)).z);
 }
 
 } // namespace
@@ -109,24 +111,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent || newParent == this || (newParent != nullptr && newParent->IsChildOf(*this))) {
         return;
     }
-    const Vector3 position = Position();
+    const Matrix4x4 world = LocalToWorldMatrix();
     const Quaternion rotation = Rotation();
-    const Vector3 scale = LossyScale();
     if (parent != nullptr) {
         ++parent->childMoves;
     }
     Unlink();
     LinkUnder(newParent);
     if (worldPositionStays) {
-        if (newParent != nullptr) {
-            localScale = DivideSafe(scale, newParent->LossyScale());
-            localRotation = newParent->Rotation().Inverse() * rotation;
-            localPosition = newParent->InverseTransformPoint(position);
-        } else {
-            localScale = scale;
-            localRotation = rotation;
-            localPosition = position;
-        }
+        // The new local placement is the new parent's world-to-local times the old world placement; its scale
+        // is read along the new local turn, which is exact wherever the result has no shear.
+        const Matrix4x4 local = newParent != nullptr ? newParent->WorldToLocalMatrix() * world : world;
+        localRotation = (newParent != nullptr ? newParent->Rotation().Inverse() * rotation : rotation).normalized();
+        localPosition = local.GetPosition();
+        localScale = ScaleAlong(local, localRotation);
     }
     MarkChanged();
     GetSceneObject().RefreshActive(newParent == nullptr || newParent->GetSceneObject().ActiveInHierarchy());
@@ -150,16 +148,16 @@ void Transform::UpdateWorld() const {
         return;
     }
     if (parent == nullptr) {
-        worldPosition = localPosition;
         worldRotation = localRotation;
-        worldScale = localScale;
+        localToWorld = Matrix4x4::TRS(localPosition, localRotation, localScale);
+        worldToLocal = Matrix4x4::InverseTRS(localPosition, localRotation, localScale);
     } else {
         parent->UpdateWorld();
         worldRotation = parent->worldRotation * localRotation;
-        worldScale = Vector3::Scale(parent->worldScale, localScale);
-        worldPosition =
-            parent->worldPosition + parent->worldRotation * Vector3::Scale(parent->worldScale, localPosition);
+        localToWorld = parent->localToWorld * Matrix4x4::TRS(localPosition, localRotation, localScale);
+        worldToLocal = Matrix4x4::InverseTRS(localPosition, localRotation, localScale) * parent->worldToLocal;
     }
+    worldScale = ScaleAlong(localToWorld, worldRotation);
     worldDirty = false;
 }
 
@@ -180,7 +178,7 @@ void Transform::SetLocalScale(const Vector3& value) {
 
 Vector3 Transform::Position() const {
     UpdateWorld();
-    return worldPosition;
+    return localToWorld.GetPosition();
 }
 
 Quaternion Transform::Rotation() const {
@@ -191,6 +189,16 @@ Quaternion Transform::Rotation() const {
 Vector3 Transform::LossyScale() const {
     UpdateWorld();
     return worldScale;
+}
+
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    UpdateWorld();
+    return localToWorld;
+}
+
+const Matrix4x4& Transform::WorldToLocalMatrix() const {
+    UpdateWorld();
+    return worldToLocal;
 }
 
 void Transform::SetPosition(const Vector3& value) {
@@ -210,13 +218,11 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    UpdateWorld();
-    return worldPosition + worldRotation * Vector3::Scale(worldScale, local);
+    return LocalToWorldMatrix().MultiplyPoint3x4(local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    UpdateWorld();
-    return DivideSafe(worldRotation.Inverse() * (world - worldPosition), worldScale);
+    return WorldToLocalMatrix().MultiplyPoint3x4(world);
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {

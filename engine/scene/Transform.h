@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -16,7 +17,9 @@ inline std::uint64_t placementStamp = 0;
 } // namespace internal
 
 /// Placement of a SceneObject: local position, rotation and scale relative to the parent, with the world
-/// placement derived and cached. Children are kept in order; the order is the hierarchy order.
+/// placement derived and cached. Local-to-world is the product of each level's translation, rotation and scale
+/// matrices from the root down, so a scale above a turn stretches along the axes it names. Children are kept in order;
+/// the order is the hierarchy order.
 class Transform final : public Component {
 public:
     /// Children in order, walked through sibling links so that removing one costs nothing extra.
@@ -67,8 +70,11 @@ public:
     Vector3 Position() const;
     Quaternion Rotation() const;
     Vector3 EulerAngles() const { return Rotation().eulerAngles(); }
-    /// World scale as the product of the local scales (rotations ignored).
+    /// World scale read off the local-to-world matrix along this transform's own turned axes: exact where the
+    /// placement has no shear, an approximation where a non-uniform scale sits above a turn.
     Vector3 LossyScale() const;
+    const Matrix4x4& LocalToWorldMatrix() const;
+    const Matrix4x4& WorldToLocalMatrix() const;
     void SetPosition(const Vector3& value);
     void SetRotation(const Quaternion& value);
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
@@ -117,9 +123,10 @@ private:
     Vector3 localScale = Vector3::one();
 
     mutable bool worldDirty = true;
-    mutable Vector3 worldPosition;
     mutable Quaternion worldRotation;
     mutable Vector3 worldScale;
+    mutable Matrix4x4 localToWorld;
+    mutable Matrix4x4 worldToLocal;
 };
 
 } // namespace powder

@@ -68,7 +68,7 @@ public:
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            engine.RunFrame(engine.fixedDeltaTime);
+            engine.RunFrame(engine.FixedDeltaTime());
         }
     }
 

@@ -33,7 +33,7 @@ class Jumper {
 public:
     explicit Jumper(Engine& engine) : engine(engine) {
         CoroutineUtils::useFixedUpdate = true;
-        engine.fixedDeltaTime = step;
+        engine.SetClock(ClockDef{.fixedDeltaTime = step});
         if (SceneObject* t = LoadMechanismTemplate(engine, "mechanisms/rocket_jumper.json")) {
             jumper = engine.Instantiate(*t).GetComponent<RocketJumper>();
             jumper->ProgressContinued([this] {

@@ -67,7 +67,7 @@ public:
     /// Frames of one fixed step each.
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            engine.RunFrame(engine.fixedDeltaTime);
+            engine.RunFrame(engine.FixedDeltaTime());
         }
     }
 

@@ -17,6 +17,9 @@ class Owner : public Behaviour {};
 
 class CoroutineUtilsTest : public ::testing::Test {
 protected:
+    /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    CoroutineUtilsTest() { engine.SetClock(longFrames); }
     void SetUp() override { CoroutineUtils::useFixedUpdate = false; }
     void TearDown() override { CoroutineUtils::useFixedUpdate = false; }
 
@@ -259,7 +262,7 @@ TEST_F(CoroutineUtilsTest, CallbackRunsAtOnceWhenTheWaitIsAlreadyOverElseTheFram
 
 TEST_F(CoroutineUtilsTest, LerpFloat01OnAQuarterFixedStepGivesFourExactQuarters) {
     CoroutineUtils::useFixedUpdate = true;
-    engine.fixedDeltaTime = 0.25f;
+    engine.SetClock(ClockDef{.fixedDeltaTime = 0.25f});
     bool ended = false;
     std::size_t callsWhenEnded = 0;
     CoroutineUtils::Start(CoroutineUtils::LerpFloat01([this](float p) { values.push_back(p); }, 1.0f,
@@ -306,7 +309,7 @@ TEST_F(CoroutineUtilsTest, LerpFloat01StartsFromItsStartPercentAfterItsWait) {
 }
 
 TEST_F(CoroutineUtilsTest, LerpFloat01ReadsTheFixedStepSwitchAtEveryStep) {
-    engine.fixedDeltaTime = 0.125f;
+    engine.SetClock(ClockDef{.fixedDeltaTime = 0.125f});
     CoroutineUtils::Start(CoroutineUtils::LerpFloat01([this](float p) { values.push_back(p); }, 1.0f));
     engine.RunFrame(0.25f); // past the zero wait
     engine.RunFrame(0.25f);

@@ -18,6 +18,9 @@ using CoroutineType = TransformUtils::CoroutineType;
 
 class TransformUtilsTest : public ::testing::Test {
 protected:
+    /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    TransformUtilsTest() { engine.SetClock(longFrames); }
     void SetUp() override { TransformUtils::CurrentActiveRoutines().clear(); }
 
     /// p squared: an easing curve that is not its own mirror image.
@@ -120,7 +123,7 @@ TEST_F(TransformUtilsTest, AMultiplierAndACurveShapeThePositionBody) {
 }
 
 TEST_F(TransformUtilsTest, AFixedStepPositionBodyStepsWithTheFixedStep) {
-    engine.fixedDeltaTime = 0.125f;
+    engine.SetClock(ClockDef{.fixedDeltaTime = 0.125f});
     CoroutineUtils::Start(TransformUtils::MovePositionIEnumerator(
         t, false, Vector3(1, 0, 0), 1.0f, {}, TransformUtils::LerpType::Spherical, std::nullopt, true, nullptr));
     engine.RunFrame(0.25f); // two fixed steps

@@ -87,7 +87,7 @@ inline SceneObject& MakeSphere(Engine& engine, const std::string& name, const Ve
 /// One fixed step per frame.
 inline void Steps(Engine& engine, int count) {
     for (int i = 0; i < count; ++i) {
-        engine.RunFrame(engine.fixedDeltaTime);
+        engine.RunFrame(engine.FixedDeltaTime());
     }
 }
 

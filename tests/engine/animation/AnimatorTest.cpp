@@ -35,6 +35,9 @@ AnimatorStateTransition Transition(std::string from, std::string to, std::vector
 /// to "Closed" on the trigger "Slam" from any state.
 class AnimatorTest : public ::testing::Test {
 protected:
+    /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    AnimatorTest() { engine.SetClock(longFrames); }
     void SetUp() override {
         door.parameters = {{"Open", false, false}, {"Slam", true, false}};
         door.clips = {Clip("Rest", "localPosition.y", AnimationCurve::Constant(0, 1, 0)),

@@ -148,10 +148,10 @@ TEST(PointerInput, TheFrameSamplesAfterTheFixedStepsAndBeforeUpdate) {
     auto* watcher = engine.GetScene().CreateObject("Watcher").AddComponent<PointerWatcher>();
     script.Press(a);
     // One fixed step per frame: it sees the state sampled in the frame before.
-    engine.RunFrame(engine.fixedDeltaTime);
+    engine.RunFrame(engine.FixedDeltaTime());
     script.Release(a);
-    engine.RunFrame(engine.fixedDeltaTime);
-    engine.RunFrame(engine.fixedDeltaTime);
+    engine.RunFrame(engine.FixedDeltaTime());
+    engine.RunFrame(engine.FixedDeltaTime());
     EXPECT_EQ(watcher->log, (std::vector<std::string>{"Fixed", "Update down held", "Fixed down held", "Update up",
                                                       "Fixed up", "Update"}));
     EXPECT_EQ(engine.Input().MousePosition(), Vector3(a.x, a.y, 0));

@@ -224,6 +224,32 @@ TEST_F(RoutineSchedulerTest, StopAllAndHostDeactivationOrDestructionStopRoutines
     EXPECT_EQ(engine.Scheduler().RunningCount(), 0u);
 }
 
+TEST_F(RoutineSchedulerTest, ARoutineDestroyingItsHostAtOnceInItsFirstStepEndsCleanly) {
+    // Outside a frame the host's memory goes inside the destroy call, while the routine is still in its step.
+    struct Events {
+        int before = 0;
+        int after = 0;
+    } events;
+    const Ref<Host> handle(host);
+    const Routine r = host->StartCoroutine([](Engine* e, Host* h, Events* seen) -> RoutineBody {
+        ++seen->before;
+        e->DestroyImmediate(h->GetSceneObject());
+        co_yield nullptr;
+        ++seen->after;
+    }(&engine, host, &events));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(r.IsRunning());
+    EXPECT_EQ(engine.Scheduler().RunningCount(), 0u);
+    // The freed slot serves the next routine as usual.
+    Host* next = engine.GetScene().CreateObject("next").AddComponent<Host>();
+    const Routine again = next->StartCoroutine([]() -> RoutineBody { co_yield nullptr; }());
+    EXPECT_TRUE(again.IsRunning());
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(events.before, 1);
+    EXPECT_EQ(events.after, 0) << "a stopped routine runs no more of its body";
+    EXPECT_FALSE(again.IsRunning());
+}
+
 TEST_F(RoutineSchedulerTest, StopAllLeavesAloneWhatTheFreedBodiesStartElsewhere) {
     Host* other = engine.GetScene().CreateObject("other").AddComponent<Host>();
     auto idle = []() -> RoutineBody {

@@ -129,7 +129,7 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
 }
 
-TEST_F(LifecycleTest, FixedStepsFollowTheScaledClockAndAreCapped) {
+TEST_F(LifecycleTest, FixedStepsFollowTheScaledClockAndCatchUpAfterALongFrame) {
     struct Counter : Behaviour {
         int fixed = 0;
         void FixedUpdate() override { ++fixed; }
@@ -143,9 +143,11 @@ TEST_F(LifecycleTest, FixedStepsFollowTheScaledClockAndAreCapped) {
     engine.RunFrame(0.04f);
     EXPECT_EQ(c->fixed, 4);
     engine.timeScale = 1;
-    engine.RunFrame(10.0f);
-    EXPECT_EQ(c->fixed, 4 + engine.maxFixedStepsPerFrame);
-    EXPECT_NEAR(engine.time, 0.05 + 0.01 + 0.02 + 10.0, 1e-6);
+    engine.RunFrame(10.0f); // counts as one frame of the maximum length, every step of it run
+    const double maxFrame = engine.GetClock().maxFrameLength;
+    EXPECT_NEAR(engine.time, 0.05 + 0.01 + 0.02 + maxFrame, 1e-6);
+    EXPECT_EQ(c->fixed, 4 + 16);
+    EXPECT_LT(engine.time - engine.fixedTime, engine.FixedDeltaTime());
     EXPECT_EQ(engine.frameCount, 4u);
 }
 

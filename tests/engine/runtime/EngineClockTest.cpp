@@ -1,0 +1,198 @@
+#include "engine/core/ClockDef.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
+#include "tests/support/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace powder {
+namespace {
+
+/// Writes down the game time each hook reads, frame by frame.
+class TimeReader : public Behaviour {
+public:
+    double lastFixed = -1;
+    int fixedSteps = 0;
+    std::vector<double> updates;
+    void FixedUpdate() override {
+        lastFixed = Time::Now();
+        ++fixedSteps;
+    }
+    void Update() override { updates.push_back(Time::Now()); }
+};
+
+TEST(Engine, FixedAndFrameTimeStayWithinOneStepThroughAHitch) {
+    Engine engine;
+    auto* reader = engine.GetScene().CreateObject("reader").AddComponent<TimeReader>();
+    const double step = engine.FixedDeltaTime();
+    for (float dt : {0.02f, 1.0f, 0.02f}) {
+        engine.RunFrame(dt);
+        const double frame = reader->updates.back();
+        EXPECT_LE(reader->lastFixed, frame + 1e-9) << "after a frame of " << dt;
+        EXPECT_LT(frame - reader->lastFixed, step) << "after a frame of " << dt;
+    }
+    // The long frame counts as the maximum frame length, and every step it holds runs.
+    EXPECT_NEAR(engine.time, 0.04 + engine.GetClock().maxFrameLength, 1e-6);
+    EXPECT_EQ(reader->fixedSteps, 18);
+}
+
+TEST(Engine, ASingleLongFrameLeavesNoLastingGap) {
+    Engine engine;
+    auto* reader = engine.GetScene().CreateObject("reader").AddComponent<TimeReader>();
+    engine.RunFrame(0.25f);
+    EXPECT_EQ(reader->fixedSteps, 12);
+    for (int i = 0; i < 5; ++i) {
+        engine.RunFrame(0.02f);
+        EXPECT_LT(reader->updates.back() - reader->lastFixed, engine.FixedDeltaTime());
+    }
+    EXPECT_EQ(reader->fixedSteps, 17);
+}
+
+/// Where a wait is started from.
+enum class From { Start, FixedUpdate, Update, Routine, Contact };
+
+/// Starts one wait of `seconds` from the hook it is told to, and notes when it began and when it ended.
+class Waiter : public Behaviour {
+public:
+    From from = From::Start;
+    float seconds = 0.5f;
+    double began = -1;
+    double ended = -1;
+    /// What FixedUpdate last read when the wait ended.
+    double fixedAtEnd = -1;
+    std::uint64_t endFrame = 0;
+
+    void Start() override {
+        if (from == From::Start) {
+            Begin();
+        } else if (from == From::Routine) {
+            StartCoroutine(AfterAFrame());
+        }
+    }
+    void FixedUpdate() override {
+        lastFixed = Time::Now();
+        if (from == From::FixedUpdate) {
+            Begin();
+        }
+    }
+    void Update() override {
+        if (from == From::Update) {
+            Begin();
+        }
+    }
+    void OnTriggerEnter(Collider&) override {
+        if (from == From::Contact) {
+            Begin();
+        }
+    }
+
+private:
+    double lastFixed = -1;
+
+    void Begin() {
+        if (began < 0) {
+            StartCoroutine(Wait());
+        }
+    }
+    RoutineBody Wait() {
+        began = Time::Now();
+        co_yield WaitForSeconds(seconds);
+        ended = Time::Now();
+        fixedAtEnd = lastFixed;
+        endFrame = Time::FrameCount();
+    }
+    RoutineBody AfterAFrame() {
+        co_yield nullptr;
+        co_yield Wait();
+    }
+};
+
+TEST(Engine, AWaitEndsAtTheFirstFrameItsSecondsHavePassedWhereverItStarted) {
+    const std::pair<From, const char*> places[] = {{From::Start, "Start"},
+                                                   {From::FixedUpdate, "FixedUpdate"},
+                                                   {From::Update, "Update"},
+                                                   {From::Routine, "a routine"},
+                                                   {From::Contact, "a trigger callback"}};
+    for (const auto& [from, name] : places) {
+        Engine engine;
+        // A trigger volume around a body, so that the first fixed step calls the trigger hook.
+        SceneObject& volume = testing::MakeBox(engine, "volume", Vector3::zero(), Vector3::one(), true);
+        testing::MakeSphere(engine, "ball", Vector3::zero(), 0.25f);
+        auto* waiter = volume.AddComponent<Waiter>();
+        waiter->from = from;
+        // Game time of every frame, by frame number.
+        std::vector<double> frameTimes{0};
+        for (float dt : {0.02f, 1.0f}) {
+            engine.RunFrame(dt);
+            frameTimes.push_back(engine.time);
+        }
+        while (waiter->ended < 0 && frameTimes.size() < 200) {
+            engine.RunFrame(0.02f);
+            frameTimes.push_back(engine.time);
+        }
+        ASSERT_GE(waiter->began, 0) << name;
+        ASSERT_GE(waiter->ended, 0) << name;
+        const double waited = waiter->ended - waiter->began;
+        EXPECT_GE(waited, waiter->seconds - 1e-6) << name;
+        EXPECT_GT(waiter->fixedAtEnd - waiter->began, waiter->seconds - engine.FixedDeltaTime())
+            << name << ": the fixed clock agrees";
+        ASSERT_GE(waiter->endFrame, 2u) << name;
+        EXPECT_LT(frameTimes[waiter->endFrame - 1] - waiter->began, waiter->seconds) << name << ": a frame late";
+    }
+}
+
+TEST(Engine, StartAndUpdateOfOneFrameReadTheSameTime) {
+    Engine engine;
+    engine.RunFrame(0.125f);
+    // Both begin in frame 2: one in its Start, the other in its first Update.
+    auto* starter = engine.GetScene().CreateObject("starter").AddComponent<Waiter>();
+    starter->from = From::Start;
+    starter->seconds = 0.25f;
+    auto* updater = engine.GetScene().CreateObject("updater").AddComponent<Waiter>();
+    updater->from = From::Update;
+    updater->seconds = 0.25f;
+    for (int i = 0; i < 6; ++i) {
+        engine.RunFrame(0.125f);
+    }
+    EXPECT_EQ(starter->began, updater->began);
+    ASSERT_NE(starter->endFrame, 0u);
+    EXPECT_EQ(starter->endFrame, updater->endFrame);
+}
+
+TEST(ClockDef, TheStepsCapMustLetFixedTimeCatchUp) {
+    struct Case {
+        ClockDef def;
+        bool usable;
+    };
+    const Case cases[] = {
+        {ClockDef{}, true},
+        {ClockDef{.maxFixedStepsPerFrame = 16}, false},
+        {ClockDef{.fixedDeltaTime = 0.01f}, false},
+        {ClockDef{.fixedDeltaTime = 0.01f, .maxFixedStepsPerFrame = 34}, true},
+        {ClockDef{.fixedDeltaTime = 0.02f, .maxFrameLength = 0.1f, .maxFixedStepsPerFrame = 5}, true},
+        {ClockDef{.fixedDeltaTime = 0.02f, .maxFrameLength = 0.1f, .maxFixedStepsPerFrame = 4}, false},
+        {ClockDef{.fixedDeltaTime = 0}, false},
+        {ClockDef{.maxFrameLength = -1}, false},
+    };
+    EXPECT_EQ(ClockDef{}.MinStepsPerFrame(), 17);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.def.Problem().empty(), c.usable)
+            << c.def.fixedDeltaTime << " " << c.def.maxFrameLength << " " << c.def.maxFixedStepsPerFrame;
+    }
+}
+
+TEST(Engine, RefusesAClockThatWouldFallBehind) {
+    Engine engine;
+    LogCapture capture;
+    EXPECT_FALSE(engine.SetClock(ClockDef{.fixedDeltaTime = 0.01f}));
+    EXPECT_TRUE(capture.Contains("maxFixedStepsPerFrame must be at least"));
+    EXPECT_EQ(engine.FixedDeltaTime(), 0.02f) << "the clock keeps the set-up it had";
+    EXPECT_TRUE(engine.SetClock(ClockDef{.fixedDeltaTime = 0.01f, .maxFixedStepsPerFrame = 34}));
+    EXPECT_EQ(engine.FixedDeltaTime(), 0.01f);
+}
+
+} // namespace
+} // namespace powder
