@@ -8,6 +8,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "powder/Powder.h"
@@ -264,6 +265,19 @@ void GameWindow::Screenshot() {
     std::fflush(stdout);
 }
 
+void GameWindow::PressButtons(const PointerEvent& e) {
+    // A button clicks when the pointer goes down and comes up on it, as the interface's buttons do.
+    if (e.kind == PointerEvent::Kind::Press) {
+        pressedButton = Ref<Button>(canvases->ButtonAt(e.position));
+    } else if (e.kind == PointerEvent::Kind::Release) {
+        Button* pressed = pressedButton.Get();
+        pressedButton = Ref<Button>();
+        if (pressed != nullptr && canvases->ButtonAt(e.position) == pressed) {
+            pressed->Click();
+        }
+    }
+}
+
 void GameWindow::SetPaused(bool value) {
     if (value != applicationPaused) {
         applicationPaused = value;
@@ -361,7 +375,10 @@ bool GameWindow::Frame(float dt) {
             }
             break;
         default:
-            pointer->Handle(event);
+            if (const std::optional<PointerEvent> e = pointer->Translate(event)) {
+                pointer->Push(*e);
+                PressButtons(*e);
+            }
             break;
         }
     }
@@ -384,7 +401,7 @@ bool GameWindow::Frame(float dt) {
         engine->RunFrame(dt * static_cast<float>(speed));
     } else if (stepOnce) {
         // Exactly one fixed step's worth of time.
-        engine->RunFrame(engine->fixedDeltaTime);
+        engine->RunFrame(engine->FixedDeltaTime());
     } else {
         // The lines of the last frame run are still in the store, so they are not drawn again here.
         renderer->Render();

@@ -2,8 +2,10 @@
 
 #include "app/FontText.h"
 #include "app/SdlPointer.h"
+#include "engine/core/Ref.h"
 #include "engine/render/CameraFit.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
 
 #include <filesystem>
 #include <functional>
@@ -72,6 +74,7 @@ private:
     void Draw();
     void Screenshot();
     void SetPaused(bool applicationPaused);
+    void PressButtons(const PointerEvent& event);
     void UpdateOverlay(double frameSeconds, double renderSeconds);
 
     PlayOptions options;
@@ -85,6 +88,7 @@ private:
     SdlPointer* pointer = nullptr;
     CameraFit fit;
     std::filesystem::path lastScreenshot;
+    Ref<Button> pressedButton;
     bool applicationPaused = false;
     bool quit = false;
     bool stepOnce = false;

@@ -21,6 +21,8 @@ public:
     std::optional<PointerEvent> Translate(const SDL_Event& event);
     /// Translates `event` and keeps what it makes for the next poll.
     void Handle(const SDL_Event& event);
+    /// Keeps `event` for the next poll.
+    void Push(const PointerEvent& event) { waiting.push_back(event); }
 
     void Poll(std::vector<PointerEvent>& events) override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/TextRasterizer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -12,7 +13,27 @@
 
 namespace powder {
 
+Button* CanvasRenderer::ButtonAt(Vector2 screen) const {
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        const Component* element = it->first.Get();
+        if (element == nullptr || !it->second.Contains(screen)) {
+            continue;
+        }
+        for (const Transform* t = &element->GetTransform(); t != nullptr; t = t->Parent()) {
+            Button* button = t->GetSceneObject().GetComponent<Button>();
+            if (button != nullptr && button->IsActiveAndEnabled() && button->interactable) {
+                return button;
+            }
+            if (t->GetSceneObject().GetComponent<Canvas>() != nullptr) {
+                break;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void CanvasRenderer::Draw(SceneRenderer& renderer, Scene& scene) {
+    drawn.clear();
     std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     if (canvases.empty()) {
         return;
@@ -53,6 +74,7 @@ void CanvasRenderer::DrawText(SceneRenderer& renderer, const Text& label, const 
             const float left = std::round(centre.x - TextRasterizer::AlignmentShift(label.alignment, w));
             const float bottom = std::round(top - lineHeight + (lineHeight - h) * 0.5f);
             renderer.DrawQuad2D(Rect(left, bottom, w, h), Rect(0.0f, 0.0f, 1.0f, 1.0f), texture->id, label.color);
+            drawn.emplace_back(Ref<Component>(const_cast<Text*>(&label)), Rect(left, bottom, w, h));
         }
         top -= lineHeight;
     }
@@ -78,6 +100,9 @@ void CanvasRenderer::DrawTree(SceneRenderer& renderer, const Transform& node, co
                 }
             }
             renderer.DrawQuad2D(*rect, uv, texture.id, image->color);
+            if (image->raycastTarget) {
+                drawn.emplace_back(Ref<Component>(const_cast<Image*>(image)), *rect);
+            }
         }
     }
     // A canvas inside another lays out what lies below it.

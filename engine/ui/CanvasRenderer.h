@@ -1,9 +1,17 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/scene/Component.h"
+
+#include <utility>
+#include <vector>
 
 namespace powder {
 
+class Button;
 class Canvas;
 class Text;
 class Transform;
@@ -14,9 +22,16 @@ class CanvasRenderer final : public RenderPass {
 public:
     void Draw(SceneRenderer& renderer, Scene& scene) override;
 
+    /// The interactable button whose drawn images or labels (its own or its descendants') covered `screen` in
+    /// the last picture, the topmost when several did; null when none.
+    Button* ButtonAt(Vector2 screen) const;
+
 private:
     void DrawTree(SceneRenderer& renderer, const Transform& node, const Canvas& canvas);
     void DrawText(SceneRenderer& renderer, const Text& label, const Canvas& canvas);
+
+    /// What the last picture showed where, in drawing order.
+    std::vector<std::pair<Ref<Component>, Rect>> drawn;
 };
 
 } // namespace powder

@@ -1,6 +1,9 @@
 #include "app/GameWindow.h"
 
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -146,6 +149,47 @@ TEST(GameWindow, MouseAndFirstFingerAreThePointerInDrawablePixels) {
     EXPECT_TRUE(input.GetMouseButtonUp());
 }
 
+TEST(GameWindow, ButtonsTakeClicksFromThePointer) {
+    POWDER_NEED_DISPLAY();
+    GameWindow window(SmallWindow());
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    Scene& scene = window.GetEngine().GetScene();
+    SceneObject& canvasObject = scene.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>()->rect = Rect(0.0f, 0.0f, 1080.0f, 1920.0f);
+    SceneObject& buttonObject = scene.CreateObject("Restart");
+    buttonObject.GetTransform().SetParent(&canvasObject.GetTransform());
+    // 200 by 200 canvas units about (540, 960): the middle of the window.
+    buttonObject.GetTransform().SetLocalPosition({540.0f, 960.0f, 0.0f});
+    buttonObject.GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    buttonObject.AddComponent<Image>();
+    Button& button = *buttonObject.AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.Add([&clicks] { ++clicks; });
+    window.Frame(1.0f / 60.0f);
+    int w = 0;
+    int h = 0;
+    int drawableW = 0;
+    int drawableH = 0;
+    window.Sizes(w, h, drawableW, drawableH);
+
+    Push(MouseButton(true, w / 2, h / 2));
+    Push(MouseButton(false, w / 2 + 3, h / 2 - 3));
+    window.Frame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 1) << "down and up on the button";
+    Push(MouseButton(true, w / 2, h / 2));
+    Push(MouseButton(false, 2, 2));
+    window.Frame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 1) << "let go elsewhere: no click";
+    Push(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+    Push(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f));
+    window.Frame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 2) << "a tap";
+    Push(MouseButton(true, 2, 2));
+    Push(MouseButton(false, 2, 2));
+    window.Frame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 2) << "outside the button";
+}
+
 TEST(GameWindow, KeysPauseStepAndSpeedTheGame) {
     POWDER_NEED_DISPLAY();
     GameWindow window(SmallWindow());
@@ -160,12 +204,12 @@ TEST(GameWindow, KeysPauseStepAndSpeedTheGame) {
     EXPECT_EQ(engine.time, start) << "paused: no game time passes";
     Push(Key(SDLK_n));
     window.Frame(0.01f);
-    EXPECT_NEAR(engine.time - start, engine.fixedDeltaTime, 1e-6) << "one fixed step";
+    EXPECT_NEAR(engine.time - start, engine.FixedDeltaTime(), 1e-6) << "one fixed step";
     Push(Key(SDLK_SPACE));
     Push(Key(SDLK_4));
     window.Frame(0.01f);
     EXPECT_EQ(window.speed, 4);
-    EXPECT_NEAR(engine.time - start, engine.fixedDeltaTime + 0.04, 1e-5) << "four times as fast";
+    EXPECT_NEAR(engine.time - start, engine.FixedDeltaTime() + 0.04, 1e-5) << "four times as fast";
 }
 
 TEST(GameWindow, F12WritesTheShownPictureAsPng) {

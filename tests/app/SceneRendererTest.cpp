@@ -256,7 +256,9 @@ TEST(SceneRenderer, ParticlesFaceTheCameraInTheirColourOverLifetime) {
     f.Draw();
     EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color::red()))) << "at birth";
     EXPECT_TRUE(Near(f.At(5, 5), Pixel{0, 0, 0})) << "outside the particle";
-    f.Frame(0.5f);
+    // Two frames: the clock cuts a single frame to a third of a second.
+    f.Frame(0.25f);
+    f.Frame(0.25f);
     EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color(0.5f, 0.0f, 0.5f)), 6)) << "half way through its life";
 }
 
