@@ -4,6 +4,7 @@
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
+#include "engine/core/Application.h"
 #include "game/AnalyticsLog.h"
 
 #include <CLI/CLI.hpp>
@@ -14,10 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#ifndef POWDER_VERSION
-#define POWDER_VERSION "unknown"
-#endif
 
 namespace powder {
 
@@ -65,7 +62,7 @@ CLI::Validator PositiveSeconds(float high, const std::string& highText) {
 }
 
 void AddVersion(CLI::App& app) {
-    app.set_version_flag("--version", std::string("powder ") + POWDER_VERSION);
+    app.set_version_flag("--version", "powder " + std::string(Application::Version()));
 }
 
 } // namespace

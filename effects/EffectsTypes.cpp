@@ -9,6 +9,8 @@
 #include "effects/ColorAnimationHandler.h"
 #include "effects/MaterialColorChanger.h"
 #include "effects/ParticleEffectsController.h"
+#include "effects/ParticlesContainer.h"
+#include "effects/ParticlesParameterController.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace powder {
@@ -26,6 +28,10 @@ void RegisterEffectsTypes() {
     ComponentRegistry::Register<AlphaAnimatedCaptionUi>("AlphaAnimatedCaptionUi");
     ComponentRegistry::Register<ColorAnimationHandler>("ColorAnimationHandler");
     ComponentRegistry::Register<MaterialColorChanger>("MaterialColorChanger");
+
+    // Particle groups and parameters.
+    ComponentRegistry::Register<ParticlesContainer>("ParticlesContainer");
+    ComponentRegistry::Register<ParticlesParameterController>("ParticlesParameterController");
 }
 
 } // namespace powder

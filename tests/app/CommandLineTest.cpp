@@ -37,7 +37,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputOnEveryCommand) {
         EXPECT_TRUE(outcome.err.empty()) << outcome.err;
     }
     EXPECT_NE(Invoke({"scene", "--help"}).out.find("--frames"), std::string::npos);
-    EXPECT_EQ(Invoke({"--version"}).out.rfind("powder ", 0), 0u);
+    EXPECT_EQ(Invoke({"--version"}).out, "powder " POWDER_EXPECTED_VERSION "\n") << "the project's version";
+    EXPECT_NE(Invoke({"stats", "--help"}).out.find("--json"), std::string::npos);
 }
 
 TEST(CommandLine, BadValuesNameTheOptionTheValueAndTheRule) {

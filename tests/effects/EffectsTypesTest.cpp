@@ -8,6 +8,8 @@
 #include "effects/AlphaAnimatedSprite.h"
 #include "effects/ColorAnimation.h"
 #include "effects/MaterialColorChanger.h"
+#include "effects/ParticlesContainer.h"
+#include "effects/ParticlesParameterController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineTypes.h"
@@ -80,11 +82,53 @@ TEST_F(EffectsTypesTest, AdaptersAndTheMaterialSweepLoadWithTheirFields) {
     EXPECT_EQ(sweep->meshRenderer.Get(), Get<MeshRenderer>("Lamp"));
 
     // The label fades in with its shadow, each up to its own bound.
-    engine.RunFrame(0.5f);
+    engine.RunFrame(0.25f);
     ColorAnimation::AnimateAlpha(*Get<Text>("Level complete"), 1, 0.5f, nullptr);
-    engine.RunFrame(0.5f);
+    engine.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(Get<Text>("Level complete")->color.a, 0.8f);
     EXPECT_FLOAT_EQ(Get<Text>("Shadow")->color.a, 1.0f);
+}
+
+TEST_F(EffectsTypesTest, ParticleGroupsAndParameterSwingsLoadWithTheirFields) {
+    Write("win.json", R"({"format": 1, "kind": "scene", "objects": [
+        {"name": "Win particles", "components": [{"type": "ParticlesContainer", "fields": {"particleSystems": [
+            {"system": {"ref": "left"}}, {"system": {"ref": "right"}, "daley": 0.5}]}}],
+         "children": [
+            {"name": "Left", "components": [{"id": "left", "type": "ParticleSystem",
+                                              "fields": {"main": {"playOnAwake": false}}}]},
+            {"name": "Right", "components": [{"id": "right", "type": "ParticleSystem",
+                                               "fields": {"main": {"playOnAwake": false}}}]}]},
+        {"name": "Smoke", "components": [
+            {"type": "ParticleSystem", "fields": {"noise": {"enabled": true, "strength": 0}}},
+            {"type": "ParticlesParameterController", "fields": {"controlledParameters": [
+                {"MinValue": 0.25, "MaxValue": 0.75, "LerpTime": 2, "LerpCurve": [[0, 0, 1, 1], [1, 1, 1, 1]]}]}}]}
+    ]})");
+    auto loaded = engine.Assets().LoadScene("win.json");
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+
+    auto* group = Get<ParticlesContainer>("Win particles");
+    ASSERT_EQ(group->particleSystems.size(), 2u);
+    EXPECT_EQ(group->particleSystems[0].system.Get(), Get<ParticleSystem>("Left"));
+    EXPECT_FLOAT_EQ(group->particleSystems[0].daley, 0);
+    EXPECT_FLOAT_EQ(group->particleSystems[1].daley, 0.5f);
+    EXPECT_EQ(group->containerTransform.Get(), &group->GetTransform());
+    group->Play(true, true);
+    EXPECT_TRUE(Get<ParticleSystem>("Left")->isPlaying());
+    EXPECT_FALSE(Get<ParticleSystem>("Right")->isPlaying());
+
+    auto* swing = Get<ParticlesParameterController>("Smoke");
+    ASSERT_EQ(swing->controlledParameters.size(), 1u);
+    const ParticlesParameterController::ControlledParameter& parameter = swing->controlledParameters[0];
+    EXPECT_FLOAT_EQ(parameter.MinValue, 0.25f);
+    EXPECT_FLOAT_EQ(parameter.MaxValue, 0.75f);
+    EXPECT_FLOAT_EQ(parameter.LerpTime, 2);
+    EXPECT_FLOAT_EQ(parameter.LerpCurve.Evaluate(0.5f), 0.5f);
+    EXPECT_EQ(swing->gameParticleSystem.Get(), Get<ParticleSystem>("Smoke"));
+    engine.RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(Get<ParticleSystem>("Smoke")->noise.strength, 0.09375f) << "the first write is in the start";
+    engine.RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(Get<ParticleSystem>("Smoke")->noise.strength, 0.1875f);
+    EXPECT_TRUE(Get<ParticleSystem>("Right")->isPlaying());
 }
 
 TEST_F(EffectsTypesTest, HostLoadedFromASceneIsTheOneAnimationsUse) {

@@ -87,6 +87,17 @@ TEST(AnalyticsLog, AnUnwritableFileIsReportedOnceAndLeavesNothing) {
     EXPECT_NE(capture.entries[0].text.find((folder.path / "file" / "analytics.jsonl").string()), std::string::npos);
 }
 
+TEST(AnalyticsLog, AFullDiskFailsTheLineAndSaysWhy) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    AnalyticsLog log(fs::path("/dev/full"));
+    LogCapture capture;
+    EXPECT_FALSE(log.Write("GA", {{"event", "start"}}));
+    ASSERT_EQ(capture.entries.size(), 1u);
+    EXPECT_EQ(capture.entries[0].text, "analytics log: cannot append to /dev/full: No space left on device");
+}
+
 TEST(AnalyticsLog, TheReaderSkipsATornLastLineAndBadLinesWithWarnings) {
     TempFolder folder;
     const fs::path file = folder.path / "analytics.jsonl";
