@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace powder {
 namespace {
@@ -118,6 +119,52 @@ BENCHMARK_CAPTURE(BM_PhysicsStep, sleeping, Setting::Sleeping)
     ->Iterations(measuredSteps)
     ->Unit(benchmark::kMillisecond);
 
+/// The sleeping world against the resting one, in one world and one run: rounds of resting steps (every sphere
+/// kept awake) and sleeping steps (every sphere put to sleep) one after the other, so that the machine's load
+/// weighs on both alike.
+double sleepingRatio = -1;
+double sleepingMs = 0;
+double restingMs = 0;
+void BM_SleepingAgainstResting(benchmark::State& state) {
+    Heap heap(Setting::Resting);
+    PhysicsWorld& world = Physics::World();
+    std::vector<Rigidbody*> bodies;
+    for (Rigidbody* body : heap.engine.FindObjectsOfType<Rigidbody>()) {
+        bodies.push_back(body);
+    }
+    double resting = 0;
+    double sleeping = 0;
+    int rounds = 0;
+    constexpr int stepsPerPhase = 20;
+    for (auto _ : state) {
+        for (int i = 0; i < stepsPerPhase; ++i) {
+            heap.Step();
+            resting += world.LastStep().TotalSeconds();
+        }
+        for (Rigidbody* body : bodies) {
+            body->Sleep();
+        }
+        // The step in which they settle into sleep is neither.
+        heap.Step();
+        for (int i = 0; i < stepsPerPhase; ++i) {
+            heap.Step();
+            sleeping += world.LastStep().TotalSeconds();
+        }
+        for (Rigidbody* body : bodies) {
+            body->WakeUp();
+        }
+        heap.Step();
+        ++rounds;
+    }
+    restingMs = resting / (rounds * stepsPerPhase) * 1e3;
+    sleepingMs = sleeping / (rounds * stepsPerPhase) * 1e3;
+    sleepingRatio = sleeping / resting;
+    state.counters["resting_ms"] = restingMs;
+    state.counters["sleeping_ms"] = sleepingMs;
+    state.counters["ratio"] = sleepingRatio;
+}
+BENCHMARK(BM_SleepingAgainstResting)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void Report(const char* what, const Totals& t) {
     const double n = t.steps;
     std::printf("%-44s %8.3f ms per step: Bullet %8.3f ms, ours %7.3f ms (sync %.3f, write-back %.3f, "
@@ -145,10 +192,10 @@ int main(int argc, char** argv) {
     powder::Report("resting, a relay on the box hearing each", r[Setting::RestingWithRelay]);
     powder::Report("falling", r[Setting::Falling]);
     powder::Report("all asleep on the box", r[Setting::Sleeping]);
-    const auto perStep = [](const powder::Totals& t) { return t.total / t.steps; };
-    std::printf("sleeping world: %.3f ms per step, %.3f of the resting step and %.3f of the falling step "
-                "(aim: at most 0.100)\n",
-                perStep(r[Setting::Sleeping]) * 1e3, perStep(r[Setting::Sleeping]) / perStep(r[Setting::Resting]),
-                perStep(r[Setting::Sleeping]) / perStep(r[Setting::Falling]));
+    if (powder::sleepingRatio >= 0) {
+        std::printf("sleeping world: %.3f ms per step against %.3f ms resting, in the same world and run: %.3f of "
+                    "the resting step (aim: at most 0.100)\n",
+                    powder::sleepingMs, powder::restingMs, powder::sleepingRatio);
+    }
     return 0;
 }

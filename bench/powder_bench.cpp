@@ -196,26 +196,34 @@ struct BurnWorld {
 
 void BM_StepWhile10000Burn(benchmark::State& state) {
     long long steps = 0;
+    double seconds = 0;
+    std::size_t left = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<BurnWorld>(100, 100);
-        // Light every grain at once: the step then carries 10,000 burns.
+        // Light every grain at once: the steps then carry 10,000 burns, up to and including every grain's
+        // destruction at the end of its burn.
         for (Transform* child : world->field->GetTransform().Children()) {
             child->GetSceneObject().GetComponent<Powder>()->BlowUp();
         }
         world->engine.RunFrame(0.02f);
         state.ResumeTiming();
-        for (int i = 0; i < 10; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 200 && world->Grains() > 0; ++i) {
             world->engine.RunFrame(0.02f);
             ++steps;
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        left += world->Grains();
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(steps);
-    state.counters["per_step_us"] =
-        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step_us"] = seconds / static_cast<double>(steps) * 1e6;
+    state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+    // Every grain burned out and went within the measured steps.
+    state.counters["grains_left"] = static_cast<double>(left);
 }
 BENCHMARK(BM_StepWhile10000Burn)->Unit(benchmark::kMillisecond)->Iterations(3);
 

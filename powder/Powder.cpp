@@ -1,6 +1,7 @@
 #include "powder/Powder.h"
 
 #include "effects/ParticleEffectsController.h"
+#include "powder/PowderController.h"
 #include "routines/CoroutineUtils.h"
 #include "utilities/ObjectExtention.h"
 
@@ -40,6 +41,9 @@ void Powder::OnDestroy() {
     // The burn runs on the shared host: stopping it keeps a step from touching a grain that is gone.
     if (burnStarted) {
         CoroutineUtils::Stop(burnCoroutine);
+    }
+    if (PowderController* listing = field.Get(); listing != nullptr && fieldChunk >= 0) {
+        listing->GrainGone(fieldChunk);
     }
 }
 

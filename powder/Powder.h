@@ -8,6 +8,8 @@
 
 namespace powder {
 
+class PowderController;
+
 /// One grain of powder: once lit it burns for `burnTime`, changing colour and size; at `burnNeighborsDelta` of
 /// the burn it counts as burned, asks for the burn effect and reports itself through `BurnedNeighbors`; at the
 /// end it removes itself. It never lights its neighbours itself: whoever listens does.
@@ -25,6 +27,9 @@ public:
     bool canBurn = true;
     /// The burn, once started; never cleared.
     Routine burnCoroutine;
+    /// The field that lists the grain, and the chunk it is listed in (-1 once it is no longer listed there).
+    Ref<PowderController> field;
+    int fieldChunk = -1;
 
     void Fields(FieldVisitor& v) override {
         v("renderer", renderer);

@@ -1,8 +1,10 @@
 #include "powder/PowderAdditionalSpace.h"
 
+#include "engine/core/Log.h"
 #include "utilities/ObjectExtention.h"
 
 #include <cmath>
+#include <string>
 
 namespace powder {
 
@@ -39,8 +41,25 @@ std::vector<Powder*> PowderAdditionalSpace::Powders() {
     return out;
 }
 
+const PowderSpaceSettings* PowderAdditionalSpace::Settings() const {
+    if (const PowderSpaceSettings* settings = spaceSettings.Get()) {
+        return settings;
+    }
+    if (!missingReported) {
+        missingReported = true;
+        Log::Error(std::string("PowderAdditionalSpace: required reference 'spaceSettings' ") +
+                   (spaceSettings.IsSet() ? "names an object that no longer exists" : "is not set"));
+    }
+    return nullptr;
+}
+
 bool PowderAdditionalSpace::CanPlace(const Powder& powder) {
-    const float reach = spaceSettings->minPowderSpawnDistance;
+    const PowderSpaceSettings* settings = Settings();
+    if (settings == nullptr) {
+        // Without the spacing rule the grain is kept rather than lost.
+        return true;
+    }
+    const float reach = settings->minPowderSpawnDistance;
     const Vector3 at = powder.GetTransform().Position();
     for (Powder* carried : Powders()) {
         if (PlanarDistanceSquared(carried->GetTransform().Position(), at) <= reach * reach) {
@@ -61,7 +80,11 @@ void PowderAdditionalSpace::AddPowder(Powder& powder) {
 }
 
 void PowderAdditionalSpace::BurnNeighbors(Powder* powder) {
-    const PowderSpaceSettings& settings = *spaceSettings;
+    const PowderSpaceSettings* found = Settings();
+    if (found == nullptr) {
+        return;
+    }
+    const PowderSpaceSettings& settings = *found;
     const Vector3 at = powder->GetTransform().Position();
     const float reach = settings.burnUpDistance;
     std::vector<Powder*> lit;

@@ -38,8 +38,11 @@ public:
 
 private:
     bool CanPlace(const Powder& powder);
+    /// The space settings, or null with an error in the log (once) when they are missing.
+    const PowderSpaceSettings* Settings() const;
 
     std::vector<Ref<Powder>> powders;
+    mutable bool missingReported = false;
 };
 
 } // namespace powder

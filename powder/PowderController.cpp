@@ -32,6 +32,12 @@ Vector2Int PowderController::ChunkFromPosition(const Vector3& position) const {
                       static_cast<int>(std::floor(v / powderChunkSize)));
 }
 
+void PowderController::SpawnPowderInPoint(const Vector3& position) {
+    if (const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings")) {
+        SpawnPowderInPoint(position, settings->spawnPowderHeight);
+    }
+}
+
 void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHeight) {
     if (!canSpawn || !IntoTheField(position)) {
         return;
@@ -40,7 +46,11 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
     if (!InGrid(k)) {
         return;
     }
-    FindNeighbors(position, spaceSettings->minPowderSpawnDistance, false, scratch);
+    const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings");
+    if (settings == nullptr) {
+        return;
+    }
+    FindNeighbors(position, settings->minPowderSpawnDistance, false, scratch);
     if (!scratch.empty() || !powderPrefab) {
         return;
     }
@@ -57,6 +67,8 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
         testBlowUpPowder = &grain;
     }
     ChunkList& chunk = Chunk(k.x, k.y);
+    grain.field = this;
+    grain.fieldChunk = k.y * gridSize.x + k.x;
     chunk.grains.emplace_back(&grain);
     chunk.live.push_back(&grain);
     chunk.planar.emplace_back(grain.GetTransform().Position().x, grain.GetTransform().Position().z);
@@ -67,22 +79,24 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
 }
 
 void PowderController::SpawnRangePowderInPoint(const Vector3& position, float range, int) {
-    if (!canSpawn) {
+    const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings");
+    if (!canSpawn || settings == nullptr) {
         return;
     }
     const std::vector<Vector2> points =
-        PoissonDiscSampling::GeneratePointsCircle(spaceSettings->minPowderSpawnDistance * 0.5f, range, 10);
+        PoissonDiscSampling::GeneratePointsCircle(settings->minPowderSpawnDistance * 0.5f, range, 10);
     for (const Vector2& p : points) {
         SpawnPowderInPoint(position + Vector3(p.x - range / 2, 0, p.y - range / 2));
     }
 }
 
 void PowderController::SpawnQuadPowderInPoint(const Vector3& position, const Vector2& rect, float rotate, int) {
-    if (!canSpawn) {
+    const PowderSpaceSettings* settings = Require(spaceSettings, "spaceSettings");
+    if (!canSpawn || settings == nullptr) {
         return;
     }
     const std::vector<Vector2> points =
-        PoissonDiscSampling::GeneratePointsQ(spaceSettings->minPowderSpawnDistance * 0.5f, rect, rotate, 10);
+        PoissonDiscSampling::GeneratePointsQ(settings->minPowderSpawnDistance * 0.5f, rect, rotate, 10);
     for (const Vector2& p : points) {
         SpawnPowderInPoint(position + Vector3(p.x, 0, p.y));
     }
@@ -99,9 +113,11 @@ void PowderController::SyncEpochs() {
         knownMoves = GetTransform().ChildMoves();
         ++movesEpoch;
     }
-    if (internal::ObjectTable::Releases() != knownReleases) {
-        knownReleases = internal::ObjectTable::Releases();
-        ++releasesEpoch;
+}
+
+void PowderController::GrainGone(int chunkIndex) {
+    if (chunkIndex >= 0 && static_cast<std::size_t>(chunkIndex) < powdersChunks.size()) {
+        powdersChunks[static_cast<std::size_t>(chunkIndex)].purge = true;
     }
 }
 
@@ -112,14 +128,24 @@ int PowderController::CellOf(float coordinate, float fieldMin, int index) const 
 }
 
 void PowderController::Refresh(ChunkList& chunk, Vector2Int at) {
-    if (chunk.releasesEpoch != releasesEpoch) {
+    // Only a chunk that lost a grain is purged: its grains say so as they go, and a search that meets one gone
+    // without a word (never started, so never told) marks it too.
+    if (chunk.purge) {
         chunk.RemoveIf([](const Ref<Powder>& grain) { return !grain; });
-        chunk.releasesEpoch = releasesEpoch;
+        chunk.purge = false;
     }
     if (chunk.movesEpoch != movesEpoch) {
         for (std::size_t i = 0; i < chunk.live.size(); ++i) {
-            const Vector3 p = chunk.live[i]->GetTransform().Position();
-            chunk.planar[i] = Vector2(p.x, p.z);
+            if (const Powder* grain = chunk.grains[i].Get()) {
+                const Vector3 p = grain->GetTransform().Position();
+                chunk.planar[i] = Vector2(p.x, p.z);
+            } else {
+                chunk.purge = true;
+            }
+        }
+        if (chunk.purge) {
+            chunk.RemoveIf([](const Ref<Powder>& grain) { return !grain; });
+            chunk.purge = false;
         }
         chunk.movesEpoch = movesEpoch;
         chunk.indexStale = true;
@@ -187,8 +213,17 @@ void PowderController::SearchChunk(ChunkList& chunk, Vector2Int at, const Vector
         }
     }
     std::sort(matches.begin(), matches.end());
+    bool gone = false;
     for (std::uint32_t i : matches) {
-        out.push_back(chunk.live[i]);
+        if (Powder* grain = chunk.grains[i].Get()) {
+            out.push_back(grain);
+        } else {
+            gone = true;
+        }
+    }
+    if (gone) {
+        // Purged now, so that the list holds only live grains once a search has visited.
+        chunk.RemoveIf([](const Ref<Powder>& grain) { return !grain; });
     }
 }
 
@@ -233,11 +268,28 @@ std::vector<Powder*> PowderController::FindNeighbors(const Vector3& position, fl
     return out;
 }
 
+PowderController::SearchBuffer::SearchBuffer(PowderController& owner) : owner(owner) {
+    if (owner.searchDepth == owner.searchBuffers.size()) {
+        owner.searchBuffers.push_back(std::make_unique<std::vector<Powder*>>());
+    }
+    grains = owner.searchBuffers[owner.searchDepth++].get();
+}
+
+PowderController::SearchBuffer::~SearchBuffer() {
+    --owner.searchDepth;
+}
+
 void PowderController::BurnNeighbors(Powder* powder) {
+    const PowderSpaceSettings* found = Require(spaceSettings, "spaceSettings");
+    if (found == nullptr) {
+        return;
+    }
+    const PowderSpaceSettings& settings = *found;
     const Vector3 at = powder->GetTransform().Position();
-    const PowderSpaceSettings& settings = *spaceSettings;
-    std::vector<Powder*> neighbours = FindNeighbors(at, settings.burnUpDistance, true);
-    for (Powder* neighbour : neighbours) {
+    // A buffer of its own per nesting level: lighting a grain may report a burn, and so search again, at once.
+    SearchBuffer neighbours(*this);
+    FindNeighbors(at, settings.burnUpDistance, true, *neighbours.grains);
+    for (Powder* neighbour : *neighbours.grains) {
         if (neighbour != powder &&
             std::abs(neighbour->GetTransform().Position().y - at.y) <= settings.burnUpMaxHeight) {
             neighbour->BlowUp();
@@ -250,7 +302,9 @@ void PowderController::BlowUpRange(const Vector3& position, float range) {
     if (!IntoTheField(position)) {
         return;
     }
-    for (Powder* grain : FindNeighbors(position, range, true)) {
+    SearchBuffer found(*this);
+    FindNeighbors(position, range, true, *found.grains);
+    for (Powder* grain : *found.grains) {
         grain->BlowUp();
     }
     BlowupedInPosition.Raise(position, range);
@@ -273,6 +327,9 @@ void PowderController::OnSpacePowderAdded(Powder* powder) {
         return;
     }
     Chunk(k.x, k.y).RemoveIf([powder](const Ref<Powder>& grain) { return grain.Get() == powder; });
+    if (powder->fieldChunk == k.y * gridSize.x + k.x) {
+        powder->fieldChunk = -1;
+    }
 }
 
 void PowderController::Clear() {

@@ -50,7 +50,8 @@ public:
     }
 
     void SpawnPowderInPoint(const Vector3& position, float spawnHeight);
-    void SpawnPowderInPoint(const Vector3& position) { SpawnPowderInPoint(position, spaceSettings->spawnPowderHeight); }
+    /// At the settings' spawn height; nothing (and an error in the log) without space settings.
+    void SpawnPowderInPoint(const Vector3& position);
     void SpawnRangePowderInPoint(const Vector3& position, float range, int count);
     void SpawnRangePowderInPoint(const Vector3& position) { SpawnRangePowderInPoint(position, spawnRange, spawnCount); }
     void SpawnQuadPowderInPoint(const Vector3& position, const Vector2& rect, float rotate, int count);
@@ -108,7 +109,8 @@ private:
         Vector2 max;
         bool indexStale = true;
         std::uint64_t movesEpoch = 0;
-        std::uint64_t releasesEpoch = 0;
+        /// A grain of the chunk has gone: purge before the next search.
+        bool purge = false;
 
         /// Drops the grains `remove` picks, keeping the rest in order, their copies beside them.
         template <class Pick>
@@ -138,6 +140,9 @@ private:
     const ChunkList& Chunk(int x, int y) const { return powdersChunks[static_cast<std::size_t>(y * gridSize.x + x)]; }
     /// Notices moves and releases since the last search, so that chunks know their copies may be stale.
     void SyncEpochs();
+    friend class Powder;
+    /// Told by a grain of chunk `chunkIndex` as it goes.
+    void GrainGone(int chunkIndex);
     /// Purges destroyed grains, refreshes the position copy and rebuilds the cell index when stale.
     void Refresh(ChunkList& chunk, Vector2Int at);
     /// The cell of a planar coordinate along one axis of chunk `index`; clamped, so it never decreases.
@@ -154,10 +159,20 @@ private:
     std::vector<std::shared_ptr<PowderAdditionalSpace>> powderAdditionalSpaces;
     std::vector<Powder*> scratch;
     std::vector<std::uint32_t> matches;
+    /// Reused search results of the burn, one per nesting level (see `SearchBuffer`).
+    std::vector<std::unique_ptr<std::vector<Powder*>>> searchBuffers;
+    std::size_t searchDepth = 0;
+    /// Lends the next free search buffer for as long as it lives.
+    struct SearchBuffer {
+        explicit SearchBuffer(PowderController& owner);
+        ~SearchBuffer();
+        SearchBuffer(const SearchBuffer&) = delete;
+        SearchBuffer& operator=(const SearchBuffer&) = delete;
+        PowderController& owner;
+        std::vector<Powder*>* grains;
+    };
     std::uint64_t knownMoves = 0;
-    std::uint64_t knownReleases = 0;
     std::uint64_t movesEpoch = 1;
-    std::uint64_t releasesEpoch = 1;
 };
 
 } // namespace powder

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -38,8 +39,18 @@ public:
     Ref(const T* object) : RefBase(object) {}
 
     T* Get() const { return static_cast<T*>(GetObject()); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// Reaching through a handle whose object is gone (or never was) is the caller's mistake: test the handle,
+    /// or take a required one through `Component::Require`.
+    T* operator->() const {
+        T* object = Get();
+        assert(object != nullptr && "dereferenced a handle whose object is gone");
+        return object;
+    }
+    T& operator*() const {
+        T* object = Get();
+        assert(object != nullptr && "dereferenced a handle whose object is gone");
+        return *object;
+    }
 
     template <class U>
     requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : RefBase(other) {}

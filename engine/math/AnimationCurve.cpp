@@ -27,9 +27,29 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
     SetKeys(std::move(keys));
 }
 
+const std::vector<Keyframe>& AnimationCurve::NoKeys() {
+    static const std::vector<Keyframe> none;
+    return none;
+}
+
+std::vector<Keyframe>& AnimationCurve::Own() {
+    if (!shared) {
+        shared = std::make_shared<std::vector<Keyframe>>();
+    } else if (shared.use_count() > 1) {
+        shared = std::make_shared<std::vector<Keyframe>>(*shared);
+    }
+    return *shared;
+}
+
+AnimationCurve AnimationCurve::Default() {
+    // One set of keys for every default curve.
+    static const AnimationCurve line = Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    return line;
+}
+
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     SortAndDeduplicate(keys);
-    sortedKeys = std::move(keys);
+    shared = std::make_shared<std::vector<Keyframe>>(std::move(keys));
 }
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
@@ -52,6 +72,10 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 }
 
 float AnimationCurve::Evaluate(float time) const {
+    if (!shared || shared->empty()) {
+        return 0.0f;
+    }
+    const std::vector<Keyframe>& sortedKeys = *shared;
     if (sortedKeys.empty()) {
         return 0.0f;
     }
@@ -87,6 +111,12 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     if (std::isnan(key.time)) {
         return -1;
     }
+    const std::vector<Keyframe>& current = keys();
+    const auto found = std::lower_bound(current.begin(), current.end(), key, EarlierThan);
+    if (found != current.end() && found->time == key.time) {
+        return -1;
+    }
+    std::vector<Keyframe>& sortedKeys = Own();
     const auto at = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), key, EarlierThan);
     if (at != sortedKeys.end() && at->time == key.time) {
         return -1;
@@ -101,6 +131,7 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
         throw std::out_of_range("AnimationCurve::MoveKey index");
     }
     Keyframe moved = key;
+    std::vector<Keyframe>& sortedKeys = Own();
     const auto clash = std::find_if(sortedKeys.begin(), sortedKeys.end(),
                                     [&](const Keyframe& other) { return other.time == key.time; });
     if (std::isnan(key.time) || (clash != sortedKeys.end() && clash - sortedKeys.begin() != index)) {
@@ -114,6 +145,7 @@ void AnimationCurve::RemoveKey(int index) {
     if (index < 0 || index >= length()) {
         throw std::out_of_range("AnimationCurve::RemoveKey index");
     }
+    std::vector<Keyframe>& sortedKeys = Own();
     sortedKeys.erase(sortedKeys.begin() + index);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace powder {
@@ -15,6 +16,7 @@ struct Keyframe {
 
 /// Scalar function of time through keyframes, cubic Hermite between neighbouring keys and held flat beyond the first
 /// and last key. Keys are kept sorted by time with at most one key per time. A curve without keys evaluates to 0.
+/// Copies share their keys until one of them changes (many objects copied from one template hold one curve).
 class AnimationCurve {
 public:
     AnimationCurve() = default;
@@ -22,7 +24,7 @@ public:
     explicit AnimationCurve(std::vector<Keyframe> keys);
 
     /// The straight line from (0, 0) to (1, 1), the usual default for curve-valued settings.
-    static AnimationCurve Default() { return Linear(0.0f, 0.0f, 1.0f, 1.0f); }
+    static AnimationCurve Default();
     /// Straight line from (timeStart, valueStart) to (timeEnd, valueEnd); one key if the times are equal.
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     /// Like Linear but with flat tangents, so it eases out of the start and into the end.
@@ -32,11 +34,11 @@ public:
 
     float Evaluate(float time) const;
 
-    const std::vector<Keyframe>& keys() const { return sortedKeys; }
+    const std::vector<Keyframe>& keys() const { return shared ? *shared : NoKeys(); }
     /// Replaces all keys; same rules as the constructor.
     void SetKeys(std::vector<Keyframe> keys);
     /// Number of keys.
-    int length() const { return static_cast<int>(sortedKeys.size()); }
+    int length() const { return static_cast<int>(keys().size()); }
 
     /// Adds a key with flat tangents; returns its index, or -1 (and changes nothing) if a key already has that time.
     int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.0f, 0.0f}); }
@@ -50,7 +52,11 @@ public:
     void RemoveKey(int index);
 
 private:
-    std::vector<Keyframe> sortedKeys;
+    static const std::vector<Keyframe>& NoKeys();
+    /// The keys, this curve's own from now on (copied first when shared).
+    std::vector<Keyframe>& Own();
+
+    std::shared_ptr<std::vector<Keyframe>> shared;
 };
 
 } // namespace powder

@@ -2,14 +2,15 @@
 
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/PhysicsDefinition.h"
 #include "engine/scene/SettingsAsset.h"
 
 #include <vector>
 
 namespace powder {
 
-/// The project's physics set-up, as a data file: a world loads "settings/physics.json" from the assets folder
-/// when it is made, if the file is there.
+/// The project's physics set-up, as a data file: the engine loads "settings/physics.json" from the assets folder
+/// when it makes its world, if the file is there, and makes the world from its definition.
 class PhysicsSettings final : public SettingsAsset {
 public:
     Vector3 gravity{0, -9.81f, 0};
@@ -23,7 +24,16 @@ public:
         v("ignoredLayerPairs", ignoredLayerPairs);
     }
 
-    /// Where a world looks for the project's settings, under the assets folder.
+    /// The set-up these settings describe; grains take the default path.
+    PhysicsDefinition Definition() const {
+        PhysicsDefinition definition;
+        definition.gravity = gravity;
+        definition.queriesHitTriggers = queriesHitTriggers;
+        definition.ignoredLayerPairs = ignoredLayerPairs;
+        return definition;
+    }
+
+    /// Where the engine looks for the project's settings, under the assets folder.
     static constexpr const char* path = "settings/physics.json";
 };
 

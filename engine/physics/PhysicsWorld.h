@@ -3,6 +3,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsDefinition.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneHost.h"
 
@@ -23,7 +24,7 @@ class PhysicsSettings;
 /// drops (a shape, scale, layer or body change) and that touches again after the next step goes on as a stay.
 class PhysicsWorld final : public EngineSystem {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(const PhysicsDefinition& definition = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -37,6 +38,11 @@ public:
     /// Whether layers `a` and `b` may touch.
     bool LayersCollide(int a, int b) const;
     bool queriesHitTriggers = true;
+    /// Whether grains (bodies whose one collider is a sphere) that slept through a step leave Bullet's world
+    /// until something could disturb them; their contacts go on as they were. Off, they stay Bullet's bodies.
+    bool parkRestingGrains = true;
+    /// Takes gravity, the trigger default, the layer matrix and the grain path from `definition`.
+    void Apply(const PhysicsDefinition& definition);
     void Apply(const PhysicsSettings& settings);
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -61,6 +67,10 @@ public:
     const StepProfile& LastStep() const { return profile; }
     std::size_t BodyCount() const;
     std::size_t SleepingBodyCount() const;
+    /// Grains at rest kept out of Bullet's world (see `parkRestingGrains`).
+    std::size_t ParkedBodyCount() const;
+    /// Pairs the broadphase holds now (each may or may not touch).
+    std::size_t BroadphasePairCount() const;
 
 private:
     friend class Collider;

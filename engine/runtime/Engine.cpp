@@ -226,18 +226,19 @@ AssetDatabase& Engine::Assets() {
 
 PhysicsWorld& Engine::Physics() {
     if (!physics) {
-        physics = std::make_unique<PhysicsWorld>();
-        AddSystem(*physics);
-        // The project's own set-up, when the assets folder has one.
+        // The project's own set-up, when the assets folder has one; the defaults otherwise.
+        PhysicsDefinition definition;
         std::error_code error;
         if (std::filesystem::exists(Assets().Root() / PhysicsSettings::path, error)) {
             auto loaded = Assets().LoadAsset<PhysicsSettings>(PhysicsSettings::path);
             if (loaded) {
-                physics->Apply(*loaded.Value());
+                definition = loaded.Value()->Definition();
             } else {
                 Log::Error("Physics settings not applied: " + loaded.Error().Message());
             }
         }
+        physics = std::make_unique<PhysicsWorld>(definition);
+        AddSystem(*physics);
     }
     return *physics;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 #include <string>
+#include <string_view>
 
 namespace powder {
 
@@ -24,7 +26,21 @@ public:
 protected:
     Component() = default;
 
+    /// The object a required reference names. When the reference is empty or its object is gone, logs an error
+    /// naming this object, its type and `field` (once per object and field) and returns null: the caller skips
+    /// what needed it, so broken level data is reported, never a crash.
+    template <class T>
+    T* Require(const Ref<T>& reference, std::string_view field) const {
+        if (T* target = reference.Get()) {
+            return target;
+        }
+        ReportMissing(reference, field);
+        return nullptr;
+    }
+
 private:
+    void ReportMissing(const RefBase& reference, std::string_view field) const;
+
     friend class SceneObject;
     SceneObject* owner = nullptr;
 };

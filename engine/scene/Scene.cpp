@@ -70,6 +70,10 @@ bool Scene::IsLive(const Component* component) {
     return component->GetSceneObject().ActiveInHierarchy() && !component->IsDestroying();
 }
 
+bool Scene::FirstReportOfMissing(std::uint64_t instanceId, std::string_view field) {
+    return reportedMissing.emplace(instanceId, std::string(field)).second;
+}
+
 std::unique_ptr<SceneObject> Scene::Remove(SceneObject& object) {
     const std::size_t index = object.sceneIndex;
     std::unique_ptr<SceneObject> owned = std::move(objects[index]);

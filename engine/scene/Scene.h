@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace powder {
@@ -78,6 +80,10 @@ public:
         return nullptr;
     }
 
+    /// True the first time a missing required reference is reported for this object and field, so that a broken
+    /// reference is logged once rather than every frame.
+    bool FirstReportOfMissing(std::uint64_t instanceId, std::string_view field);
+
 private:
     friend class SceneObject;
     friend class Transform;
@@ -108,6 +114,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects;
     Transform* firstRoot = nullptr;
     Transform* lastRoot = nullptr;
+    std::set<std::pair<std::uint64_t, std::string>> reportedMissing;
 };
 
 } // namespace powder

@@ -51,6 +51,7 @@ public:
         if (layer != value) {
             layer = value;
             ++internal::placementStamp;
+            transform.NotifyWatch();
         }
     }
     const std::string& Tag() const { return tag; }

@@ -134,6 +134,7 @@ void Transform::MarkChanged(bool moved) {
     ++internal::placementStamp;
     hasChanged = true;
     worldDirty = true;
+    NotifyWatch();
     if (moved && parent != nullptr) {
         ++parent->childMoves;
     }

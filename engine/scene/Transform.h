@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace powder {
 
@@ -98,6 +99,18 @@ public:
     /// left): a holder of many children can keep copies of their positions and know when they may be stale.
     /// Turning or scaling a child alone does not count.
     std::uint64_t ChildMoves() const { return childMoves; }
+
+    /// A watcher's list (physics, for the bodies it keeps out of its simulation) that hears of this transform's
+    /// changes and of its object's layer: each change appends the transform once, until the watcher clears
+    /// `watchQueued`. Whoever sets it takes the transform out of the list before it goes.
+    std::vector<Transform*>* watch = nullptr;
+    bool watchQueued = false;
+    void NotifyWatch() {
+        if (watch != nullptr && !watchQueued) {
+            watchQueued = true;
+            watch->push_back(this);
+        }
+    }
 
 private:
     friend class SceneObject;

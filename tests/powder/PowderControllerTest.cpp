@@ -1,4 +1,7 @@
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Random.h"
+#include "powder/PowderTypes.h"
 #include "tests/powder/PowderFieldFixture.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +112,36 @@ TEST(PowderController, SearchResultsKeepSpawnOrderWithinEachChunk) {
     const std::vector<Powder*> laid =
         f.Lay({Vector3(0.9f, 0, 0.9f), Vector3(0.1f, 0, 0.1f), Vector3(0.6f, 0, 0.2f), Vector3(0.2f, 0, 0.7f)});
     EXPECT_EQ(f.field->FindNeighbors(Vector3(0.5f, 0, 0.5f), 0.6f, false), laid);
+}
+
+TEST(PowderController, SpaceSettingsGoneWithTheirAssetsFolderAreAnErrorNotACrash) {
+    RegisterPowderTypes();
+    PowderFieldFixture f;
+    f.engine.SetAssetsRoot(POWDER_ASSETS_DIR);
+    Result<PowderSpaceSettings*> loaded =
+        f.engine.Assets().LoadAsset<PowderSpaceSettings>("powder/space_settings.json");
+    ASSERT_TRUE(loaded);
+    f.field->spaceSettings = loaded.Value();
+    const std::vector<Powder*> laid = f.Lay({Vector3(0, 0, 0), Vector3(0.5f, 0, 0)});
+    ASSERT_NE(laid[0], nullptr);
+    ASSERT_NE(laid[1], nullptr);
+    laid[0]->burnTime = 0.1f;
+
+    // Changing the assets folder unloads what the old one held: the field's handle now reads null.
+    f.engine.SetAssetsRoot(POWDER_ASSETS_DIR);
+    ASSERT_FALSE(f.field->spaceSettings);
+    LogCapture capture;
+    f.field->SpawnPowderInPoint(Vector3(1, 0, 1));
+    f.field->SpawnPowderInPoint(Vector3(1, 0, -1), 0);
+    f.field->SpawnRangePowderInPoint(Vector3(-1, 0, 1));
+    f.field->SpawnQuadPowderInPoint(Vector3(-1, 0, -1), Vector2(0.5f, 0.5f), 4);
+    // A grain already on the field still burns down; it only spreads no fire.
+    f.field->BlowUpRange(Vector3(0, 0, 0), 0.05f);
+    f.Frames(20, 0.05f);
+    EXPECT_EQ(f.GrainCount(), 1u) << "nothing spawned; the lit grain burnt away, the other untouched";
+    EXPECT_EQ(capture.Count(Log::Level::Error), 1u) << "one line for the object and field, not one per call";
+    EXPECT_TRUE(capture.Contains(
+        "'Field' (PowderController): required reference 'spaceSettings' names an object that no longer exists"));
 }
 
 TEST(PowderController, ATrailBurnsEndToEndOneHopPerTickAndReportsEveryBurn) {

@@ -178,3 +178,40 @@ TEST(AnimationCurveTest, MoveKeyResortsAndRemoveKeyDeletes) {
 }
 
 } // namespace
+
+namespace powder {
+namespace {
+
+// Copies hold one set of keys until one of them changes; a change to one never shows in the other.
+TEST(AnimationCurveTest, CopiesShareKeysUntilOneChanges) {
+    const AnimationCurve original({Keyframe{0, 1, 0, 0}, Keyframe{0.5f, 1.6f, 0, 0}, Keyframe{1, 0.2f, 0, 0}});
+    AnimationCurve copy = original;
+    EXPECT_EQ(&copy.keys(), &original.keys());
+    EXPECT_EQ(&AnimationCurve::Default().keys(), &AnimationCurve::Default().keys());
+
+    using Change = void (*)(AnimationCurve&);
+    const Change changes[] = {
+        [](AnimationCurve& c) { c.AddKey(0.25f, 3); },
+        [](AnimationCurve& c) {
+            c.MoveKey(1, Keyframe{0.6f, 2, 0, 0});
+        },
+        [](AnimationCurve& c) { c.RemoveKey(0); },
+        [](AnimationCurve& c) {
+            c.SetKeys({Keyframe{0, 5, 0, 0}});
+        },
+    };
+    for (const Change change : changes) {
+        AnimationCurve changed = original;
+        change(changed);
+        EXPECT_NE(&changed.keys(), &original.keys());
+        EXPECT_EQ(original.length(), 3);
+        EXPECT_FLOAT_EQ(original.Evaluate(0.5f), 1.6f);
+    }
+    // A refused change leaves the copy sharing.
+    AnimationCurve refused = original;
+    EXPECT_EQ(refused.AddKey(0.5f, 9), -1);
+    EXPECT_EQ(&refused.keys(), &original.keys());
+}
+
+} // namespace
+} // namespace powder

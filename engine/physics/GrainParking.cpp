@@ -1,0 +1,255 @@
+// Grains at rest, parked outside Bullet's world (see the section in PhysicsWorldImpl.h).
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace powder {
+
+SharedSlot* PhysicsWorld::Impl::OwnerOf(Collider* collider) {
+    ColliderSlot* slot = collider->slot;
+    if (slot->body != nullptr && !collider->IsTrigger()) {
+        return slot->body;
+    }
+    return slot;
+}
+
+bool PhysicsWorld::Impl::Parkable(const BodySlot& slot) const {
+    return owner.parkRestingGrains && !slot.rigidbody->isKinematic && slot.triggers.empty() &&
+           slot.solids.size() == 1 && slot.compound == nullptr &&
+           dynamic_cast<const SphereCollider*>(slot.solids[0]->collider) != nullptr;
+}
+
+void PhysicsWorld::Impl::KeepParked(const PairRecord& record, const btPersistentManifold& manifold) {
+    std::uint32_t id;
+    if (!freeParkedPairs.empty()) {
+        id = freeParkedPairs.back();
+        freeParkedPairs.pop_back();
+    } else {
+        id = static_cast<std::uint32_t>(parkedPairs.size());
+        parkedPairs.emplace_back();
+    }
+    ParkedPair& pair = parkedPairs[id];
+    pair.record = record;
+    pair.record.manifold = nullptr;
+    pair.ownerA = OwnerOf(record.a);
+    pair.ownerB = OwnerOf(record.b);
+    pair.pointCount = 0;
+    const int count = std::min(manifold.getNumContacts(), 4);
+    for (int i = 0; i < count; ++i) {
+        const btManifoldPoint& p = manifold.getContactPoint(i);
+        // A record names the manifold's first side first, as the comparison does.
+        const Vector3 middle = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
+        pair.points[pair.pointCount++] = RawPoint{middle, FromBullet(p.m_normalWorldOnB), p.getDistance()};
+    }
+    pair.live = true;
+    pair.ownerA->parkedPairs.push_back(id);
+    pair.ownerB->parkedPairs.push_back(id);
+    ++parkedPairCount;
+    NoteListeners(pair.record);
+    pair.listenIndex = -1;
+    if (pair.record.listenA || pair.record.listenB) {
+        pair.listenIndex = static_cast<std::int32_t>(listeningParked.size());
+        listeningParked.push_back(id);
+    }
+}
+
+void PhysicsWorld::Impl::FreeParkedPair(std::uint32_t id) {
+    ParkedPair& pair = parkedPairs[id];
+    std::erase(pair.ownerA->parkedPairs, id);
+    std::erase(pair.ownerB->parkedPairs, id);
+    if (pair.listenIndex >= 0) {
+        const auto index = static_cast<std::size_t>(pair.listenIndex);
+        listeningParked[index] = listeningParked.back();
+        parkedPairs[listeningParked[index]].listenIndex = static_cast<std::int32_t>(index);
+        listeningParked.pop_back();
+        pair.listenIndex = -1;
+    }
+    pair.live = false;
+    pair.record = PairRecord{};
+    freeParkedPairs.push_back(id);
+    --parkedPairCount;
+}
+
+void PhysicsWorld::Impl::DropParkedPairs(SharedSlot& slot, bool keep, std::vector<BodySlot*>* others) {
+    while (!slot.parkedPairs.empty()) {
+        const std::uint32_t id = slot.parkedPairs.back();
+        ParkedPair& pair = parkedPairs[id];
+        SharedSlot* other = pair.ownerA == &slot ? pair.ownerB : pair.ownerA;
+        if (others != nullptr && other->isBody && static_cast<BodySlot*>(other)->parked) {
+            others->push_back(static_cast<BodySlot*>(other));
+        }
+        if (keep) {
+            Suspend(pair.record);
+        }
+        FreeParkedPair(id);
+    }
+}
+
+void PhysicsWorld::Impl::Park(BodySlot& slot) {
+    btRigidBody& body = *slot.body;
+    const btBroadphaseProxy& proxy = *body.getBroadphaseHandle();
+    slot.parkedLeaf = parkedTree.insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &slot);
+    parking = true;
+    world.removeRigidBody(&body);
+    parking = false;
+    slot.parked = true;
+    ++parkedCount;
+    ++parkedPerLayer[slot.layer];
+    slot.transform->watch = &watched;
+    slot.transform->watchQueued = false;
+}
+
+void PhysicsWorld::Impl::LeaveParked(BodySlot& slot, bool keepPairs, std::vector<BodySlot*>* others) {
+    parkedTree.remove(slot.parkedLeaf);
+    slot.parkedLeaf = nullptr;
+    slot.parked = false;
+    --parkedCount;
+    --parkedPerLayer[slot.layer];
+    Transform& transform = *slot.transform;
+    transform.watch = nullptr;
+    if (transform.watchQueued) {
+        transform.watchQueued = false;
+        std::erase(watched, &transform);
+    }
+    DropParkedPairs(slot, keepPairs, others);
+}
+
+void PhysicsWorld::Impl::Unpark(BodySlot& first) {
+    std::vector<BodySlot*> pending{&first};
+    while (!pending.empty()) {
+        BodySlot& slot = *pending.back();
+        pending.pop_back();
+        if (!slot.parked) {
+            continue;
+        }
+        LeaveParked(slot, true, &pending);
+        btRigidBody& body = *slot.body;
+        world.addRigidBody(&body, allFilter, allFilter);
+        ApplyGravity(slot);
+        body.activate(true);
+        Awoken(slot);
+    }
+}
+
+void PhysicsWorld::Impl::UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object) {
+    if (parkedCount == 0) {
+        return;
+    }
+    struct Finder final : btDbvt::ICollide {
+        std::vector<BodySlot*>& found;
+        explicit Finder(std::vector<BodySlot*>& found) : found(found) {}
+        void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<BodySlot*>(leaf->data)); }
+    };
+    reached.clear();
+    Finder finder(reached);
+    parkedTree.collideTV(parkedTree.m_root, btDbvtVolume::FromMM(low, high), finder);
+    for (BodySlot* slot : reached) {
+        if (slot->parked && slot->body.get() != &object && MayTouch(&object, slot->body.get())) {
+            Unpark(*slot);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::UnparkAround(const btCollisionObject& object) {
+    if (parkedCount == 0 || object.getBroadphaseHandle() == nullptr) {
+        return;
+    }
+    const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+    UnparkIn(proxy.m_aabbMin, proxy.m_aabbMax, object);
+}
+
+void PhysicsWorld::Impl::UnparkNearMovers(float dt) {
+    if (parkedCount == 0) {
+        return;
+    }
+    // The layers that may touch some parked body.
+    std::uint32_t reach = 0;
+    for (int layer = 0; layer < Physics::layerCount; ++layer) {
+        if (parkedPerLayer[layer] > 0) {
+            reach |= owner.collisionMasks[layer];
+        }
+    }
+    movers.clear();
+    btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+    for (int i = 0; i < inWorld.size(); ++i) {
+        btRigidBody* body = inWorld[i];
+        if (!body->isActive() || body->isStaticOrKinematicObject() ||
+            ((reach >> static_cast<const BodySlot*>(body->getUserPointer())->layer) & 1u) == 0) {
+            continue;
+        }
+        movers.push_back(body);
+    }
+    for (btRigidBody* body : movers) {
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        if (proxy == nullptr) {
+            continue;
+        }
+        const btVector3 travel = body->getLinearVelocity() * dt;
+        btVector3 low = proxy->m_aabbMin;
+        btVector3 high = proxy->m_aabbMax;
+        low.setMin(proxy->m_aabbMin + travel);
+        high.setMax(proxy->m_aabbMax + travel);
+        UnparkIn(low, high, *body);
+    }
+}
+
+void PhysicsWorld::Impl::ParkSleepers() {
+    for (const Ref<Rigidbody>& ref : parkCandidates) {
+        Rigidbody* rigidbody = ref.Get();
+        if (rigidbody == nullptr || rigidbody->slot == nullptr) {
+            continue;
+        }
+        BodySlot& slot = *rigidbody->slot;
+        if (slot.inWorld && !slot.parked && !slot.dirty && slot.body->getBroadphaseHandle() != nullptr &&
+            slot.body->getActivationState() == ISLAND_SLEEPING && Parkable(slot)) {
+            Park(slot);
+        }
+    }
+    parkCandidates.clear();
+}
+
+void PhysicsWorld::Impl::SyncWatched() {
+    while (!watched.empty()) {
+        Transform* transform = watched.back();
+        watched.pop_back();
+        transform->watchQueued = false;
+        Rigidbody* rigidbody = transform->GetSceneObject().GetComponent<Rigidbody>();
+        if (rigidbody == nullptr || rigidbody->slot == nullptr || !rigidbody->slot->parked) {
+            continue;
+        }
+        BodySlot& slot = *rigidbody->slot;
+        if (LayerBit(rigidbody->GetSceneObject().Layer()) != slot.layer) {
+            MarkDirty(slot);
+        } else if (transform->hasChanged) {
+            changed.push_back(transform);
+            if (transform->LossyScale() == slot.builtScale) {
+                PushBody(slot);
+            } else {
+                MarkDirty(slot);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::RayTestParked(const btVector3& from, const btVector3& to, RayCallback& callback) {
+    if (parkedTree.m_root == nullptr) {
+        return;
+    }
+    struct Tester final : btDbvt::ICollide {
+        btTransform from;
+        btTransform to;
+        RayCallback& callback;
+        Tester(const btVector3& a, const btVector3& b, RayCallback& callback)
+            : from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), b), callback(callback) {}
+        void Process(const btDbvtNode* leaf) override {
+            btRigidBody* body = static_cast<BodySlot*>(leaf->data)->body.get();
+            if (callback.Wants(body)) {
+                btCollisionWorld::rayTestSingle(from, to, body, body->getCollisionShape(), body->getWorldTransform(),
+                                                callback);
+            }
+        }
+    };
+    Tester tester(from, to, callback);
+    btDbvt::rayTest(parkedTree.m_root, from, to, tester);
+}
+
+} // namespace powder

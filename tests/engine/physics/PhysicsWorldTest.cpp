@@ -1,0 +1,217 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/Physics.h"
+#include "support/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace powder {
+namespace {
+
+using testing::MakeBox;
+using testing::MakeSphere;
+using testing::Steps;
+
+/// Keeps the points of the first and of the latest contact callback, and counts the callbacks.
+class ContactLog : public Behaviour {
+public:
+    std::vector<ContactPoint> first;
+    std::vector<ContactPoint> last;
+    int calls = 0;
+    void OnCollisionEnter(const Collision& c) override {
+        first.assign(c.contacts.begin(), c.contacts.end());
+        Note(c);
+    }
+    void OnCollisionStay(const Collision& c) override { Note(c); }
+
+private:
+    void Note(const Collision& c) {
+        last.assign(c.contacts.begin(), c.contacts.end());
+        ++calls;
+    }
+};
+
+struct SphereBoxCase {
+    const char* name;
+    /// The sphere's centre, in the frame of a unit box centred on its object.
+    Vector3 centre;
+    /// The box's turn about Y, in degrees.
+    float turn;
+    /// Whether the sphere moves and the box stands still, or the other way round.
+    bool sphereMoves;
+};
+
+/// Bullet's box: its core, shrunk by the collision margin, with the margin around it, so its edges and corners
+/// are rounded by the margin.
+constexpr float boxMargin = 0.04f;
+
+// The dedicated sphere-box test that the world registers: a sphere just into a unit box on a face, on an edge
+// and on a corner, from either side of the pair, also with the box turned. Each contact is the one of the
+// margin-rounded box, and it holds while the sphere is held there.
+TEST(PhysicsWorld, SphereBoxContactsOnFaceEdgeAndCorner) {
+    const float radius = 0.25f;
+    const float overlap = 0.01f;
+    const float core = 0.5f - boxMargin;
+    // Out from the core's edge or corner by the margin and the radius, less the overlap.
+    const float reach = boxMargin + radius - overlap;
+    const float s2 = reach / std::sqrt(2.0f);
+    const float s3 = reach / std::sqrt(3.0f);
+    const SphereBoxCase cases[] = {
+        {"face", Vector3(0.1f, 0.5f + radius - overlap, -0.2f), 0, true},
+        {"face of a turned box", Vector3(0.1f, 0.5f + radius - overlap, -0.2f), 30, true},
+        {"side face", Vector3(-0.5f - radius + overlap, 0.2f, 0.3f), 0, true},
+        {"edge", Vector3(core + s2, core + s2, 0.1f), 0, true},
+        {"edge of a turned box", Vector3(0.2f, core + s2, -core - s2), 45, true},
+        {"corner", Vector3(core + s3, core + s3, core + s3), 0, true},
+        {"corner below", Vector3(-core - s3, -core - s3, core + s3), 60, true},
+        {"box moving onto a sphere, face", Vector3(0, 0.5f + radius - overlap, 0), 0, false},
+        {"box moving onto a sphere, edge", Vector3(core + s2, core + s2, 0), 0, false},
+        {"box moving onto a sphere, corner", Vector3(core + s3, core + s3, core + s3), 20, false},
+    };
+    for (const SphereBoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        const Quaternion turn = Quaternion::Euler(0, c.turn, 0);
+        const Vector3 boxCentre(1, 2, 3);
+        // The nearest point of the core, and the way out of it towards the sphere.
+        const Vector3 nearest(std::clamp(c.centre.x, -core, core), std::clamp(c.centre.y, -core, core),
+                              std::clamp(c.centre.z, -core, core));
+        const Vector3 normal = turn * (c.centre - nearest).normalized();
+        const Vector3 surface = boxCentre + turn * nearest + normal * boxMargin;
+        SceneObject& box = MakeBox(engine, "Box", boxCentre, Vector3(1, 1, 1));
+        box.GetTransform().SetRotation(turn);
+        SceneObject& sphere = MakeSphere(engine, "Sphere", boxCentre + turn * c.centre, radius, c.sphereMoves);
+        SceneObject& moving = c.sphereMoves ? sphere : box;
+        if (!c.sphereMoves) {
+            moving.AddComponent<Rigidbody>();
+        }
+        // Held where it is, so that the contact is read as placed.
+        moving.GetComponent<Rigidbody>()->SetIsKinematic(true);
+        auto* sphereLog = sphere.AddComponent<ContactLog>();
+        auto* boxLog = box.AddComponent<ContactLog>();
+        Steps(engine, 10);
+
+        ASSERT_EQ(sphereLog->calls, 10);
+        ASSERT_EQ(boxLog->calls, 10);
+        ASSERT_FALSE(sphereLog->first.empty());
+        ASSERT_EQ(sphereLog->first.size(), boxLog->first.size());
+        // Halfway between the sphere's deepest point and the box's surface.
+        const Vector3 expectedPoint = surface - normal * (overlap * 0.5f);
+        for (std::size_t i = 0; i < sphereLog->first.size(); ++i) {
+            const ContactPoint& p = sphereLog->first[i];
+            EXPECT_NEAR(Vector3::Distance(p.normal, normal), 0, 1e-3f);
+            EXPECT_NEAR(Vector3::Distance(p.point, expectedPoint), 0, 1e-3f);
+            EXPECT_NEAR(p.separation, -overlap, 1e-3f);
+            EXPECT_EQ(p.thisCollider, sphere.GetComponent<Collider>());
+            EXPECT_EQ(p.otherCollider, box.GetComponent<Collider>());
+            // The box sees the same point with the normal turned round.
+            const ContactPoint& q = boxLog->first[i];
+            EXPECT_NEAR(Vector3::Distance(q.normal, -normal), 0, 1e-3f);
+            EXPECT_NEAR(Vector3::Distance(q.point, p.point), 0, 1e-5f);
+            EXPECT_EQ(q.thisCollider, box.GetComponent<Collider>());
+        }
+        // Held still, the contact stays where it began.
+        ASSERT_FALSE(sphereLog->last.empty());
+        EXPECT_NEAR(Vector3::Distance(sphereLog->last[0].point, sphereLog->first[0].point), 0, 1e-4f);
+        EXPECT_NEAR(sphereLog->last[0].separation, sphereLog->first[0].separation, 1e-4f);
+    }
+}
+
+// A sphere dropped onto a box's face comes to rest on it, one radius above, and stays.
+TEST(PhysicsWorld, SphereDroppedOnABoxFaceComesToRest) {
+    Engine engine;
+    MakeBox(engine, "Box", Vector3(0, 0, 0), Vector3(1, 1, 1));
+    SceneObject& sphere = MakeSphere(engine, "Sphere", Vector3(0.3f, 1, -0.3f), 0.05f);
+    auto* log = sphere.AddComponent<ContactLog>();
+    Steps(engine, 80);
+    EXPECT_NEAR(Vector3::Distance(sphere.GetTransform().Position(), Vector3(0.3f, 0.55f, -0.3f)), 0, 0.005f);
+    ASSERT_FALSE(log->last.empty());
+    EXPECT_GT(log->last[0].normal.y, 0.999f);
+}
+
+/// Grains 0.1 apart on one layer above a box: every grain's bounds meet its neighbours'.
+void MakeGrainCarpet(Engine& engine, int side, float height) {
+    MakeBox(engine, "Ground", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+    for (int i = 0; i < side * side; ++i) {
+        const Vector3 at(static_cast<float>(i % side) * 0.1f, height, static_cast<float>(i / side) * 0.1f);
+        MakeSphere(engine, "Grain", at, 0.05f).SetLayer(8);
+    }
+}
+
+// With grains on a layer that ignores itself, the broadphase holds one pair per grain (with the ground) and
+// never a grain-grain pair, whether they fall, land or rest; with the layers colliding the same carpet makes
+// many more.
+TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
+    const int side = 12;
+    for (const float height : {0.05f, 0.3f}) {
+        SCOPED_TRACE(height);
+        Engine engine;
+        Physics::IgnoreLayerCollision(8, 8);
+        MakeGrainCarpet(engine, side, height);
+        std::size_t most = 0;
+        for (int i = 0; i < 60; ++i) {
+            Steps(engine, 1);
+            most = std::max(most, Physics::World().BroadphasePairCount());
+        }
+        EXPECT_EQ(most, static_cast<std::size_t>(side * side));
+        EXPECT_EQ(Physics::World().LastStep().touching, static_cast<std::size_t>(side * side));
+    }
+    Engine engine;
+    Physics::IgnoreLayerCollision(8, 8, false);
+    MakeGrainCarpet(engine, side, 0.05f);
+    Steps(engine, 1);
+    EXPECT_GT(Physics::World().BroadphasePairCount(), static_cast<std::size_t>(2 * side * side));
+}
+
+// The bundled settings are what keeps the field's grains apart.
+TEST(PhysicsWorld, BundledSettingsLeaveNoGrainPairsInTheBroadphase) {
+    Engine engine;
+    engine.SetAssetsRoot(POWDER_ASSETS_DIR);
+    MakeGrainCarpet(engine, 10, 0.05f);
+    Steps(engine, 5);
+    EXPECT_EQ(Physics::World().BroadphasePairCount(), 100u);
+}
+
+} // namespace
+} // namespace powder
+
+namespace powder {
+namespace {
+
+// A world is made from a definition alone: its defaults, or what the caller filled in.
+TEST(PhysicsWorld, IsMadeFromADefinitionWithDefaults) {
+    const PhysicsWorld plain;
+    EXPECT_EQ(plain.Gravity(), Vector3(0, -9.81f, 0));
+    EXPECT_TRUE(plain.queriesHitTriggers);
+    EXPECT_TRUE(plain.parkRestingGrains);
+    for (int a = 0; a < Physics::layerCount; ++a) {
+        for (int b = 0; b < Physics::layerCount; ++b) {
+            EXPECT_TRUE(plain.LayersCollide(a, b));
+        }
+    }
+
+    PhysicsDefinition definition;
+    definition.gravity = Vector3(0, -3, 1);
+    definition.queriesHitTriggers = false;
+    definition.ignoredLayerPairs = {Vector2Int(8, 8), Vector2Int(2, 5)};
+    definition.parkRestingGrains = false;
+    PhysicsWorld world(definition);
+    EXPECT_EQ(world.Gravity(), Vector3(0, -3, 1));
+    EXPECT_FALSE(world.queriesHitTriggers);
+    EXPECT_FALSE(world.parkRestingGrains);
+    EXPECT_FALSE(world.LayersCollide(8, 8));
+    EXPECT_FALSE(world.LayersCollide(5, 2));
+    EXPECT_TRUE(world.LayersCollide(8, 2));
+    // Applying the defaults again restores every pair.
+    world.Apply(PhysicsDefinition{});
+    EXPECT_TRUE(world.LayersCollide(8, 8));
+    EXPECT_TRUE(world.parkRestingGrains);
+}
+
+} // namespace
+} // namespace powder
