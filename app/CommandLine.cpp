@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/GameRunner.h"
 #include "app/GameWindow.h"
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr std::uint64_t maxFrames = 10'000'000;
 constexpr float maxFrameLength = 1.0f;
 constexpr const char* maxFrameLengthText = "1";
+constexpr std::uint64_t maxAttempts = 1000;
+constexpr float maxTimeLimit = 3600.0f;
+constexpr const char* maxTimeLimitText = "3600";
 
 std::string Quoted(const std::string& value) {
     return "'" + value + "'";
@@ -117,6 +121,36 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     stats->add_option("--log", statsLog, "the analytics log to read (default: the player's)");
     stats->add_flag("--json", statsOptions.json, "print the figures as JSON");
 
+    GameRun gameRun;
+    std::vector<std::string> levelFiles;
+    std::string recording;
+    std::string record;
+    std::string settings;
+    std::uint64_t attempts = 1;
+    CLI::App* run = app.add_subcommand(
+        "run", "Plays the game headless, a recording replayed as the player's input, and prints each attempt's "
+               "level, outcome (Win, Lose or unfinished), game time and frame, grains laid and burned, and state "
+               "hash. Exit status 0 when the last attempt was won, 1 when it was lost or unfinished.");
+    AddVersion(*run);
+    run->add_option("levels", levelFiles,
+                    "level files to play in this order, cycling, on a fresh store (default: the bundled queue)");
+    run->add_option("--recording", recording, "the recording to replay in every attempt (default: no input)");
+    run->add_option("--attempts", attempts, "attempts to play (1 to " + std::to_string(maxAttempts) + ")")
+        ->check(WholeNumber(1, maxAttempts, "attempts"))
+        ->capture_default_str();
+    run->add_option("--time-limit", gameRun.timeLimit,
+                    std::string("seconds of game time before an attempt counts as unfinished (over 0, at most ") +
+                        maxTimeLimitText + ")")
+        ->check(PositiveSeconds(maxTimeLimit, maxTimeLimitText))
+        ->capture_default_str();
+    run->add_option("--hash-every", gameRun.hashEvery, "print the state hash every N fixed steps as well")
+        ->check(WholeNumber(1, maxFrames, "fixed steps"));
+    run->add_flag("--json", gameRun.json, "print the attempts and hashes as JSON");
+    run->add_option("--record", record,
+                    "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                    "an existing file");
+    run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
+
     PlayOptions playOptions;
     std::string windowSize;
     CLI::App* play = app.add_subcommand("play", "Opens a window to play in with the mouse or a finger.");
@@ -139,6 +173,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 : app.got_subcommand(render) ? render->help()
                 : app.got_subcommand(stats)  ? stats->help()
                 : app.got_subcommand(play)   ? play->help()
+                : app.got_subcommand(run)    ? run->help()
                                              : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
@@ -155,6 +190,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     if (app.got_subcommand(scene)) {
         return RunScene(sceneRun, out, err);
+    }
+    if (app.got_subcommand(run)) {
+        gameRun.levels.assign(levelFiles.begin(), levelFiles.end());
+        gameRun.attempts = static_cast<int>(attempts);
+        if (!recording.empty()) {
+            gameRun.recording = recording;
+        }
+        if (!record.empty()) {
+            gameRun.record = record;
+        }
+        if (!settings.empty()) {
+            gameRun.settings = settings;
+        }
+        return RunGame(gameRun, out, err);
     }
     if (app.got_subcommand(render)) {
         ParseFrameRange(frameRange, renderOptions);

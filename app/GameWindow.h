@@ -20,7 +20,7 @@ class SceneRenderer;
 /// How `powder play` opens its window.
 struct PlayOptions {
     /// The scene played, under the assets folder.
-    std::string scene = "scenes/field.json";
+    std::string scene = "scenes/game.json";
     /// Level-author mode: previous and next level keys and buttons, field bounds, reaches and colliders in the
     /// overlay.
     bool debug = false;

@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds, and runs the game's main job on the bundled data.
+# Sets up a fresh Debian machine, builds, and runs the game's main job: every bundled level played headless with
+# its winning recording, one table of the attempts. Exits 0 when every level was won.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-./build/app/powder scene scenes/field.json --frames 300 "$@"
+status=0
+first=1
+for level in trail door_plate; do
+    result=0
+    out=$(./build/app/powder run "assets/levels/$level.json" --recording "assets/recordings/${level}_win.json" "$@") ||
+        result=$?
+    if [ "$first" = 1 ]; then
+        printf '%s\n' "$out"
+        first=0
+    else
+        printf '%s\n' "$out" | tail -n +2
+    fi
+    [ "$result" -ne 0 ] && status=$result
+done
 # A player at a desktop gets the window too; scripts and CI (no display, or no terminal) do not.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -t 0 ]; then
     ./build/app/powder play
 fi
+exit "$status"

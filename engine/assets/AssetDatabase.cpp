@@ -7,7 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -202,7 +206,8 @@ public:
     void Visit(const char* name, Gradient& v) override { Read(name, v); }
     void Visit(const char* name, EnumField& v) override {
         if (const Json* j = Lookup(name)) {
-            if (!j->is_number_integer()) {
+            if (!j->is_number_integer() || j->get<long long>() < INT_MIN || j->get<long long>() > INT_MAX ||
+                (j->is_number_unsigned() && j->get<unsigned long long>() > INT_MAX)) {
                 Fail(Place(name), "expected an integer (the enumeration's value)" + Found(*j));
             }
             v.Set(j->get<long long>());
@@ -299,7 +304,11 @@ private:
         if (!j.is_number()) {
             Fail(place, "expected a number" + Found(j));
         }
-        return j.get<float>();
+        const double number = j.get<double>();
+        if (!(std::fabs(number) <= FLT_MAX)) {
+            Fail(place, "expected a number within float range, found " + j.dump());
+        }
+        return static_cast<float>(number);
     }
     void Numbers(const Json& j, const std::string& place, std::size_t minCount, std::size_t maxCount, float* out,
                  const char* what) const {
@@ -625,6 +634,32 @@ Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& path) {
     });
 }
 
+namespace {
+
+/// Builds the settings asset a parsed file describes and reads its fields.
+std::unique_ptr<SettingsAsset> BuildAsset(DataFileLoader& loader, const Json& root, const std::string& name) {
+    loader.CheckHeader(root, "asset");
+    auto type = root.find("type");
+    if (type == root.end() || !type->is_string()) {
+        loader.Fail("/type", "expected the name of a settings asset type");
+    }
+    ComponentRegistry::AssetFactory factory = ComponentRegistry::FindAsset(type->get<std::string>());
+    if (factory == nullptr) {
+        loader.Fail("/type", "expected a registered settings asset type, found \"" + type->get<std::string>() + "\"");
+    }
+    std::unique_ptr<SettingsAsset> asset = factory();
+    asset->SetName(name);
+    static const Json empty = Json::object();
+    loader.QueueAssetFields(*asset, root.contains("fields") ? root["fields"] : empty, "/fields");
+    loader.ReadPendingFields();
+    if (std::optional<FieldProblem> problem = asset->CheckFields()) {
+        loader.Fail("/fields" + problem->place, problem->expected);
+    }
+    return asset;
+}
+
+} // namespace
+
 Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path& file) {
     // Kept under a key no relative asset path can take, so it never stands for a bundled file.
     const std::string key = "file:" + std::filesystem::absolute(file).lexically_normal().string();
@@ -653,26 +688,18 @@ Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
         return it->second.asset.get();
     }
     return Load<SettingsAsset*>(path, [&](DataFileLoader& loader, const Json& root) {
-        loader.CheckHeader(root, "asset");
-        auto type = root.find("type");
-        if (type == root.end() || !type->is_string()) {
-            loader.Fail("/type", "expected the name of a settings asset type");
-        }
-        ComponentRegistry::AssetFactory factory = ComponentRegistry::FindAsset(type->get<std::string>());
-        if (factory == nullptr) {
-            loader.Fail("/type",
-                        "expected a registered settings asset type, found \"" + type->get<std::string>() + "\"");
-        }
-        std::unique_ptr<SettingsAsset> asset = factory();
-        asset->SetName(std::filesystem::path(path).stem().string());
-        static const Json empty = Json::object();
-        loader.QueueAssetFields(*asset, root.contains("fields") ? root["fields"] : empty, "/fields");
-        loader.ReadPendingFields();
+        std::unique_ptr<SettingsAsset> asset = BuildAsset(loader, root, std::filesystem::path(path).stem().string());
         SettingsAsset* raw = asset.get();
         files[path].asset = std::move(asset);
         transaction->push_back(path);
         return raw;
     });
+}
+
+Result<std::unique_ptr<SettingsAsset>> AssetDatabase::ReadAssetFile(const std::filesystem::path& file) {
+    return Load<std::unique_ptr<SettingsAsset>>(
+        file.string(),
+        [&](DataFileLoader& loader, const Json& root) { return BuildAsset(loader, root, file.stem().string()); }, file);
 }
 
 Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& path) {

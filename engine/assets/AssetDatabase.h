@@ -35,6 +35,10 @@ public:
     Result<SettingsAsset*> LoadAsset(const std::string& path);
     template <class T>
     Result<T*> LoadAsset(const std::string& path);
+    /// Reads a settings-asset file from anywhere (a recording named on the command line, say): the asset is the
+    /// caller's, not kept here; errors name the file as given. Asset references in it are still paths inside
+    /// the assets folder.
+    Result<std::unique_ptr<SettingsAsset>> ReadAssetFile(const std::filesystem::path& file);
     /// Adds a scene file's objects to the running scene; their creation hooks run once all of them exist.
     Result<std::vector<SceneObject*>> LoadScene(const std::string& path);
 

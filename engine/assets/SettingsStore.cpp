@@ -249,9 +249,14 @@ std::string Variable(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+std::uint64_t NextIdentity() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 } // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path path) : path(std::move(path)) {}
+SettingsStore::SettingsStore(std::filesystem::path path) : path(std::move(path)), identity(NextIdentity()) {}
 
 SettingsStore& SettingsStore::Instance() {
     static SettingsStore instance = [] {
@@ -315,12 +320,14 @@ bool SettingsStore::HasKey(std::string_view key) const {
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
+    identity = NextIdentity();
     if (const auto found = values.find(key); found != values.end()) {
         values.erase(found);
     }
 }
 
 void SettingsStore::DeleteAll() {
+    identity = NextIdentity();
     values.clear();
 }
 
@@ -362,6 +369,7 @@ bool SettingsStore::Save() const {
 
 void SettingsStore::Load() {
     values.clear();
+    identity = NextIdentity();
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) {

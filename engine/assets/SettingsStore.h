@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,8 +17,12 @@ public:
     /// A store for the file at path; starts empty until Load.
     explicit SettingsStore(std::filesystem::path path);
 
-    /// The process-wide store at DefaultPath(), loaded on the first call.
+    /// The process-wide store at DefaultPath(), loaded on the first call. Game code uses the engine's store.
     static SettingsStore& Instance();
+
+    /// A number no other store of this process has had, renewed by every Load and deletion: what was cached
+    /// from a store with another identity was read from other values.
+    std::uint64_t Identity() const { return identity; }
 
     /// $POWDER_SETTINGS_PATH if set; else $XDG_DATA_HOME/powder/settings.json (when absolute); else
     /// $HOME/.local/share/powder/settings.json; else ./powder-settings.json. Empty variables count as unset.
@@ -54,6 +59,7 @@ private:
     T Get(std::string_view key, T defaultValue) const;
 
     std::filesystem::path path;
+    std::uint64_t identity;
     std::map<std::string, Value, std::less<>> values;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetsLocation.h"
+#include "engine/assets/SettingsStore.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -241,6 +242,19 @@ PhysicsWorld& Engine::Physics() {
         AddSystem(*physics);
     }
     return *physics;
+}
+
+SettingsStore& Engine::Settings() {
+    if (!settings) {
+        settings = std::make_unique<SettingsStore>(SettingsStore::DefaultPath());
+        settings->Load();
+    }
+    return *settings;
+}
+
+SettingsStore& Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+    settings = std::move(store);
+    return *settings;
 }
 
 void Engine::SetAssetsRoot(const std::filesystem::path& root) {

@@ -16,6 +16,7 @@ namespace powder {
 
 class AssetDatabase;
 class PhysicsWorld;
+class SettingsStore;
 
 /// The host: owns the running scene, the held templates and the routine scheduler, and runs frames.
 ///
@@ -60,6 +61,12 @@ public:
     void SetAssetsRoot(const std::filesystem::path& root);
     /// The physics world, made (and added as a system) on first use.
     PhysicsWorld& Physics();
+    /// The persistent settings the game reads and saves: the player's store at `SettingsStore::DefaultPath()`,
+    /// loaded on first use, unless one was given.
+    SettingsStore& Settings();
+    /// Uses `store` from now on (a throwaway one for replays, a test's own); the previous store is dropped
+    /// unsaved.
+    SettingsStore& SetSettings(std::unique_ptr<SettingsStore> store);
     /// The primary pointer, sampled once per frame from the source the application gives it.
     PointerInput& Input() { return input; }
     const PointerInput& Input() const { return input; }
@@ -166,6 +173,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics;
     Scene templates{false};
     std::unique_ptr<AssetDatabase> assets;
+    std::unique_ptr<SettingsStore> settings;
     Scene scene{true};
     std::vector<EngineSystem*> systems;
     PointerInput input;

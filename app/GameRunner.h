@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace powder {
+
+/// What `powder run` plays: the game scene, on the bundled level queue or on given level files, with a
+/// recording replayed as the player's input.
+struct GameRun {
+    /// Level template files, played in this order as a cycling queue on a fresh store; empty for the bundled queue.
+    std::vector<std::filesystem::path> levels;
+    /// A recording to replay in every attempt; none leaves the pointer idle.
+    std::optional<std::filesystem::path> recording;
+    /// Attempts to play; the run also ends at an attempt that reaches the time limit.
+    int attempts = 1;
+    /// Seconds of game time an attempt may last before it counts as unfinished.
+    float timeLimit = 60;
+    /// Print the state hash every this many fixed steps as well; 0 for never.
+    std::uint64_t hashEvery = 0;
+    bool json = false;
+    /// Where to write what each attempt played: `<stem>-<level>-<attempt><extension>`, never over a file.
+    std::optional<std::filesystem::path> record;
+    /// The settings store to play on; none for a throwaway one, so replays never touch saved progress.
+    std::optional<std::filesystem::path> settings;
+    std::string scene = "scenes/game.json";
+};
+
+/// How one attempt ended.
+struct AttemptResult {
+    int attempt = 0;
+    std::string level;
+    /// "Win", "Lose" or "unfinished".
+    std::string outcome;
+    double gameTime = 0;
+    std::uint64_t frame = 0;
+    std::uint64_t grainsLaid = 0;
+    std::uint64_t grainsBurned = 0;
+    std::uint64_t hash = 0;
+};
+
+/// Plays the run headless and prints one line per attempt (or JSON with `json`). Exit status: 0 when the last
+/// attempt was won, 1 when it was lost or unfinished, 2 when the data could not be loaded or a recording not
+/// written (the error goes to `err`).
+int RunGame(const GameRun& run, std::ostream& out, std::ostream& err);
+
+} // namespace powder

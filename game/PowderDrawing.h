@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/math/Vector3.h"
+
+#include <limits>
+#include <optional>
+
+namespace powder {
+
+class PowderController;
+
+/// The game's drawing handler: every press lays a disc of powder at its point and, when it follows the
+/// previous press quickly and not too close, first a strip bridging the two, so a steady drag leaves an
+/// unbroken trail. Lifting the pointer does not forget the previous press.
+class PowderDrawing {
+public:
+    /// A strip of powder: `length` long, centred on `centre`, turned by `rotate` degrees about the vertical.
+    struct Strip {
+        Vector3 centre;
+        float length = 0;
+        float rotate = 0;
+    };
+
+    /// Longest time in seconds between two presses that are bridged.
+    static constexpr float bridgeTime = 0.1f;
+    /// Shortest distance between two presses that are bridged; closer discs already touch.
+    static constexpr float bridgeDistance = 0.1f;
+    /// Grains asked of each strip.
+    static constexpr int stripCount = 10;
+    static constexpr float none = -std::numeric_limits<float>::infinity();
+
+    /// World point of the previous press; (-inf, -inf, -inf) when there is none.
+    Vector3 lastPosition{none, none, none};
+    /// Game time of the previous press.
+    float lastSpawn = 0;
+
+    /// Forgets the previous press, so the next one lays only a disc (a new level attempt).
+    void Reset() { lastPosition = Vector3(none, none, none); }
+
+    /// The strip that bridges the previous press to one at `p` at game time `now`, if any: both at most
+    /// `bridgeTime` apart in time and at least `bridgeDistance` apart in space (full 3D length).
+    std::optional<Strip> StripTo(Vector3 p, float now) const;
+
+    /// The drawing handler for a press at `p` at game time `now`: the bridging strip if any, then the disc, on
+    /// `field` (whose spawning gate decides whether grains are laid).
+    void Press(PowderController& field, Vector3 p, float now);
+};
+
+} // namespace powder

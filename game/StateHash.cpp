@@ -1,0 +1,89 @@
+#include "game/StateHash.h"
+
+#include "game/GameController.h"
+#include "mechanisms/Trigger.h"
+#include "powder/Powder.h"
+
+#include <bit>
+#include <cstdio>
+#include <string_view>
+
+namespace powder {
+
+namespace {
+
+class Fnv1a {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= bytes[i];
+            hash *= 0x100000001b3ull;
+        }
+    }
+    void Byte(std::uint8_t value) { Bytes(&value, 1); }
+    void Text(std::string_view text) {
+        const auto size = static_cast<std::uint64_t>(text.size());
+        Word(size);
+        Bytes(text.data(), text.size());
+    }
+    void Word(std::uint64_t value) {
+        // Little-endian whatever the machine, so hashes compare across machines.
+        for (int i = 0; i < 8; ++i) {
+            Byte(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    void Float(float value) { Word(std::bit_cast<std::uint32_t>(value)); }
+    void Vector(const Vector3& v) {
+        Float(v.x);
+        Float(v.y);
+        Float(v.z);
+    }
+
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+void HashObject(Fnv1a& h, const SceneObject& object) {
+    h.Text(object.Name());
+    h.Byte(object.ActiveSelf() ? 1 : 0);
+    h.Byte(object.ActiveInHierarchy() ? 1 : 0);
+    const Transform& t = object.GetTransform();
+    h.Vector(t.Position());
+    const Quaternion r = t.Rotation();
+    h.Float(r.x);
+    h.Float(r.y);
+    h.Float(r.z);
+    h.Float(r.w);
+    h.Vector(t.LossyScale());
+    for (const auto& component : object.Components()) {
+        if (const auto* grain = dynamic_cast<const Powder*>(component.get())) {
+            h.Byte(grain->isBurned ? 1 : 0);
+            h.Byte(grain->canBurn ? 1 : 0);
+        } else if (const auto* trigger = dynamic_cast<const Trigger*>(component.get())) {
+            h.Byte(trigger->IsTriggered() ? 1 : 0);
+        }
+    }
+    for (const Transform* child : t.Children()) {
+        HashObject(h, child->GetSceneObject());
+    }
+}
+
+} // namespace
+
+std::uint64_t StateHash(const Scene& scene, const GameController* game, double gameTime) {
+    Fnv1a h;
+    for (const Transform* root : scene.Roots()) {
+        HashObject(h, root->GetSceneObject());
+    }
+    h.Byte(game != nullptr ? static_cast<std::uint8_t>(game->State()) : 255);
+    h.Word(std::bit_cast<std::uint64_t>(gameTime));
+    return h.hash;
+}
+
+std::string StateHashText(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+} // namespace powder

@@ -1,0 +1,153 @@
+#include "app/GameRunner.h"
+
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace powder {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Played {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Played Play(GameRun run) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunGame(run, out, err);
+    return {status, out.str(), err.str()};
+}
+
+fs::path Asset(const std::string& path) {
+    return fs::path(POWDER_ASSETS_DIR) / path;
+}
+
+TEST(GameRunner, EachLevelIsWonByItsWinningRecordingAndLostByItsLosingOne) {
+    struct Case {
+        std::string level;
+        std::string recording;
+        int status;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"levels/trail.json", "recordings/trail_win.json", 0, "Win"},
+        {"levels/trail.json", "recordings/trail_lose.json", 1, "Lose"},
+        {"levels/door_plate.json", "recordings/door_plate_win.json", 0, "Win"},
+        {"levels/door_plate.json", "recordings/door_plate_lose.json", 1, "Lose"},
+    };
+    for (const Case& c : cases) {
+        GameRun run;
+        run.levels = {Asset(c.level)};
+        run.recording = Asset(c.recording);
+        const Played played = Play(run);
+        EXPECT_EQ(played.status, c.status) << c.recording << "\n" << played.out << played.err;
+        EXPECT_NE(played.out.find(" " + c.outcome + " "), std::string::npos) << played.out;
+    }
+}
+
+TEST(GameRunner, TheSameRunGivesTheSameHashesAndJsonCarriesThem) {
+    GameRun run;
+    run.levels = {Asset("levels/trail.json")};
+    run.recording = Asset("recordings/trail_win.json");
+    run.hashEvery = 50;
+    run.json = true;
+    const Played first = Play(run);
+    const Played second = Play(run);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.out.rfind("{\"attempts\": [{\"attempt\": 1, \"level\": \"Trail\", \"outcome\": \"Win\"", 0), 0u)
+        << first.out;
+    EXPECT_NE(first.out.find("{\"step\": 50, \"hash\": \""), std::string::npos);
+}
+
+TEST(GameRunner, WithoutInputAnAttemptEndsUnfinishedAtTheTimeLimit) {
+    GameRun run;
+    run.levels = {Asset("levels/trail.json")};
+    run.timeLimit = 2;
+    const Played played = Play(run);
+    EXPECT_EQ(played.status, 1);
+    EXPECT_NE(played.out.find("unfinished"), std::string::npos) << played.out;
+}
+
+TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAttempt) {
+    const fs::path folder = fs::temp_directory_path() / "powder-runner-records";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    GameRun run;
+    run.levels = {Asset("levels/trail.json"), Asset("levels/door_plate.json")};
+    run.recording = Asset("recordings/trail_win.json");
+    run.attempts = 2;
+    run.record = folder / "played.json";
+    const Played played = Play(run);
+    // The trail's recording wins the trail, then the queue moves on to the door, which it does not open.
+    EXPECT_NE(played.out.find("Trail"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("Door and plate"), std::string::npos) << played.out;
+    EXPECT_EQ(played.status, 1);
+    EXPECT_TRUE(fs::exists(folder / "played-Trail-1.json"));
+    EXPECT_TRUE(fs::exists(folder / "played-Door_and_plate-2.json"));
+
+    // A recording written by the runner replays to the same outcome.
+    GameRun again;
+    again.levels = {Asset("levels/trail.json")};
+    again.recording = folder / "played-Trail-1.json";
+    const Played replayed = Play(again);
+    EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+
+    // Never over an existing file.
+    const Played refused = Play(run);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("played-Trail-1.json"), std::string::npos) << refused.err;
+    fs::remove_all(folder);
+}
+
+TEST(GameRunner, BadDataIsReportedWithStatusTwo) {
+    GameRun missingLevel;
+    missingLevel.levels = {"/nonexistent/level.json"};
+    const Played a = Play(missingLevel);
+    EXPECT_EQ(a.status, 2);
+    EXPECT_NE(a.err.find("/nonexistent/level.json"), std::string::npos) << a.err;
+
+    GameRun notALevel;
+    notALevel.levels = {Asset("powder/grain.json")};
+    const Played b = Play(notALevel);
+    EXPECT_EQ(b.status, 2);
+    EXPECT_NE(b.err.find("expected a LevelController"), std::string::npos) << b.err;
+
+    GameRun badRecording;
+    badRecording.levels = {Asset("levels/trail.json")};
+    badRecording.recording = Asset("settings/physics.json");
+    const Played c = Play(badRecording);
+    EXPECT_EQ(c.status, 2);
+    EXPECT_NE(c.err.find("physics.json"), std::string::npos) << c.err;
+}
+
+TEST(GameRunner, ThePlayersSavedProgressIsNotTouched) {
+    const fs::path settings = fs::temp_directory_path() / "powder-runner-progress.json";
+    fs::remove(settings);
+    GameRun run;
+    run.recording = Asset("recordings/trail_win.json");
+    run.settings = settings;
+    EXPECT_EQ(Play(run).status, 0);
+    ASSERT_TRUE(fs::exists(settings)) << "a named store keeps the progress";
+    // The bundled queue on that store goes on from level 2; a throwaway store starts afresh.
+    run.recording = Asset("recordings/door_plate_win.json");
+    const Played next = Play(run);
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_NE(next.out.find("Door and plate"), std::string::npos) << next.out;
+    run.settings.reset();
+    const Played fresh = Play(run);
+    EXPECT_NE(fresh.out.find("Trail"), std::string::npos) << fresh.out;
+    fs::remove(settings);
+}
+
+} // namespace
+} // namespace powder

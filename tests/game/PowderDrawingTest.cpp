@@ -1,0 +1,113 @@
+#include "game/PowderDrawing.h"
+
+#include "engine/core/Random.h"
+#include "game/ClickReachUtils.h"
+#include "tests/powder/PowderFieldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace powder {
+namespace {
+
+TEST(PowderDrawing, QuickSuccessivePressesAreBridgedByAStrip) {
+    struct Case {
+        const char* name;
+        Vector3 last;
+        float lastSpawn;
+        Vector3 p;
+        float now;
+        std::optional<PowderDrawing::Strip> strip;
+    };
+    const float none = PowderDrawing::none;
+    const Case cases[] = {
+        {"first press of an attempt", Vector3(none, none, none), 0, Vector3(1, 0.5f, 0), 0.02f, std::nullopt},
+        {"0.05 apart in space", Vector3(0, 0.5f, 0), 1, Vector3(0.05f, 0.5f, 0), 1.02f, std::nullopt},
+        {"0.5 apart in space, 0.2 s apart in time", Vector3(0, 0.5f, 0), 1, Vector3(0.5f, 0.5f, 0), 1.2f, std::nullopt},
+        {"along +X", Vector3(0, 0.5f, 0), 1, Vector3(0.5f, 0.5f, 0), 1.02f,
+         PowderDrawing::Strip{Vector3(0.25f, 0.5f, 0), 0.5f, 0}},
+        {"towards +Z turns by a negative angle", Vector3(0, 0.5f, 0), 1, Vector3(0, 0.5f, 0.5f), 1.02f,
+         PowderDrawing::Strip{Vector3(0, 0.5f, 0.25f), 0.5f, -90}},
+        {"towards -Z turns by a positive angle", Vector3(1, 0.5f, 1), 1, Vector3(0, 0.5f, 0), 1.05f,
+         PowderDrawing::Strip{Vector3(0.5f, 0.5f, 0.5f), std::sqrt(2.0f), 135}},
+        {"heights count in the length", Vector3(0, 0, 0), 1, Vector3(0.06f, 0.2f, 0), 1.02f,
+         PowderDrawing::Strip{Vector3(0.03f, 0.1f, 0), 0.2088061f, -73.300756f}},
+        {"exactly 0.1 s apart still bridges", Vector3(0, 0.5f, 0), 0, Vector3(-0.5f, 0.5f, 0), 0.1f,
+         PowderDrawing::Strip{Vector3(-0.25f, 0.5f, 0), 0.5f, -180}},
+    };
+    for (const Case& c : cases) {
+        PowderDrawing drawing;
+        drawing.lastPosition = c.last;
+        drawing.lastSpawn = c.lastSpawn;
+        const std::optional<PowderDrawing::Strip> strip = drawing.StripTo(c.p, c.now);
+        ASSERT_EQ(strip.has_value(), c.strip.has_value()) << c.name;
+        if (strip) {
+            EXPECT_EQ(strip->centre, c.strip->centre) << c.name;
+            EXPECT_NEAR(strip->length, c.strip->length, 1e-6f) << c.name;
+            EXPECT_NEAR(strip->rotate, c.strip->rotate, 1e-3f) << c.name;
+        }
+    }
+}
+
+TEST(PowderDrawing, PressesLayDiscsAndTheStripBetweenQuickOnes) {
+    struct Case {
+        float secondPressTime;
+        bool bridged;
+    };
+    for (const Case c : {Case{0.05f, true}, Case{0.2f, false}}) {
+        testing::PowderFieldFixture f(Vector2Int(6, 6), 1);
+        f.field->spawnRange = 0.3f;
+        Random::InitState(3);
+        PowderDrawing drawing;
+        drawing.Press(*f.field, Vector3(-1.5f, 0, 0), 0);
+        drawing.Press(*f.field, Vector3(1.5f, 0, 0), c.secondPressTime);
+        int between = 0;
+        int discs = 0;
+        for (Transform* grain : f.field->GetTransform().Children()) {
+            const Vector3 at = grain->Position();
+            if (std::fabs(at.x) < 1.0f) {
+                ++between;
+            }
+            if (std::fabs(std::fabs(at.x) - 1.5f) <= 0.15f + 1e-4f && std::fabs(at.z) <= 0.15f + 1e-4f) {
+                ++discs;
+            }
+        }
+        EXPECT_GT(discs, 2) << c.secondPressTime;
+        EXPECT_EQ(between > 0, c.bridged) << c.secondPressTime;
+        EXPECT_EQ(drawing.lastPosition, Vector3(1.5f, 0, 0));
+        EXPECT_EQ(drawing.lastSpawn, c.secondPressTime);
+    }
+}
+
+TEST(PowderDrawing, ResetForgetsThePreviousPress) {
+    PowderDrawing drawing;
+    drawing.lastPosition = Vector3(0, 0.5f, 0);
+    drawing.lastSpawn = 1;
+    drawing.Reset();
+    EXPECT_FALSE(drawing.StripTo(Vector3(1, 0.5f, 0), 1.01f).has_value());
+    EXPECT_EQ(drawing.lastSpawn, 1) << "only the position is forgotten";
+}
+
+TEST(ClickReachUtils, AClickIgnitesOnlyStrictlyWithinThePlanarReach) {
+    struct Case {
+        Vector3 detonator;
+        Vector3 click;
+        bool ignites;
+    };
+    const Case cases[] = {
+        {Vector3(0, 0, 0), Vector3(0.5f, 0, 0), false},       // exactly the reach
+        {Vector3(0, 0, 0), Vector3(0.4999f, 0, 0), true},     // just inside
+        {Vector3(0, 0, 0), Vector3(0.3f, 0.5f, 0.4f), false}, // 0.5 on the ground, whatever the height
+        {Vector3(1, 7, 1), Vector3(1.2f, 0.5f, 1.2f), true},  // heights ignored
+        {Vector3(1, 0, 1), Vector3(1, 0.5f, 1), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClickReachUtils::Reaches(c.detonator, c.click, 0.5f), c.ignites)
+            << c.click.x << ", " << c.click.y << ", " << c.click.z;
+    }
+}
+
+} // namespace
+} // namespace powder
