@@ -304,7 +304,8 @@ void RoutineScheduler::Finish(std::uint32_t index) {
 
 void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
     // Released slots advance their generation, so a live entry is a routine still waiting here. The common
-    // case, a body that waits for the next frame again, is filed without leaving this loop.
+    // cases, a body that waits for the next frame or the next fixed step again, are filed without leaving this
+    // loop.
     for (std::size_t i = 0; i < due.size(); ++i) {
         const Entry e = due[i];
         if (hot[e.slot].generation != e.generation) {
@@ -314,10 +315,20 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
         const Handle h = hot[e.slot].top;
         h.resume();
         Hot& after = hot[e.slot];
-        if (h.promise().state == RoutineBody::promise_type::State::NextFrame && !after.stopRequested) {
-            after.resuming = false;
-            nextFrame.push_back(e);
-            continue;
+        const auto& promise = h.promise();
+        if (!after.stopRequested) {
+            if (promise.state == RoutineBody::promise_type::State::NextFrame) {
+                after.resuming = false;
+                nextFrame.push_back(e);
+                continue;
+            }
+            // So is a body that waits for the next fixed step again (a value tween stepping with physics).
+            if (promise.state == RoutineBody::promise_type::State::Wait &&
+                static_cast<const WaitInstruction*>(promise.reported)->GetKind() == WaitInstruction::Kind::FixedStep) {
+                after.resuming = false;
+                fixedStep.push_back(e);
+                continue;
+            }
         }
         AfterStep(e.slot, h);
     }
