@@ -31,12 +31,13 @@ public:
 
     void Fields(FieldVisitor& v) override {
         v("powderPrefab", powderPrefab);
-        v("powderChunkSize", powderChunkSize);
-        v("powderChunksCount", powderChunksCount);
+        // Room for a million-grain trail (about 120 x 120 chunks) and more, not for a field no memory holds.
+        v("powderChunkSize", powderChunkSize, {0.01, 10000});
+        v("powderChunksCount", powderChunksCount, {1, 512});
         v("powderFieldOffset", powderFieldOffset);
         v("spaceSettings", spaceSettings);
-        v("spawnRange", spawnRange);
-        v("spawnCount", spawnCount);
+        v("spawnRange", spawnRange, {0, 1000});
+        v("spawnCount", spawnCount, {0, 10000});
     }
 
     void Awake() override { Init(); }

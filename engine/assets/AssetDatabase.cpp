@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include "engine/assets/JsonFile.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace powder {
@@ -33,6 +33,26 @@ std::string Found(const Json& j) {
     return std::string(", found ") + j.type_name();
 }
 
+/// A number as a data file's author wrote it, cut short so a long one does not flood the message.
+std::string Shown(const Json& j) {
+    std::string text = j.dump();
+    if (text.size() > 40) {
+        text.resize(40);
+        text += "...";
+    }
+    return text;
+}
+
+/// A bound as a message shows it: whole numbers without a fraction.
+std::string Bound(double v) {
+    if (std::fabs(v) < 1e15 && v == std::floor(v)) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    std::string text = std::to_string(v);
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
+}
+
 } // namespace
 
 /// Builds the objects of one file and reads their fields. Objects are built first and fields read after, so
@@ -45,19 +65,12 @@ public:
         throw LoadFailure{file, place, expected};
     }
 
-    static Json Parse(const std::filesystem::path& fullPath, const std::string& file) {
-        std::ifstream in(fullPath, std::ios::binary);
-        if (!in) {
-            throw LoadFailure{file, "", "expected a readable file"};
+    static Json Parse(const std::filesystem::path& fullPath, const std::string& file, const JsonFileLimits& limits) {
+        auto read = ReadJsonFile(fullPath, limits);
+        if (auto* problem = std::get_if<JsonFileProblem>(&read)) {
+            throw LoadFailure{file, problem->place, problem->expected};
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        try {
-            return Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            throw LoadFailure{file, "byte " + std::to_string(e.byte),
-                              "expected valid JSON (" + std::string(e.what()) + ")"};
-        }
+        return std::move(std::get<Json>(read));
     }
 
     void CheckHeader(const Json& root, const char* kind) const {
@@ -65,8 +78,8 @@ public:
             Fail("", "expected an object at the top" + Found(root));
         }
         auto format = root.find("format");
-        if (format == root.end() || !format->is_number_integer() ||
-            format->get<int>() != AssetDatabase::formatVersion) {
+        if (format == root.end() ||
+            !IntegerInRange(*format, AssetDatabase::formatVersion, AssetDatabase::formatVersion)) {
             Fail("/format", "expected format version " + std::to_string(AssetDatabase::formatVersion));
         }
         auto k = root.find("kind");
@@ -94,7 +107,7 @@ public:
         Remember(j, place, &object);
         if (j.contains("layer")) {
             const Json& layer = j["layer"];
-            if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31) {
+            if (!IntegerInRange(layer, 0, 31)) {
                 Fail(place + "/layer", "expected a layer from 0 to 31");
             }
             object.SetLayer(layer.get<int>());
@@ -210,6 +223,13 @@ public:
                 (j->is_number_unsigned() && j->get<unsigned long long>() > INT_MAX)) {
                 Fail(Place(name), "expected an integer (the enumeration's value)" + Found(*j));
             }
+            const std::optional<Limits> limits = DeclaredLimits();
+            const long long min = limits ? static_cast<long long>(limits->min) : v.Min();
+            const long long max = limits ? static_cast<long long>(limits->max) : v.Max();
+            if (!IntegerInRange(*j, min, max)) {
+                Fail(Place(name), "expected an enumeration value from " + std::to_string(min) + " to " +
+                                      std::to_string(max) + ", found " + Shown(*j));
+            }
             v.Set(j->get<long long>());
         }
     }
@@ -223,10 +243,17 @@ public:
         if (j == nullptr) {
             return;
         }
+        const std::optional<Limits> limits = DeclaredLimits();
         if (!j->is_array()) {
             Fail(Place(name), "expected an array" + Found(*j));
         }
         const std::string place = Place(name);
+        const double min = limits ? limits->min : 0;
+        const double max = limits ? limits->max : static_cast<double>(AssetDatabase::maxListLength);
+        if (static_cast<double>(j->size()) < min || static_cast<double>(j->size()) > max) {
+            Fail(place, "expected a list of " + Bound(min) + " to " + Bound(max) + " entries, found " +
+                            std::to_string(j->size()));
+        }
         Frame saved = frame;
         v.Resize(j->size());
         for (std::size_t i = 0; i < j->size(); ++i) {
@@ -295,20 +322,55 @@ private:
 
     template <class T>
     void Read(const char* name, T& value) {
+        const std::optional<Limits> limits = DeclaredLimits();
         if (const Json* j = Lookup(name)) {
-            ReadValue(*j, Place(name), value);
+            const std::string place = Place(name);
+            if constexpr (std::is_same_v<T, int>) {
+                value = Integer(*j, place, limits);
+            } else if constexpr (std::is_same_v<T, float>) {
+                value = Number(*j, place, limits);
+            } else if constexpr (std::is_same_v<T, Vector2Int>) {
+                if (!j->is_array() || j->size() != 2) {
+                    Fail(place, "expected [x, y] of integers");
+                }
+                // One at a time, so the first bad component is the one reported.
+                const int x = Integer((*j)[0], place + "/0", limits);
+                const int y = Integer((*j)[1], place + "/1", limits);
+                value = Vector2Int(x, y);
+            } else {
+                ReadValue(*j, place, value);
+            }
         }
     }
 
-    float Number(const Json& j, const std::string& place) const {
+    /// An int within the declared bounds, or within an int's range.
+    int Integer(const Json& j, const std::string& place, const std::optional<Limits>& limits) const {
+        if (!j.is_number_integer()) {
+            Fail(place, "expected an integer" + Found(j));
+        }
+        const long long min = limits ? static_cast<long long>(limits->min) : INT_MIN;
+        const long long max = limits ? static_cast<long long>(limits->max) : INT_MAX;
+        if (!IntegerInRange(j, min, max)) {
+            Fail(place, "expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+                            Shown(j));
+        }
+        return static_cast<int>(j.get<long long>());
+    }
+
+    /// A finite float, within the declared bounds if there are any.
+    float Number(const Json& j, const std::string& place, const std::optional<Limits>& limits = std::nullopt) const {
         if (!j.is_number()) {
             Fail(place, "expected a number" + Found(j));
         }
-        const double number = j.get<double>();
-        if (!(std::fabs(number) <= FLT_MAX)) {
-            Fail(place, "expected a number within float range, found " + j.dump());
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
+            Fail(place, "expected a number within a float's range, found " + Shown(j));
         }
-        return static_cast<float>(number);
+        if (limits && (v < limits->min || v > limits->max)) {
+            Fail(place,
+                 "expected a number from " + Bound(limits->min) + " to " + Bound(limits->max) + ", found " + Shown(j));
+        }
+        return static_cast<float>(v);
     }
     void Numbers(const Json& j, const std::string& place, std::size_t minCount, std::size_t maxCount, float* out,
                  const char* what) const {
@@ -326,13 +388,6 @@ private:
         }
         v = j.get<bool>();
     }
-    void ReadValue(const Json& j, const std::string& place, int& v) const {
-        if (!j.is_number_integer()) {
-            Fail(place, "expected an integer" + Found(j));
-        }
-        v = j.get<int>();
-    }
-    void ReadValue(const Json& j, const std::string& place, float& v) const { v = Number(j, place); }
     void ReadValue(const Json& j, const std::string& place, std::string& v) const {
         if (!j.is_string()) {
             Fail(place, "expected a string" + Found(j));
@@ -343,12 +398,6 @@ private:
         float n[2];
         Numbers(j, place, 2, 2, n, "[x, y]");
         v = Vector2(n[0], n[1]);
-    }
-    void ReadValue(const Json& j, const std::string& place, Vector2Int& v) const {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) {
-            Fail(place, "expected [x, y] of integers");
-        }
-        v = Vector2Int(j[0].get<int>(), j[1].get<int>());
     }
     void ReadValue(const Json& j, const std::string& place, Vector3& v) const {
         float n[3];
@@ -533,16 +582,17 @@ private:
 
 namespace {
 
-/// Keeps asset paths inside the assets folder: relative, without "..".
-bool SafePath(const std::string& path) {
+/// The one spelling of an asset path ("./a//b.json" and "a/b.json" are the same file), or nothing for a path
+/// that is not relative or leaves the assets folder.
+std::optional<std::string> Normalised(const std::string& path) {
     if (path.empty()) {
-        return false;
+        return std::nullopt;
     }
-    const std::filesystem::path p(path);
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        return false;
+    const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    if (p.empty() || p == "." || p.is_absolute() || p.has_root_name() || p.has_root_directory() || *p.begin() == "..") {
+        return std::nullopt;
     }
-    return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
+    return p.generic_string();
 }
 
 } // namespace
@@ -551,15 +601,24 @@ AssetDatabase::AssetDatabase(SceneHost& engine, std::filesystem::path root) : en
 
 AssetDatabase::~AssetDatabase() = default;
 
-Object* DataFileLoader::LoadReferenced(const std::string& path, const std::string& place) {
-    if (!SafePath(path)) {
-        Fail(place, "expected a relative path inside the assets folder, found \"" + path + "\"");
+Object* DataFileLoader::LoadReferenced(const std::string& written, const std::string& place) {
+    const std::optional<std::string> normal = Normalised(written);
+    if (!normal) {
+        Fail(place, "expected a relative path inside the assets folder, found \"" + written + "\"");
     }
+    const std::string& path = *normal;
     if (std::find(database.loading.begin(), database.loading.end(), path) != database.loading.end()) {
         Fail(place, "expected no cycle of files referring to each other, found \"" + path + "\"");
     }
-    const Json root = Parse(database.root / path, path);
-    if (root.is_object() && root.value("kind", "") == "template") {
+    if (auto it = database.files.find(path); it != database.files.end()) {
+        if (it->second.templateRoot != nullptr) {
+            return it->second.templateRoot;
+        }
+        return it->second.asset.get();
+    }
+    const Json root = Parse(database.root / path, path, database.limits);
+    const auto kind = root.is_object() ? root.find("kind") : root.end();
+    if (kind != root.end() && kind->is_string() && *kind == "template") {
         Result<SceneObject*> loaded = database.LoadTemplate(path);
         if (!loaded) {
             const DataError& e = loaded.Error();
@@ -587,9 +646,6 @@ void AssetDatabase::Rollback(const std::vector<std::string>& added) {
 
 template <class T, class Build>
 Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::filesystem::path& outside) {
-    if (outside.empty() && !SafePath(path)) {
-        return DataError{path, "", "expected a relative path inside the assets folder"};
-    }
     // The outermost load owns the list of what the whole load adds, so that a failure anywhere takes all of it back.
     std::vector<std::string> added;
     const bool top = transaction == nullptr;
@@ -599,7 +655,7 @@ Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::f
     loading.push_back(path);
     DataFileLoader loader(*this, path);
     try {
-        T value = build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path));
+        T value = build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path, limits));
         loading.pop_back();
         if (top) {
             transaction = nullptr;
@@ -617,7 +673,12 @@ Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::f
     }
 }
 
-Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& path) {
+Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& written) {
+    const std::optional<std::string> normal = Normalised(written);
+    if (!normal) {
+        return DataError{written, "", "expected a relative path inside the assets folder"};
+    }
+    const std::string& path = *normal;
     if (auto it = files.find(path); it != files.end() && it->second.templateRoot != nullptr) {
         return it->second.templateRoot;
     }
@@ -683,7 +744,12 @@ Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path
     return loaded;
 }
 
-Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& path) {
+Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& written) {
+    const std::optional<std::string> normal = Normalised(written);
+    if (!normal) {
+        return DataError{written, "", "expected a relative path inside the assets folder"};
+    }
+    const std::string& path = *normal;
     if (auto it = files.find(path); it != files.end() && it->second.asset) {
         return it->second.asset.get();
     }
@@ -702,7 +768,12 @@ Result<std::unique_ptr<SettingsAsset>> AssetDatabase::ReadAssetFile(const std::f
         [&](DataFileLoader& loader, const Json& root) { return BuildAsset(loader, root, file.stem().string()); }, file);
 }
 
-Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& path) {
+Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& written) {
+    const std::optional<std::string> normal = Normalised(written);
+    if (!normal) {
+        return DataError{written, "", "expected a relative path inside the assets folder"};
+    }
+    const std::string& path = *normal;
     // Built in a held scene first: only a whole, valid file reaches the running one.
     Scene staging(false);
     Result<std::vector<SceneObject*>> built =

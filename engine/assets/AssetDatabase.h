@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/FileLimits.h"
 #include "engine/core/DataError.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SettingsAsset.h"
@@ -16,7 +17,8 @@ class SceneHost;
 
 /// Loads the JSON data files under one assets folder (format in docs/data-files.md): templates, settings
 /// assets and scenes. Each file loads once; a file that fails to load leaves everything already loaded as it
-/// was. Paths are relative to the folder and may not leave it.
+/// was. Paths are relative to the folder and may not leave it; each file is known by its normalised path, so
+/// "./a.json" and "a.json" are one file. Any bytes give either the loaded object or one error.
 class AssetDatabase {
 public:
     AssetDatabase(SceneHost& engine, std::filesystem::path root);
@@ -44,6 +46,12 @@ public:
 
     /// The version this code reads and writes.
     static constexpr int formatVersion = 1;
+    /// The most entries a list field may have when its declaration sets no bound of its own.
+    static constexpr std::size_t maxListLength = 1'000'000;
+
+    /// Size and nesting bounds for the files read from now on (64 MB and 128 levels unless changed).
+    void SetFileLimits(const JsonFileLimits& newLimits) { limits = newLimits; }
+    const JsonFileLimits& FileLimits() const { return limits; }
 
 private:
     friend class DataFileLoader;
@@ -66,6 +74,7 @@ private:
     std::vector<std::string> loading;
     /// What the load under way has added, while one is.
     std::vector<std::string>* transaction = nullptr;
+    JsonFileLimits limits;
 };
 
 template <class T>

@@ -140,6 +140,11 @@ std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* er
         if (error != nullptr) {
             *error = "not valid JSON at byte " + std::to_string(e.byte);
         }
+    } catch (const Ordered::out_of_range&) {
+        // The library refuses a number no double can hold ("1e400") with this rather than a parse error.
+        if (error != nullptr) {
+            *error = "not valid JSON: a number beyond a double's range";
+        }
     } catch (const TooDeep&) {
         if (error != nullptr) {
             *error = "nested deeper than " + std::to_string(maxDepth) + " levels";

@@ -1,5 +1,6 @@
 #include "engine/assets/SettingsStore.h"
 
+#include "engine/assets/JsonFile.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -332,6 +333,10 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() const {
+    if (inMemoryOnly) {
+        // Said once when the file could not be read; a write now could destroy what it holds.
+        return false;
+    }
     json entries = json::object();
     for (const auto& [key, value] : values) {
         entries[key] = ToJson(value);
@@ -369,55 +374,49 @@ bool SettingsStore::Save() const {
 
 void SettingsStore::Load() {
     values.clear();
+    inMemoryOnly = false;
     identity = NextIdentity();
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return;
-    }
-    if (error || !std::filesystem::is_regular_file(status)) {
-        Log::Error("Cannot read settings file " + Quoted(path) + ": " +
-                   (error ? error.message() : std::string("not a regular file")) + "; starting with empty settings.");
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in.is_open()) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in.is_open() || in.bad()) {
-        Log::Error("Cannot read settings file " + Quoted(path) + "; starting with empty settings.");
-        return;
-    }
-    in.close();
-
+    auto read = ReadJsonFile(path);
     std::optional<Problem> problem;
     StoredValues loaded;
-    try {
-        problem = ReadDocument(json::parse(text), loaded);
-    } catch (const json::parse_error& parseError) {
-        std::string what = parseError.what();
-        // Drop the library's "[json.exception.parse_error.N] " prefix; the rest says what was expected.
-        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) {
-            what.erase(0, end + 2);
+    if (auto* fileProblem = std::get_if<JsonFileProblem>(&read)) {
+        if (fileProblem->kind == JsonFileProblem::Kind::Missing) {
+            return;
         }
-        problem = Problem{"byte " + std::to_string(parseError.byte), "expected valid JSON (" + what + ")"};
+        if (fileProblem->kind == JsonFileProblem::Kind::Unreadable) {
+            // What it holds is unknown, so it is neither moved nor replaced: saves stay in memory.
+            inMemoryOnly = true;
+            Log::Error("Cannot read settings file " + Quoted(path) + ": " + fileProblem->expected +
+                       "; starting with empty settings, kept in memory only.");
+            return;
+        }
+        problem =
+            Problem{fileProblem->place.empty() ? std::string("the file") : fileProblem->place, fileProblem->expected};
+    } else {
+        problem = ReadDocument(std::get<json>(read), loaded);
     }
     if (!problem) {
         values = std::move(loaded);
         return;
     }
 
+    std::error_code error;
     const std::filesystem::path aside = AsideName(path);
     std::filesystem::rename(path, aside, error);
+    if (error) {
+        // Left where it is, it must not be overwritten by the next save.
+        inMemoryOnly = true;
+    }
     const std::string kept =
-        error ? "It could not be moved aside (" + error.message() + ")" : "It was moved to " + Quoted(aside);
+        error ? "It could not be moved aside (" + error.message() + "); settings are kept in memory only"
+              : "It was moved to " + Quoted(aside);
     Log::Error("Settings file " + Quoted(path) + " is invalid at " + problem->place + ": " + problem->expected + ". " +
                kept + "; starting with empty settings.");
 }
 
 void SettingsStore::SetPath(std::filesystem::path newPath) {
     path = std::move(newPath);
+    inMemoryOnly = false;
 }
 
 } // namespace powder

@@ -39,14 +39,21 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Atomically replaces the file with the current values (temp file beside it, then rename), creating its folder
-    /// if needed. On failure logs one error, leaves any previous file untouched and returns false.
+    /// Atomically replaces the file with the current values (temp file beside it, synced, renamed over it, then the
+    /// folder synced), creating its folder if needed: a crash at any moment leaves the old file or the new one.
+    /// On failure logs one error, leaves any previous file untouched and returns false. A store kept in memory
+    /// only (see Load) writes nothing and returns false without logging again.
     bool Save() const;
 
-    /// Replaces the values with the file's. A missing file gives an empty store. A file that cannot be read or
-    /// parsed gives an empty store and one logged error; an unparsable file is renamed to "<name>.corrupt" (or
-    /// "<name>.corrupt.N") so it is kept and later saves do not overwrite it.
+    /// Replaces the values with the file's. A missing file gives an empty store. A file that cannot be parsed (or
+    /// is too large) gives an empty store and one logged error, and is renamed to "<name>.corrupt" (or
+    /// "<name>.corrupt.N") so it is kept and later saves do not overwrite it. A file that cannot be read
+    /// (permissions, a folder) or moved aside gives an empty store kept in memory only, with one logged error
+    /// that gives the reason: it is never overwritten.
     void Load();
+
+    /// Whether saves are held back because the file could not be read or moved aside at the last Load.
+    bool InMemoryOnly() const { return inMemoryOnly; }
 
     /// Changes the file later Save and Load calls use; does not load.
     void SetPath(std::filesystem::path path);
@@ -61,6 +68,7 @@ private:
     std::filesystem::path path;
     std::uint64_t identity;
     std::map<std::string, Value, std::less<>> values;
+    bool inMemoryOnly = false;
 };
 
 } // namespace powder

@@ -353,7 +353,7 @@ struct PhysicsWorld::Impl {
         int part = -1;
 
     private:
-        const Impl& impl;
+        [[maybe_unused]] const Impl& impl;
         int layerMask;
         bool triggers;
     };

@@ -17,8 +17,8 @@ void Camera::Fields(FieldVisitor& v) {
     v("farClipPlane", farClipPlane);
     v("depth", depth);
     v("backgroundColor", backgroundColor);
-    v("pixelWidth", pixelWidth);
-    v("pixelHeight", pixelHeight);
+    v("pixelWidth", pixelWidth, {1, 16384});
+    v("pixelHeight", pixelHeight, {1, 16384});
     v("aspect", aspect);
 }
 

@@ -252,8 +252,10 @@ void ParticleSystem::EmitOver(float from, float to) {
     }
     // Bounded before the cast so an absurd rate cannot overflow; what does not fit is dropped.
     rateCredit += Mathf::Max(emission.rateOverTime, 0.0f) * (to - from);
-    rateCredit = Mathf::Min(rateCredit, static_cast<float>(Capacity()) + 1.0f);
-    const int owed = static_cast<int>(rateCredit);
+    // Compared as a float but never cast from one above the capacity: a capacity near the int's top rounds up.
+    const float capacity = static_cast<float>(Capacity());
+    const int owed = rateCredit >= capacity ? Capacity() : static_cast<int>(rateCredit);
+    rateCredit = Mathf::Min(rateCredit, capacity + 1.0f);
     rateCredit -= static_cast<float>(owed);
     for (int i = 0; i < owed && particleCount() < Capacity(); ++i) {
         EmitOne();

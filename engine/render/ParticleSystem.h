@@ -91,7 +91,7 @@ public:
             v("startSize", startSize);
             v("startColor", startColor);
             v("gravityModifier", gravityModifier);
-            v("maxParticles", maxParticles);
+            v("maxParticles", maxParticles, {0, 100000});
             v("simulationSpace", simulationSpace);
         }
     };
@@ -103,7 +103,7 @@ public:
 
         void Fields(FieldVisitor& v) {
             v("time", time);
-            v("count", count);
+            v("count", count, {0, 100000});
         }
     };
 

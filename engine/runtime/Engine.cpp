@@ -495,9 +495,34 @@ std::vector<SceneObject*> Engine::InstantiateTrees(const std::vector<const Scene
     std::unordered_map<const Object*, Object*> copies;
     std::vector<std::pair<Component*, Component*>> pairs;
 
+    // The source trees are listed before anything is made, so a copy placed inside its own source (a prefab
+    // instantiated under itself) is not walked as part of what it copies.
+    struct Entry {
+        const SceneObject* source;
+        /// The entry whose copy this one's copy goes under, or none for a root.
+        std::size_t parent;
+    };
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<Entry> entries;
+    std::vector<std::size_t> rootEntries;
+    for (const SceneObject* original : originals) {
+        rootEntries.push_back(entries.size());
+        entries.push_back(Entry{original, none});
+        for (std::size_t i = entries.size() - 1; i < entries.size(); ++i) {
+            for (Transform* child : entries[i].source->transform.Children()) {
+                entries.push_back(Entry{&child->GetSceneObject(), i});
+            }
+        }
+    }
+    // Breadth-first order puts every parent before its children, and children in their order.
+
     ++constructing;
-    auto copyTree = [&](auto& self, const SceneObject& source, Transform* under) -> SceneObject& {
+    std::vector<SceneObject*> made(entries.size(), nullptr);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SceneObject& source = *entries[i].source;
+        Transform* under = entries[i].parent == none ? parent : &made[entries[i].parent]->transform;
         SceneObject& copy = scene.CreateObject(source.Name());
+        made[i] = &copy;
         copy.layer = source.layer;
         copy.tag = source.tag;
         copy.hideInHierarchy = source.hideInHierarchy;
@@ -513,21 +538,17 @@ std::vector<SceneObject*> Engine::InstantiateTrees(const std::vector<const Scene
         copies[&source.transform] = &copy.transform;
         for (const auto& component : source.components) {
             const Component& original = *component;
-            Component* made = ComponentRegistry::FactoryOf(typeid(original))(copy);
+            Component* madeComponent = ComponentRegistry::FactoryOf(typeid(original))(copy);
             if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
-                static_cast<Behaviour*>(made)->enabled = b->enabled;
+                static_cast<Behaviour*>(madeComponent)->enabled = b->enabled;
             }
-            copies[component.get()] = made;
-            pairs.emplace_back(component.get(), made);
+            copies[component.get()] = madeComponent;
+            pairs.emplace_back(component.get(), madeComponent);
         }
-        for (Transform* child : source.transform.Children()) {
-            self(self, child->GetSceneObject(), &copy.transform);
-        }
-        return copy;
-    };
+    }
     std::vector<SceneObject*> roots;
-    for (const SceneObject* original : originals) {
-        roots.push_back(&copyTree(copyTree, *original, parent));
+    for (std::size_t i : rootEntries) {
+        roots.push_back(made[i]);
     }
 
     FieldCollector from;

@@ -10,6 +10,8 @@
 #include "engine/math/Vector3.h"
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -69,6 +71,9 @@ public:
     virtual ~EnumField() = default;
     virtual long long Get() const = 0;
     virtual void Set(long long value) = 0;
+    /// The values the enumeration's underlying type can hold; Set takes only these.
+    virtual long long Min() const = 0;
+    virtual long long Max() const = 0;
     virtual void* Address() = 0;
     virtual FieldCopier Copier() const = 0;
 };
@@ -102,6 +107,31 @@ public:
 
     template <class T>
     void operator()(const char* name, T& value);
+
+    /// Bounds that a data file must keep for one field: its value (an int or float, each component of a
+    /// Vector2Int) or, for a list, its length. Code may still set any value.
+    struct Limits {
+        double min;
+        double max;
+    };
+    /// Declares a field with bounds: `visitor("maxParticles", maxParticles, {0, 100000})`.
+    template <class T>
+    void operator()(const char* name, T& value, Limits limits) {
+        declared = limits;
+        Dispatch(name, value);
+        declared.reset();
+    }
+
+protected:
+    /// The bounds of the field being visited, if it declared any. Read it on entry: visiting a list's elements
+    /// or a struct's fields changes it.
+    const std::optional<Limits>& DeclaredLimits() const { return declared; }
+
+private:
+    template <class T>
+    void Dispatch(const char* name, T& value);
+
+    std::optional<Limits> declared;
 };
 
 namespace internal {
@@ -166,6 +196,18 @@ public:
     explicit EnumFieldOf(T& value) : value(value) {}
     long long Get() const override { return static_cast<long long>(value); }
     void Set(long long v) override { value = static_cast<T>(v); }
+    long long Min() const override {
+        return static_cast<long long>(std::numeric_limits<std::underlying_type_t<T>>::min());
+    }
+    long long Max() const override {
+        using Underlying = std::underlying_type_t<T>;
+        // An unsigned 64-bit type holds more than long long; its values above that are not offered.
+        if constexpr (sizeof(Underlying) >= sizeof(long long) && std::is_unsigned_v<Underlying>) {
+            return std::numeric_limits<long long>::max();
+        } else {
+            return static_cast<long long>(std::numeric_limits<Underlying>::max());
+        }
+    }
     void* Address() override { return &value; }
     FieldCopier Copier() const override { return &CopyFieldValue<T>; }
 
@@ -190,6 +232,12 @@ struct IsVector<std::vector<T>> : std::true_type {
 
 template <class T>
 void FieldVisitor::operator()(const char* name, T& value) {
+    declared.reset();
+    Dispatch(name, value);
+}
+
+template <class T>
+void FieldVisitor::Dispatch(const char* name, T& value) {
     if constexpr (internal::IsRef<T>::value) {
         internal::RefFieldOf<typename internal::IsRef<T>::Target> view(value);
         Visit(name, static_cast<RefField&>(view));

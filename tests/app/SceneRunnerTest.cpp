@@ -29,7 +29,7 @@ TEST(SceneRunner, ABadSceneFileIsReportedAndFails) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(RunScene(SceneRun{"scenes/missing.json", 1, 0.02f}, out, err), 1);
-    EXPECT_EQ(err.str(), "powder: cannot load scene: scenes/missing.json: expected a readable file\n");
+    EXPECT_EQ(err.str(), "powder: cannot load scene: scenes/missing.json: no such file\n");
     EXPECT_TRUE(out.str().empty());
 }
 

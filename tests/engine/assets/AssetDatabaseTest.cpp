@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -165,11 +166,11 @@ TEST_F(AssetDatabaseTest, ParseErrorsAndWrongHeadersAreReported) {
     auto broken = engine.Assets().LoadScene("broken.json");
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.Error().file, "broken.json");
-    EXPECT_NE(broken.Error().place.find("byte"), std::string::npos);
+    EXPECT_EQ(broken.Error().place, "line 1, column 44");
 
     Write("old.json", R"({"format": 0, "kind": "scene", "objects": []})");
     EXPECT_EQ(engine.Assets().LoadScene("old.json").Error().Message(), "old.json: /format: expected format version 1");
-    EXPECT_EQ(engine.Assets().LoadScene("missing.json").Error().Message(), "missing.json: expected a readable file");
+    EXPECT_EQ(engine.Assets().LoadScene("missing.json").Error().Message(), "missing.json: no such file");
 }
 
 TEST_F(AssetDatabaseTest, AFailedLoadTakesBackTheFilesItPulledIn) {
@@ -197,6 +198,142 @@ TEST_F(AssetDatabaseTest, FileCyclesAreRefused) {
     auto result = engine.Assets().LoadTemplate("a.json");
     ASSERT_FALSE(result);
     EXPECT_NE(result.Error().expected.find("cycle"), std::string::npos);
+}
+
+TEST_F(AssetDatabaseTest, NumbersAndIntegersOutOfRangeAreErrorsNotAbortsOrWraps) {
+    struct Case {
+        std::string objects;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Beyond a double: the JSON reader itself cannot hold it.
+        {R"([{"position": [1e400, 0, 0]}])",
+         "bad.json: line 1, column 58: expected a number within a double's range, found 1e400"},
+        // Beyond a float: would be infinity.
+        {R"([{"position": [1e39, 0, 0]}])",
+         "bad.json: /objects/0/position/0: expected a number within a float's range, found 1e+39"},
+        {R"([{"components": [{"type": "Follower", "fields": {"delay": -1e39}}]}])",
+         "bad.json: /objects/0/components/0/fields/delay: expected a number within a float's range, found -1e+39"},
+        {R"([{"components": [{"type": "Follower", "fields": {"curve": [[0, 3.5e38]]}}]}])",
+         "bad.json: /objects/0/components/0/fields/curve/0/1: expected a number within a float's range, found "
+         "3.5e+38"},
+        // Integers that would wrap when narrowed to an int.
+        {R"([{"layer": 4294967297}])", "bad.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {R"([{"layer": -4294967295}])", "bad.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {R"([{"components": [{"type": "Follower", "fields": {"count": 4294967297}}]}])",
+         "bad.json: /objects/0/components/0/fields/count: expected an integer from -2147483648 to 2147483647, found "
+         "4294967297"},
+        {R"([{"components": [{"type": "Follower", "fields": {"count": 18446744073709551615}}]}])",
+         "bad.json: /objects/0/components/0/fields/count: expected an integer from -2147483648 to 2147483647, found "
+         "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadSceneError(c.objects), c.message) << c.objects;
+    }
+    Write("wraps.json", R"({"format": 4294967297, "kind": "scene", "objects": []})");
+    EXPECT_EQ(engine.Assets().LoadScene("wraps.json").Error().Message(),
+              "wraps.json: /format: expected format version 1");
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+}
+
+TEST_F(AssetDatabaseTest, AReferencedFileWithAKindOfAnotherTypeIsAnError) {
+    Write("odd.json", R"({"format": 1, "kind": 5, "type": "SpeedSettings"})");
+    EXPECT_EQ(
+        LoadSceneError(R"([{"components": [{"type": "Follower", "fields": {"settings": {"asset": "odd.json"}}}]}])"),
+        "odd.json: /kind: expected \"asset\"");
+}
+
+TEST_F(AssetDatabaseTest, DeepNestingIsRefusedBeforeItIsWalked) {
+    // 100,000 objects each the only child of the one before.
+    const int depth = 100000;
+    std::string nested;
+    nested.reserve(static_cast<std::size_t>(depth) * 16);
+    for (int i = 0; i < depth; ++i) {
+        nested += R"({"children": [)";
+    }
+    for (int i = 0; i < depth; ++i) {
+        nested += "]}";
+    }
+    const std::string message = LoadSceneError("[" + nested + "]");
+    EXPECT_EQ(message, "bad.json: line 1, column 926: expected arrays and objects nested at most 128 deep");
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
+
+    // The deepest that is allowed still loads.
+    std::string allowed;
+    for (int i = 0; i < 60; ++i) {
+        allowed += R"({"children": [)";
+    }
+    allowed += "{}";
+    for (int i = 0; i < 60; ++i) {
+        allowed += "]}";
+    }
+    Write("deep.json", R"({"format": 1, "kind": "scene", "objects": [)" + allowed + "]}");
+    auto loaded = engine.Assets().LoadScene("deep.json");
+    ASSERT_TRUE(loaded) << loaded.Error().Message();
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 61u);
+}
+
+TEST_F(AssetDatabaseTest, ListsLongerThanTheLimitAreRefused) {
+    std::string weights = "[0";
+    for (std::size_t i = 1; i <= AssetDatabase::maxListLength; ++i) {
+        weights += ",0";
+    }
+    weights += "]";
+    EXPECT_EQ(LoadSceneError(R"([{"components": [{"type": "Follower", "fields": {"weights": )" + weights + "}}]}]"),
+              "bad.json: /objects/0/components/0/fields/weights: expected a list of 0 to 1000000 entries, found "
+              "1000001");
+}
+
+TEST_F(AssetDatabaseTest, FilesAboveTheSizeLimitAreRefusedUnread) {
+    EXPECT_EQ(engine.Assets().FileLimits().maxBytes, 64u * 1024u * 1024u);
+    JsonFileLimits small;
+    small.maxBytes = 100;
+    engine.Assets().SetFileLimits(small);
+    Write("big.json", R"({"format": 1, "kind": "scene", "objects": [)" + std::string(200, ' ') + "]}");
+    EXPECT_EQ(engine.Assets().LoadScene("big.json").Error().Message(), "big.json: is 245 bytes, expected at most 100");
+    Write("small.json", R"({"format": 1, "kind": "scene", "objects": []})");
+    EXPECT_TRUE(engine.Assets().LoadScene("small.json"));
+}
+
+TEST_F(AssetDatabaseTest, FileProblemsAreToldInTheUsersWords) {
+    std::filesystem::create_directory(root / "folder.json");
+    EXPECT_EQ(engine.Assets().LoadScene("folder.json").Error().Message(), "folder.json: is a folder, expected a file");
+    EXPECT_EQ(engine.Assets().LoadScene("nothere.json").Error().Message(), "nothere.json: no such file");
+    Write("broken.json", "{\"format\": 1,\n  \"kind\": \"scene\" \"objects\": []}");
+    const std::string broken = engine.Assets().LoadScene("broken.json").Error().Message();
+    EXPECT_EQ(broken, "broken.json: line 2, column 27: broken JSON: syntax error while parsing object - unexpected "
+                      "string literal; expected '}'");
+
+    Write("locked.json", R"({"format": 1, "kind": "scene", "objects": []})");
+    std::filesystem::permissions(root / "locked.json", std::filesystem::perms::none);
+    const std::string failure = testing::RunWithoutPrivileges([&]() -> std::string {
+        const std::string message = engine.Assets().LoadScene("locked.json").Error().Message();
+        return message == "locked.json: permission denied" ? "" : message;
+    });
+    EXPECT_EQ(failure, "");
+}
+
+TEST_F(AssetDatabaseTest, OneFileNamedTwoWaysLoadsOnce) {
+    auto plain = engine.Assets().LoadAsset("settings/fast.json");
+    ASSERT_TRUE(plain) << plain.Error().Message();
+    for (const char* other :
+         {"./settings/fast.json", "settings//fast.json", "settings/./fast.json", "other/../settings/fast.json"}) {
+        auto again = engine.Assets().LoadAsset(other);
+        ASSERT_TRUE(again) << other << ": " << again.Error().Message();
+        EXPECT_EQ(again.Value(), plain.Value()) << other;
+    }
+    auto grain = engine.Assets().LoadTemplate("./grain.json");
+    ASSERT_TRUE(grain);
+    EXPECT_EQ(engine.Assets().LoadTemplate("grain.json").Value(), grain.Value());
+    const std::size_t held = engine.Templates().ObjectCount();
+    Write("user.json", R"({"format": 1, "kind": "template", "root": {"components": [
+        {"type": "Follower", "fields": {"spawn": {"asset": "./grain.json"}, "settings": {"asset": "settings//fast.json"}}}]}})");
+    auto user = engine.Assets().LoadTemplate("user.json");
+    ASSERT_TRUE(user) << user.Error().Message();
+    EXPECT_EQ(user.Value()->GetComponent<Follower>()->spawn.Get(), grain.Value());
+    EXPECT_EQ(user.Value()->GetComponent<Follower>()->settings.Get(), plain.Value());
+    EXPECT_EQ(engine.Templates().ObjectCount(), held + 1) << "only the new template itself was added";
+    EXPECT_FALSE(engine.Assets().LoadAsset("settings/../../fast.json"));
 }
 
 } // namespace

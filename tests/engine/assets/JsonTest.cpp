@@ -36,6 +36,7 @@ TEST(JsonValue, BadTextIsRefusedWithWhereAndWhy) {
     const Case cases[] = {
         {"{\"a\": ", "not valid JSON at byte 7"},
         {"[1,]", "not valid JSON at byte 4"},
+        {"{\"a\": [1e400]}", "not valid JSON: a number beyond a double's range"},
         {std::string(100, '[') + std::string(100, ']'), "nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {

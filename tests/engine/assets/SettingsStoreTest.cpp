@@ -1,6 +1,7 @@
 #include "engine/assets/SettingsStore.h"
 
 #include "engine/core/LogCapture.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -329,9 +330,14 @@ TEST_F(SettingsStoreTest, CorruptFileIsReportedOnceSetAsideAndNotOverwritten) {
         const char* text;
         const char* place;
     } cases[] = {
-        {"{not json", "byte 3"},
-        {"", "byte 1"},
-        {R"({"format":1,"values":{}} trailing)", "byte "},
+        {"{not json", "line 1, column 3"},
+        {"", "line 1, column 1"},
+        {R"({"format":1,"values":{}} trailing)", "line 1, column 28"},
+        // Beyond a double's range: the JSON reader cannot hold it.
+        {R"({"format":1,"values":{"a":{"float":1e400}}})", "line 1, column 36"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+         "line 1, column 129"},
         {"[1, 2]", "the document root"},
         {R"({"values":{}})", "/format"},
         {R"({"format":2,"values":{}})", "/format"},
@@ -394,7 +400,11 @@ TEST_F(SettingsStoreTest, CorruptFileMessageSaysWhatWasExpectedAndFound) {
         // Long values are cut short in the message.
         {R"({"format":1,"values":{"a":{"int":")" + std::string(100, 'z') + R"("}}})",
          R"(found the string "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...)"},
-        {"{\"format\": 1,\n \"values\": {,}}", "at byte 27: expected valid JSON (parse error at line 2, column 13"},
+        {"{\"format\": 1,\n \"values\": {,}}",
+         "at line 2, column 13: broken JSON: syntax error while parsing object key - unexpected ','; expected string "
+         "literal"},
+        {R"({"format":1,"values":{"a":{"float":-1e400}}})",
+         "at line 1, column 36: expected a number within a double's range, found -1e400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -434,6 +444,41 @@ TEST_F(SettingsStoreTest, UnreadablePathGivesOneErrorAndKeepsWhatIsThere) {
     EXPECT_TRUE(capture.Contains(file.string()));
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_FALSE(fs::exists(folder / "settings.json.corrupt"));
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwrittenAndTheStoreSaysWhyOnce) {
+    const std::string kept = R"({"format": 1, "values": {"CurrentLevel": {"int": 7}}})";
+    WriteText(file, kept);
+    fs::permissions(file, fs::perms::none);
+    // Folder and file stay writable for the unprivileged user, so only the store's own care keeps the file.
+    fs::permissions(folder, fs::perms::all);
+    const std::string failure = testing::RunWithoutPrivileges([&]() -> std::string {
+        LogCapture capture;
+        SettingsStore store(file);
+        store.Load();
+        if (capture.entries.size() != 1 || !capture.Contains("permission denied") ||
+            !capture.Contains("kept in memory only") || !capture.Contains(file.string())) {
+            return "load said: " + (capture.entries.empty() ? std::string("nothing") : capture.entries[0].text);
+        }
+        if (!store.InMemoryOnly()) {
+            return "the store would save over the file";
+        }
+        store.SetInt("CurrentLevel", 1);
+        if (store.GetInt("CurrentLevel") != 1) {
+            return "the store does not keep values in memory";
+        }
+        if (store.Save() || store.Save()) {
+            return "a save reported success";
+        }
+        if (capture.entries.size() != 1) {
+            return "saves logged again: " + capture.entries.back().text;
+        }
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(file), kept);
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"settings.json"}) << "nothing moved aside or left over";
 }
 
 TEST_F(SettingsStoreTest, SetPathMovesWhereSaveAndLoadGo) {

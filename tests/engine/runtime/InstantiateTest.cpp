@@ -88,6 +88,27 @@ TEST(Instantiate, CopiesTheTreeRemappingInnerReferencesAndKeepingOuterOnes) {
     EXPECT_EQ(rootLinker->inside.Get(), &child) << "the template is untouched";
 }
 
+TEST(Instantiate, ACopyPlacedInsideItsOwnSourceIsCopiedOnce) {
+    Engine engine;
+    SceneObject& root = engine.GetScene().CreateObject("root");
+    SceneObject& first = engine.GetScene().CreateObject("first");
+    SceneObject& second = engine.GetScene().CreateObject("second");
+    first.GetTransform().SetParent(&root.GetTransform(), false);
+    second.GetTransform().SetParent(&first.GetTransform(), false);
+    root.AddComponent<Linker>()->inside = &second;
+
+    // Under its own root, and under its own deepest object.
+    SceneObject& copy = engine.Instantiate(root, &root.GetTransform());
+    SceneObject& deeper = engine.Instantiate(root, &second.GetTransform());
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 3u + 3u + 6u) << "the second copy takes in the first, once";
+    ASSERT_EQ(copy.GetTransform().ChildCount(), 1);
+    EXPECT_EQ(copy.GetTransform().GetChild(0)->GetSceneObject().Name(), "first");
+    EXPECT_EQ(copy.GetComponent<Linker>()->inside->Name(), "second");
+    EXPECT_NE(copy.GetComponent<Linker>()->inside.Get(), &second) << "the copy's inner reference names its own";
+    EXPECT_TRUE(deeper.GetTransform().IsChildOf(second.GetTransform()));
+    EXPECT_EQ(root.GetTransform().ChildCount(), 2) << "first, and the first copy";
+}
+
 TEST(Instantiate, InactiveTemplateChildrenAwakenOnlyWhenActivated) {
     Engine engine;
     SceneObject& original = engine.Templates().CreateObject("template");
