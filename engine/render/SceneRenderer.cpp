@@ -809,7 +809,9 @@ void SceneRenderer::State::DrawBatches(const Mat4& viewProjection, const Mat4& v
     const auto start = std::chrono::steady_clock::now();
     // Faded batches far to near, each batch's instances far to near too.
     std::size_t total = 0;
-    for (auto& [key, batch] : batches) {
+    for (auto& entry : batches) {
+        // A named reference rather than a structured binding: clang 14 cannot capture bindings in lambdas.
+        auto& batch = entry.second;
         if (!batch.depths.empty()) {
             std::vector<std::size_t> order(batch.instances.size());
             for (std::size_t i = 0; i < order.size(); ++i) {

@@ -164,7 +164,7 @@ TEST(GameWindow, ButtonsTakeClicksFromThePointer) {
     buttonObject.AddComponent<Image>();
     Button& button = *buttonObject.AddComponent<Button>();
     int clicks = 0;
-    button.onClick.Add([&clicks] { ++clicks; });
+    button.onClick.AddForever([&clicks] { ++clicks; });
     window.Frame(1.0f / 60.0f);
     int w = 0;
     int h = 0;
