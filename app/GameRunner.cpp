@@ -324,6 +324,8 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         }
     }
     writeRecording(current);
+    // The run quits here, as a player's session would: the application pauses first.
+    engine.RaiseApplicationPause(true);
     if (run.json) {
         PrintJson(out, results, probe->hashes);
     }
