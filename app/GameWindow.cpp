@@ -1,6 +1,7 @@
 #include "app/GameWindow.h"
 
 #include "app/AllTypes.h"
+#include "app/LoadedLibraries.h"
 #include "app/PngFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/physics/BoxCollider.h"
@@ -149,6 +150,7 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
         error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
         return;
     }
+    KeepLoadedLibraries();
     // Frames are paced here, at the engine's rate, not by the display.
     SDL_GL_SetSwapInterval(0);
     text = std::make_unique<FontText>();

@@ -1,5 +1,7 @@
 #include "app/HeadlessGl.h"
 
+#include "app/LoadedLibraries.h"
+
 #include <cstdlib>
 #include <epoxy/egl.h>
 #include <sstream>
@@ -55,6 +57,7 @@ HeadlessGl::HeadlessGl() {
         return;
     }
     context = c;
+    KeepLoadedLibraries();
 }
 
 HeadlessGl::~HeadlessGl() {
