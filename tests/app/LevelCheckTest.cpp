@@ -83,7 +83,10 @@ TEST(LevelCheck, EveryBundledLevelKeepsTheDataRules) {
 TEST(LevelCheck, AnUntouchedCopyPassesAndTheTableSaysSo) {
     TrailCopy copy;
     const Checked checked = Check(copy.Options());
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err
+                                 << "\nWhen a change to the simulation or the game scene is meant to change the "
+                                    "replays, rewrite the hash files with `powder check --update-hashes` in the same "
+                                    "commit.";
     EXPECT_NE(checked.out.find("ok    ok    ok    ok"), std::string::npos) << checked.out;
 }
 
