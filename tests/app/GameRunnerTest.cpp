@@ -1,7 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/CommandLine.h"
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +80,8 @@ TEST(GameRunner, WithoutInputAnAttemptEndsUnfinishedAtTheTimeLimit) {
 }
 
 TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAttempt) {
-    const testing::TempFolder records;
-    const fs::path& folder = records.path;
+    // A folder of this process's own: test programs of other builds run beside it.
+    const testing::TempFolder folder;
     GameRun run;
     run.levels = {Asset("levels/trail.json"), Asset("levels/door_plate.json")};
     run.recording = Asset("recordings/trail_win.json");
@@ -130,8 +130,8 @@ TEST(GameRunner, BadDataIsReportedWithStatusTwo) {
 }
 
 TEST(GameRunner, ThePlayersSavedProgressIsNotTouched) {
-    const testing::TempFolder scratch;
-    const fs::path settings = scratch / "progress.json";
+    const testing::TempFolder folder;
+    const fs::path settings = folder / "progress.json";
     GameRun run;
     run.recording = Asset("recordings/trail_win.json");
     run.settings = settings;
