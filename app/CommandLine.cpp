@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/GameRunner.h"
+#include "app/RecordPath.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
 #include "engine/core/Application.h"
@@ -124,13 +125,22 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     "an existing file");
     run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
 
+    std::vector<std::string> pathFiles;
+    CLI::App* recordPath = app.add_subcommand(
+        "record-path", "Turns path files (<name>.path.json: a level and the waits, drawn lines, holds and taps of a "
+                       "solution) into recordings beside them (<name>.json), one entry per fixed step, replacing "
+                       "older ones. Exit status 0 when every file was turned, 2 when any was refused.");
+    AddVersion(*recordPath);
+    recordPath->add_option("files", pathFiles, "the path files to turn")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        CLI::App* chosen = app.got_subcommand(scene)   ? scene
-                           : app.got_subcommand(stats) ? stats
-                           : app.got_subcommand(run)   ? run
-                                                       : &app;
+        CLI::App* chosen = app.got_subcommand(scene)        ? scene
+                           : app.got_subcommand(stats)      ? stats
+                           : app.got_subcommand(run)        ? run
+                           : app.got_subcommand(recordPath) ? recordPath
+                                                            : &app;
         out << chosen->help();
         return 0;
     } catch (const CLI::CallForAllHelp&) {
@@ -161,6 +171,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             gameRun.settings = settings;
         }
         return RunGame(gameRun, out, err);
+    }
+    if (app.got_subcommand(recordPath)) {
+        return RunRecordPath({pathFiles.begin(), pathFiles.end()}, out, err);
     }
     if (app.got_subcommand(stats)) {
         const std::optional<std::filesystem::path> log =
