@@ -5,6 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
@@ -705,7 +706,16 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         LevelReport report;
         report.name = DisplayName(file, *assets);
         const auto levelStart = std::chrono::steady_clock::now();
-        CheckLevel(file, recordings, *assets, options, report);
+        {
+            // The game's own log lines ("Triggered") are not the check's; its warnings and errors are shown.
+            LogCapture log;
+            CheckLevel(file, recordings, *assets, options, report);
+            for (const Log::Entry& entry : log.entries) {
+                if (entry.level != Log::Level::Info) {
+                    err << report.name << ": " << entry.text << "\n";
+                }
+            }
+        }
         report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStart).count();
         width = std::max(width, report.name.size() + 2);
         reports.push_back(std::move(report));

@@ -71,6 +71,15 @@ struct TrailCopy {
     }
 };
 
+TEST(LevelCheck, EveryBundledLevelPasses) {
+    const Checked checked = Check(CheckOptions{});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err
+                                 << "\nWhen a change to the simulation or the game scene is meant to change the "
+                                    "replays, rewrite the hash files with `powder check --update-hashes` in the same "
+                                    "commit.";
+    EXPECT_NE(checked.out.find("all passed"), std::string::npos) << checked.out;
+}
+
 TEST(LevelCheck, EveryBundledLevelKeepsTheDataRules) {
     CheckOptions options;
     options.dataOnly = true;
