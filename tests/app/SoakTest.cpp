@@ -1,0 +1,106 @@
+#include "app/Soak.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace powder {
+namespace {
+
+struct Soaked {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Soaked Soak(const SoakOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunSoak(options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+/// The lines of the report that depend on the play alone: not on real time or memory.
+std::string PlayLines(const std::string& report) {
+    std::istringstream lines(report);
+    std::string line;
+    std::string kept;
+    while (std::getline(lines, line)) {
+        if (line.rfind("attempts: ", 0) == 0) {
+            kept += line.substr(0, line.find(" in ")) + "\n";
+        } else if (line.rfind("memory", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+TEST(Soak, PlaysOneAttemptAfterAnotherOverEveryBundledLevelAndReportsTheFigures) {
+    SoakOptions options;
+    options.attempts = 8;
+    options.progressEvery = 4;
+    const Soaked soaked = Soak(options);
+    EXPECT_EQ(soaked.status, 0) << soaked.out << soaked.err;
+    EXPECT_NE(soaked.out.find("attempt 4: "), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("attempts: 8 (win "), std::string::npos) << soaked.out;
+    // One attempt a level, in the queue's order, whatever each attempt's outcome.
+    const std::vector<std::string> levels = {"Trail", "Door and plate", "Powder stores", "Carousel"};
+    std::size_t at = 0;
+    for (const std::string& level : levels) {
+        const std::size_t found = soaked.out.find("\n" + level + " ", at);
+        ASSERT_NE(found, std::string::npos) << level << "\n" << soaked.out;
+        at = found;
+    }
+    EXPECT_NE(soaked.out.find(" resident at the start, "), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("memory peak: not compared, fewer than 2000 attempts"), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("warnings and errors logged: 0"), std::string::npos) << soaked.out << soaked.err;
+}
+
+TEST(Soak, TheSameSeedPlaysTheSameAttemptsAndAnotherSeedOthers) {
+    SoakOptions options;
+    options.attempts = 5;
+    options.progressEvery = 0;
+    options.seed = 7;
+    const std::string first = PlayLines(Soak(options).out);
+    EXPECT_EQ(PlayLines(Soak(options).out), first);
+    options.seed = 8;
+    EXPECT_NE(PlayLines(Soak(options).out), first);
+}
+
+TEST(Soak, ATimeBoundEndsTheSoakWithoutCountingTheAttemptUnderWay) {
+    SoakOptions options;
+    options.attempts = 1000;
+    options.seconds = 1e-6;
+    const Soaked soaked = Soak(options);
+    EXPECT_EQ(soaked.status, 0) << soaked.out;
+    EXPECT_NE(soaked.out.find("attempts: 0 "), std::string::npos) << soaked.out;
+}
+
+TEST(Soak, MemoryIsFlatWhenTheLastWindowsPeakIsWithinFivePercentOfTheFirsts) {
+    struct Case {
+        std::vector<std::uint64_t> peaks;
+        std::uint64_t window;
+        bool compared;
+        bool flat;
+    };
+    const std::vector<Case> cases = {
+        {{100, 90, 95, 104}, 2, true, true},  // the last peak 104 against the first 100
+        {{100, 90, 95, 105}, 2, true, true},  // exactly 5% more
+        {{100, 90, 95, 106}, 2, true, false}, // more than 5%
+        {{50, 100, 60, 104}, 2, true, true},  // peaks, not first and last values
+        {{100, 90, 106}, 2, false, false},    // fewer than two windows
+        {{100, 200, 300, 400, 500}, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MemoryWindows> w = CompareMemoryWindows(c.peaks, c.window);
+        ASSERT_EQ(w.has_value(), c.compared) << c.peaks.size();
+        if (w) {
+            EXPECT_EQ(w->flat, c.flat) << w->first << " " << w->last;
+        }
+    }
+}
+
+} // namespace
+} // namespace powder
