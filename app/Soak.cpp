@@ -11,6 +11,7 @@
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "game/PlayerController.h"
+#include "game/StateHash.h"
 #include "mechanisms/Detonator.h"
 #include "mechanisms/PressurePlate.h"
 #include "mechanisms/Rocket.h"
@@ -298,6 +299,7 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
     std::map<std::string, Outcomes> perLevel;
     std::vector<std::string> levelOrder;
     std::uint64_t attemptPeak = 0;
+    std::uint64_t playHash = 0xcbf29ce484222325ull;
     std::uint64_t frame = 0;
     double idleSince = -1;
     // One fixed step per frame: the game plays the same, with fewer frames to run.
@@ -310,6 +312,8 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
         }
         ++(mine.*kind);
         ++(total.*kind);
+        // Every attempt's end state, folded in order: two soaks played the same exactly when these agree.
+        playHash = (playHash ^ StateHash(engine.GetScene(), game, engine.time)) * 0x100000001b3ull;
         peaks.push_back(std::max(attemptPeak, ResidentBytes()));
         attemptPeak = 0;
         idleSince = engine.time;
@@ -365,6 +369,7 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
         << std::fixed << std::setprecision(1) << seconds << " s, " << engine.time << " s of game time ("
         << std::setprecision(2) << (total.Total() == 0 ? 0.0 : engine.time / static_cast<double>(total.Total()))
         << " s an attempt)\n";
+    out << "play hash: " << StateHashText(playHash) << "\n";
     std::size_t width = 7;
     for (const std::string& name : levelOrder) {
         width = std::max(width, name.size() + 2);

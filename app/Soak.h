@@ -33,7 +33,8 @@ std::optional<MemoryWindows> CompareMemoryWindows(const std::vector<std::uint64_
 
 /// `powder soak`: plays random drags and taps over every bundled level in one game, attempt after attempt (each
 /// ends in a win, a loss or, when it runs too long, a timeout, and the next attempt plays the next level), then
-/// prints the attempts, their outcomes (also per level), the resident memory at the start and the end, its
+/// prints the attempts, their outcomes (also per level), a hash of every attempt's end state (equal for two soaks
+/// exactly when they played the same), the resident memory at the start and the end, its
 /// high-water mark, and the peak of the first and the last `window` attempts. With at least two windows played,
 /// memory counts as flat when the last window's peak is within 5% of the first's. Returns 0 when it is flat or
 /// fewer than two windows were played, 1 when memory grew, 2 when the game could not be loaded.

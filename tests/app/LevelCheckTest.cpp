@@ -72,7 +72,20 @@ struct TrailCopy {
     }
 };
 
+// The sanitizer build's CI job runs `powder check` on every level itself; here the optimised build does, so that
+// a landing that changes any level's play is stopped.
+#if defined(__SANITIZE_ADDRESS__)
+#define POWDER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POWDER_SANITIZED 1
+#endif
+#endif
+
 TEST(LevelCheck, EveryBundledLevelPasses) {
+#ifdef POWDER_SANITIZED
+    GTEST_SKIP() << "checked by .ci/run's powder check in the sanitizer build";
+#endif
     const Checked checked = Check(CheckOptions{});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err
                                  << "\nWhen a change to the simulation or the game scene is meant to change the "

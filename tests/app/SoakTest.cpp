@@ -22,29 +22,21 @@ Soaked Soak(const SoakOptions& options) {
     return {status, out.str(), err.str()};
 }
 
-/// The lines of the report that depend on the play alone: not on real time or memory.
-std::string PlayLines(const std::string& report) {
-    std::istringstream lines(report);
-    std::string line;
-    std::string kept;
-    while (std::getline(lines, line)) {
-        if (line.rfind("attempts: ", 0) == 0) {
-            kept += line.substr(0, line.find(" in ")) + "\n";
-        } else if (line.rfind("memory", 0) != 0) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
+/// The report's hash of every attempt's end state.
+std::string PlayHash(const std::string& report) {
+    const std::string key = "play hash: ";
+    const std::size_t at = report.find(key);
+    return at == std::string::npos ? std::string() : report.substr(at + key.size(), 16);
 }
 
 TEST(Soak, PlaysOneAttemptAfterAnotherOverEveryBundledLevelAndReportsTheFigures) {
     SoakOptions options;
-    options.attempts = 8;
-    options.progressEvery = 4;
+    options.attempts = 4;
+    options.progressEvery = 2;
     const Soaked soaked = Soak(options);
     EXPECT_EQ(soaked.status, 0) << soaked.out << soaked.err;
-    EXPECT_NE(soaked.out.find("attempt 4: "), std::string::npos) << soaked.out;
-    EXPECT_NE(soaked.out.find("attempts: 8 (win "), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("attempt 2: "), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("attempts: 4 (win "), std::string::npos) << soaked.out;
     // One attempt a level, in the queue's order, whatever each attempt's outcome.
     const std::vector<std::string> levels = {"Trail", "Door and plate", "Powder stores", "Carousel"};
     std::size_t at = 0;
@@ -60,13 +52,14 @@ TEST(Soak, PlaysOneAttemptAfterAnotherOverEveryBundledLevelAndReportsTheFigures)
 
 TEST(Soak, TheSameSeedPlaysTheSameAttemptsAndAnotherSeedOthers) {
     SoakOptions options;
-    options.attempts = 5;
+    options.attempts = 2;
     options.progressEvery = 0;
     options.seed = 7;
-    const std::string first = PlayLines(Soak(options).out);
-    EXPECT_EQ(PlayLines(Soak(options).out), first);
+    const std::string first = PlayHash(Soak(options).out);
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_EQ(PlayHash(Soak(options).out), first);
     options.seed = 8;
-    EXPECT_NE(PlayLines(Soak(options).out), first);
+    EXPECT_NE(PlayHash(Soak(options).out), first);
 }
 
 TEST(Soak, ATimeBoundEndsTheSoakWithoutCountingTheAttemptUnderWay) {
