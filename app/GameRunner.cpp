@@ -157,6 +157,10 @@ void CountGrains(const Engine& engine, Attempt& attempt) {
 
 } // namespace
 
+std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt) {
+    return RecordPath(base, level, attempt);
+}
+
 int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
     RegisterAllTypes();
     Engine engine;

@@ -43,6 +43,11 @@ struct AttemptResult {
     std::uint64_t hash = 0;
 };
 
+/// Where the recording of attempt `attempt` (from 1) at `level` goes for `--record base`:
+/// `<stem>-<level>-<attempt><extension>` beside `base` (".json" when it has none), the level's name kept to
+/// letters, digits, '-' and '_'.
+std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt);
+
 /// Plays the run headless and prints one line per attempt (or JSON with `json`). Exit status: 0 when the last
 /// attempt was won, 1 when it was lost or unfinished, 2 when the data could not be loaded or a recording not
 /// written (the error goes to `err`).
