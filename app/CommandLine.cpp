@@ -2,6 +2,7 @@
 
 #include "app/GameRunner.h"
 #include "app/GameWindow.h"
+#include "app/RecordPath.h"
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
@@ -151,6 +152,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     "an existing file");
     run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
 
+    std::vector<std::string> pathFiles;
+    CLI::App* recordPath = app.add_subcommand(
+        "record-path", "Turns path files (<name>.path.json: a level and the waits, drawn lines, holds and taps of a "
+                       "solution) into recordings beside them (<name>.json), one entry per fixed step, replacing "
+                       "older ones. Exit status 0 when every file was turned, 2 when any was refused.");
+    AddVersion(*recordPath);
+    recordPath->add_option("files", pathFiles, "the path files to turn")->required();
     PlayOptions playOptions;
     std::string windowSize;
     CLI::App* play = app.add_subcommand("play", "Opens a window to play in with the mouse or a finger.");
@@ -169,12 +177,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << (app.got_subcommand(scene)    ? scene->help()
-                : app.got_subcommand(render) ? render->help()
-                : app.got_subcommand(stats)  ? stats->help()
-                : app.got_subcommand(play)   ? play->help()
-                : app.got_subcommand(run)    ? run->help()
-                                             : app.help());
+        out << (app.got_subcommand(scene)        ? scene->help()
+                : app.got_subcommand(render)     ? render->help()
+                : app.got_subcommand(stats)      ? stats->help()
+                : app.got_subcommand(play)       ? play->help()
+                : app.got_subcommand(run)        ? run->help()
+                : app.got_subcommand(recordPath) ? recordPath->help()
+                                                 : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
@@ -204,6 +213,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             gameRun.settings = settings;
         }
         return RunGame(gameRun, out, err);
+    }
+    if (app.got_subcommand(recordPath)) {
+        return RunRecordPath({pathFiles.begin(), pathFiles.end()}, out, err);
     }
     if (app.got_subcommand(render)) {
         ParseFrameRange(frameRange, renderOptions);
