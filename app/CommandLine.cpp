@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "app/GameRunner.h"
+#include "app/GameWindow.h"
+#include "app/RecordPath.h"
+#include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
 #include "engine/core/Application.h"
@@ -87,6 +90,31 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         ->check(PositiveSeconds(maxFrameLength, maxFrameLengthText))
         ->capture_default_str();
 
+    RenderOptions renderOptions;
+    std::string frameRange;
+    std::string size;
+    CLI::App* render = app.add_subcommand("render", "Plays a scene headless and writes chosen frames as PNG files.");
+    AddVersion(*render);
+    render->add_option("scene", renderOptions.scene, "the scene file, under the assets folder")->required();
+    render
+        ->add_option("--frames", frameRange,
+                     "frames A to B, every STEP-th (A:B or A:B:STEP; frame 0 is the scene before its first frame)")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseFrameRange(text, probe) ? std::string()
+                                                    : Quoted(text) + " is not A:B or A:B:STEP with A <= B, STEP > 0";
+            },
+            ""));
+    render->add_option("--out", renderOptions.outDir, "the folder the PNG files go to (made when missing)")->required();
+    render->add_option("--size", size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseSize(text, probe) ? std::string() : Quoted(text) + " is not WxH with sizes 1 to 8192";
+            },
+            ""));
     StatsOptions statsOptions;
     std::string statsLog;
     CLI::App* stats = app.add_subcommand("stats", "Summarises the analytics log per level.");
@@ -124,14 +152,38 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     "an existing file");
     run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
 
+    std::vector<std::string> pathFiles;
+    CLI::App* recordPath = app.add_subcommand(
+        "record-path", "Turns path files (<name>.path.json: a level and the waits, drawn lines, holds and taps of a "
+                       "solution) into recordings beside them (<name>.json), one entry per fixed step, replacing "
+                       "older ones. Exit status 0 when every file was turned, 2 when any was refused.");
+    AddVersion(*recordPath);
+    recordPath->add_option("files", pathFiles, "the path files to turn")->required();
+    PlayOptions playOptions;
+    std::string windowSize;
+    CLI::App* play = app.add_subcommand("play", "Opens a window to play in with the mouse or a finger.");
+    AddVersion(*play);
+    play->add_option("--scene", playOptions.scene, "the scene file played, under the assets folder")
+        ->capture_default_str();
+    play->add_flag("--debug", playOptions.debug, "level-author mode: colliders, reaches and bounds in the overlay");
+    play->add_option("--size", windowSize, "window size, WxH (each 1 to 8192; default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseSize(text, probe) ? std::string() : Quoted(text) + " is not WxH with sizes 1 to 8192";
+            },
+            ""));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        CLI::App* chosen = app.got_subcommand(scene)   ? scene
-                           : app.got_subcommand(stats) ? stats
-                           : app.got_subcommand(run)   ? run
-                                                       : &app;
-        out << chosen->help();
+        out << (app.got_subcommand(scene)        ? scene->help()
+                : app.got_subcommand(render)     ? render->help()
+                : app.got_subcommand(stats)      ? stats->help()
+                : app.got_subcommand(play)       ? play->help()
+                : app.got_subcommand(run)        ? run->help()
+                : app.got_subcommand(recordPath) ? recordPath->help()
+                                                 : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
@@ -161,6 +213,30 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             gameRun.settings = settings;
         }
         return RunGame(gameRun, out, err);
+    }
+    if (app.got_subcommand(recordPath)) {
+        return RunRecordPath({pathFiles.begin(), pathFiles.end()}, out, err);
+    }
+    if (app.got_subcommand(render)) {
+        ParseFrameRange(frameRange, renderOptions);
+        if (!size.empty()) {
+            ParseSize(size, renderOptions);
+        }
+        return RenderFrames(renderOptions, out, err);
+    }
+    if (app.got_subcommand(play)) {
+        if (!windowSize.empty()) {
+            RenderOptions size;
+            ParseSize(windowSize, size);
+            playOptions.width = size.width;
+            playOptions.height = size.height;
+        }
+        GameWindow window(playOptions);
+        if (!window.Ok()) {
+            err << "powder play: " << window.Error() << "\n";
+            return 1;
+        }
+        return window.Run();
     }
     if (app.got_subcommand(stats)) {
         const std::optional<std::filesystem::path> log =

@@ -29,7 +29,8 @@ for harness in "${harnesses[@]}"; do
     seeds=()
     [ -d "fuzz/seeds/$harness" ] && seeds+=("fuzz/seeds/$harness")
     # The data-file loader reads every kind of file the game ships.
-    [ "$harness" = data_file ] && seeds+=(assets/scenes assets/powder assets/mechanisms assets/effects assets/settings)
+    [ "$harness" = data_file ] && seeds+=(assets/scenes assets/levels assets/powder assets/mechanisms assets/effects assets/settings)
+    [ "$harness" = recording ] && seeds+=(assets/recordings)
     options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
              -artifact_prefix="$findings/")
     [ -f "fuzz/$harness.dict" ] && options+=(-dict="fuzz/$harness.dict")

@@ -19,4 +19,8 @@ for level in trail door_plate; do
     fi
     [ "$result" -ne 0 ] && status=$result
 done
+# A player at a desktop gets the window too; scripts and CI (no display, or no terminal) do not.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -t 0 ]; then
+    ./build/app/powder play
+fi
 exit "$status"

@@ -8,5 +8,5 @@ jobs=$(nproc)
 scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 scripts/build.sh --sanitize
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"

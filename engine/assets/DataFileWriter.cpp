@@ -1,19 +1,14 @@
 #include "engine/assets/DataFileWriter.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/DurableFile.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <system_error>
 #include <typeinfo>
-#include <unistd.h>
 #include <vector>
 
 namespace powder {
@@ -115,24 +110,6 @@ private:
     std::size_t index = 0;
 };
 
-std::string ErrnoText(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
-bool WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(descriptor, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<DataError> DataFileWriter::WriteAsset(SettingsAsset& asset, const std::filesystem::path& file,
@@ -151,41 +128,25 @@ std::optional<DataError> DataFileWriter::WriteAsset(SettingsAsset& asset, const 
                         {"fields", std::move(fields)}};
     const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 
-    std::error_code error;
-    if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-        return DataError{name, "", "expected a file name not in use: the file exists and is kept"};
-    }
-    std::string temporary = name + ".tmp-XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return DataError{name, "", "expected a writable folder (" + ErrnoText(errno) + ")"};
-    }
-    const auto fail = [&](const std::string& what, int code) {
-        std::filesystem::remove(temporary, error);
-        return DataError{name, "", "expected " + what + " (" + ErrnoText(code) + ")"};
-    };
-    const bool written = WriteAll(descriptor, text) && ::fsync(descriptor) == 0 && ::fchmod(descriptor, 0644) == 0;
-    const int writeError = errno;
-    if (::close(descriptor) != 0 || !written) {
-        return fail("room to write the file", written ? errno : writeError);
-    }
-    if (overwrite) {
-        if (::rename(temporary.c_str(), name.c_str()) != 0) {
-            return fail("a file that can be replaced", errno);
-        }
+    // A fresh temporary name each time: a file beside it that happens to be named like the temporary is kept.
+    const std::optional<DurableWriteError> failure =
+        WriteFileDurably(file, text, DurableWriteOptions{.replace = overwrite, .uniqueTemporary = true});
+    if (!failure) {
         return std::nullopt;
     }
-    // A hard link fails when the name exists, so a file that appeared meanwhile is never replaced either.
-    if (::link(temporary.c_str(), name.c_str()) != 0) {
-        const int code = errno;
-        std::filesystem::remove(temporary, error);
-        if (code == EEXIST) {
-            return DataError{name, "", "expected a file name not in use: the file exists and is kept"};
-        }
-        return DataError{name, "", "expected a file that can be created (" + ErrnoText(code) + ")"};
+    switch (failure->step) {
+    case DurableWriteError::Step::Exists:
+        return DataError{name, "", "expected a file name not in use: the file exists and is kept"};
+    case DurableWriteError::Step::Create:
+        return DataError{name, "", "expected a writable folder (" + failure->Reason() + ")"};
+    case DurableWriteError::Step::Write:
+        return DataError{name, "", "expected room to write the file (" + failure->Reason() + ")"};
+    case DurableWriteError::Step::Replace:
+        break;
     }
-    std::filesystem::remove(temporary, error);
-    return std::nullopt;
+    return DataError{name, "",
+                     (overwrite ? "expected a file that can be replaced (" : "expected a file that can be created (") +
+                         failure->Reason() + ")"};
 }
 
 } // namespace powder

@@ -1,22 +1,20 @@
 #include "engine/assets/SettingsStore.h"
 
+#include "engine/assets/DurableFile.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/EngineLocal.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace powder {
@@ -196,56 +194,6 @@ std::filesystem::path AsideName(const std::filesystem::path& path) {
     }
 }
 
-std::string ErrnoText() {
-    return std::error_code(errno, std::generic_category()).message();
-}
-
-bool WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(descriptor, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-/// Writes text to a new file at path and syncs it to disk; on failure returns the reason and removes the file if
-/// this call created it.
-std::optional<std::string> WriteSynced(const std::filesystem::path& path, std::string_view text) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        return "cannot create " + Quoted(path) + ": " + ErrnoText();
-    }
-    std::optional<std::string> failure;
-    if (!WriteAll(descriptor, text)) {
-        failure = "cannot write " + Quoted(path) + ": " + ErrnoText();
-    } else if (::fsync(descriptor) != 0) {
-        failure = "cannot flush " + Quoted(path) + ": " + ErrnoText();
-    }
-    if (::close(descriptor) != 0 && !failure) {
-        failure = "cannot close " + Quoted(path) + ": " + ErrnoText();
-    }
-    if (failure) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    return failure;
-}
-
-/// Best effort: makes a rename inside folder survive a power loss.
-void SyncFolder(const std::filesystem::path& folder) {
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
@@ -367,18 +315,18 @@ bool SettingsStore::Save() const {
             return fail("cannot create folder " + Quoted(folder) + ": " + error.message());
         }
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    if (auto failure = WriteSynced(temporary, text)) {
-        return fail(*failure);
+    // One temporary name, so the next save takes over what a killed one left behind.
+    if (auto failure = WriteFileDurably(path, text)) {
+        switch (failure->step) {
+        case DurableWriteError::Step::Create:
+            return fail("cannot create " + Quoted(failure->file) + ": " + failure->Reason());
+        case DurableWriteError::Step::Write:
+            return fail("cannot write " + Quoted(failure->file) + ": " + failure->Reason());
+        case DurableWriteError::Step::Exists:
+        case DurableWriteError::Step::Replace:
+            return fail("cannot replace it with " + Quoted(failure->file) + ": " + failure->Reason());
+        }
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return fail("cannot replace it with " + Quoted(temporary) + ": " + error.message());
-    }
-    SyncFolder(folder);
     return true;
 }
 

@@ -140,6 +140,35 @@ Mesh BuildCylinder() {
     return mesh;
 }
 
+/// A cylinder of diameter 1 capped by half spheres, 2 tall along Y: the sphere's rings, its upper half raised
+/// by 0.5 and its lower half lowered by 0.5, with the equator ring doubled to make the straight band.
+Mesh BuildCapsule() {
+    Mesh mesh;
+    int rings = 0;
+    for (int row = 0; row <= sphereRows + 1; ++row) {
+        const bool upper = row <= sphereRows / 2;
+        const int sphereRow = upper ? row : row - 1;
+        const float polar = Mathf::PI * static_cast<float>(sphereRow) / sphereRows;
+        const Vector3 lift{0.0f, upper ? 0.5f : -0.5f, 0.0f};
+        for (int column = 0; column <= sphereColumns; ++column) {
+            const float azimuth = 2.0f * Mathf::PI * static_cast<float>(column) / sphereColumns;
+            const Vector3 normal{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                 std::sin(polar) * std::sin(azimuth)};
+            const Vector3 position = normal * 0.5f + lift;
+            AddVertex(mesh, position, normal, {static_cast<float>(column) / sphereColumns, (position.y + 1.0f) * 0.5f});
+        }
+        ++rings;
+    }
+    for (int row = 0; row + 1 < rings; ++row) {
+        for (int column = 0; column < sphereColumns; ++column) {
+            const int a = row * (sphereColumns + 1) + column;
+            const int below = a + sphereColumns + 1;
+            AddQuad(mesh, a, a + 1, below + 1, below);
+        }
+    }
+    return mesh;
+}
+
 } // namespace
 
 void Mesh::Clear() {
@@ -153,7 +182,7 @@ void Mesh::Clear() {
 const Mesh* Mesh::Primitive(std::string_view name) {
     static const std::map<std::string, Mesh, std::less<>> primitives{
         {"Cube", BuildCube()},         {"Sphere", BuildSphere()}, {"Quad", BuildQuad()},
-        {"Cylinder", BuildCylinder()}, {"Plane", BuildPlane()},
+        {"Cylinder", BuildCylinder()}, {"Plane", BuildPlane()},   {"Capsule", BuildCapsule()},
     };
     auto it = primitives.find(name);
     return it != primitives.end() ? &it->second : nullptr;

@@ -24,8 +24,8 @@ struct Mesh {
     void Clear();
 
     /// The built-in mesh of that name, built once: "Cube" (side 1), "Sphere" (diameter 1), "Quad" (1 by 1 in the
-    /// X-Y plane, facing -Z), "Cylinder" (diameter 1, height 2, along Y), "Plane" (10 by 10 in the X-Z plane,
-    /// facing +Y), all centred on the origin. Null for any other name.
+    /// X-Y plane, facing -Z), "Cylinder" (diameter 1, height 2, along Y), "Capsule" (the cylinder's size, with round
+    /// ends), "Plane" (10 by 10 in the X-Z plane, facing +Y), all centred on the origin. Null for any other name.
     static const Mesh* Primitive(std::string_view name);
 
     void Fields(FieldVisitor& v) {

@@ -10,7 +10,8 @@ namespace powder {
 /// Gives the object's renderer its mesh: a built-in primitive named in `primitive`, or a mesh of its own.
 class MeshFilter final : public Component {
 public:
-    /// The built-in mesh used while set ("Cube", "Sphere", "Quad", "Cylinder", "Plane"); empty for the own mesh.
+    /// The built-in mesh used while set ("Cube", "Sphere", "Quad", "Cylinder", "Capsule", "Plane"); empty for the
+    /// own mesh.
     std::string primitive;
 
     /// The mesh drawn: the named primitive, or the own mesh when no primitive is named. An unknown primitive name

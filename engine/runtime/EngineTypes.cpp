@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -33,6 +34,7 @@ void RegisterEngineTypes() {
 
     // Camera, user interface and sprites.
     ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<Light>("Light");
     ComponentRegistry::Register<Canvas>("Canvas");
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<Button>("Button");

@@ -7,6 +7,7 @@
 #include "engine/runtime/Engine.h"
 #include "routines/CoroutineUtils.h"
 #include "routines/TransformUtils.h"
+#include "support/TempFolder.h"
 #include "utilities/MonoSingleton.h"
 #include "utilities/pool/ObjectPool.h"
 
@@ -81,8 +82,8 @@ TEST(EngineIsolation, TwoEnginesInOneProcessPlayAsTwoProcesses) {
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("fixed 0; filed 0; singleton 0; host 0; stored -1;"), std::string::npos) << first;
 
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "powder-isolation-child.txt";
-    std::filesystem::remove(out);
+    const testing::TempFolder scratch;
+    const std::filesystem::path out = scratch / "child.txt";
     const std::string command = "POWDER_ISOLATION_OUT=" + out.string() + " /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter=EngineIsolation.PrintsItsSessionWhenAskedByTheParentProcess"
                                 " >/dev/null 2>&1";

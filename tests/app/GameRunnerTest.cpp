@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/CommandLine.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,8 @@ TEST(GameRunner, WithoutInputAnAttemptEndsUnfinishedAtTheTimeLimit) {
 }
 
 TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAttempt) {
-    const fs::path folder = fs::temp_directory_path() / "powder-runner-records";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    // A folder of this process's own: test programs of other builds run beside it.
+    const testing::TempFolder folder;
     GameRun run;
     run.levels = {Asset("levels/trail.json"), Asset("levels/door_plate.json")};
     run.recording = Asset("recordings/trail_win.json");
@@ -106,7 +106,6 @@ TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAtte
     const Played refused = Play(run);
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("played-Trail-1.json"), std::string::npos) << refused.err;
-    fs::remove_all(folder);
 }
 
 TEST(GameRunner, BadDataIsReportedWithStatusTwo) {
@@ -131,8 +130,8 @@ TEST(GameRunner, BadDataIsReportedWithStatusTwo) {
 }
 
 TEST(GameRunner, ThePlayersSavedProgressIsNotTouched) {
-    const fs::path settings = fs::temp_directory_path() / "powder-runner-progress.json";
-    fs::remove(settings);
+    const testing::TempFolder folder;
+    const fs::path settings = folder / "progress.json";
     GameRun run;
     run.recording = Asset("recordings/trail_win.json");
     run.settings = settings;
@@ -146,7 +145,6 @@ TEST(GameRunner, ThePlayersSavedProgressIsNotTouched) {
     run.settings.reset();
     const Played fresh = Play(run);
     EXPECT_NE(fresh.out.find("Trail"), std::string::npos) << fresh.out;
-    fs::remove(settings);
 }
 
 } // namespace

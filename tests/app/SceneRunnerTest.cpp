@@ -20,7 +20,7 @@ TEST(SceneRunner, RunsTheBundledSceneAndReportsWhatItDid) {
     std::ostringstream err;
     const int status = RunScene(SceneRun{"scenes/field.json", 30, 0.02f}, out, err);
     EXPECT_EQ(status, 0) << err.str();
-    EXPECT_NE(out.str().find("objects: 7 loaded"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("objects: 8 loaded"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("frames: 30"), std::string::npos);
     EXPECT_NE(out.str().find("game time: 0.600 s"), std::string::npos);
 }

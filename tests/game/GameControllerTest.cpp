@@ -12,6 +12,7 @@
 #include "game/PlayerController.h"
 #include "game/StateHash.h"
 #include "routines/CoroutineUtils.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -305,8 +306,8 @@ Vector2 ScreenOf(const GameScene& scene, Vector3 world) {
 }
 
 TEST(GameController, ALiveSessionRecordedAndReplayedEndsTheSameWay) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "powder-live-session.json";
-    std::filesystem::remove(file);
+    const testing::TempFolder scratch;
+    const std::filesystem::path file = scratch / "live-session.json";
     State liveOutcome{};
     std::uint64_t liveFrame = 0;
     std::uint64_t liveHash = 0;
@@ -357,7 +358,6 @@ TEST(GameController, ALiveSessionRecordedAndReplayedEndsTheSameWay) {
     EXPECT_EQ(replay.game->State(), liveOutcome);
     EXPECT_EQ(replay.engine.frameCount, liveFrame);
     EXPECT_EQ(StateHash(replay.engine.GetScene(), replay.game, replay.engine.time), liveHash);
-    std::filesystem::remove(file);
 }
 
 } // namespace

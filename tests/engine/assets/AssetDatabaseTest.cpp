@@ -231,8 +231,9 @@ TEST_F(AssetDatabaseTest, NumbersAndIntegersOutOfRangeAreErrorsNotAbortsOrWraps)
         EXPECT_EQ(LoadSceneError(c.objects), c.message) << c.objects;
     }
     Write("wraps.json", R"({"format": 4294967297, "kind": "scene", "objects": []})");
-    EXPECT_EQ(engine.Assets().LoadScene("wraps.json").Error().Message(),
-              "wraps.json: /format: expected format version 1");
+    auto wraps = engine.Assets().LoadScene("wraps.json");
+    ASSERT_FALSE(wraps) << "a format number that wraps to 1 passed the version check";
+    EXPECT_EQ(wraps.Error().Message(), "wraps.json: /format: expected format version 1");
     EXPECT_EQ(engine.GetScene().ObjectCount(), 0u);
 }
 
@@ -290,7 +291,9 @@ TEST_F(AssetDatabaseTest, FilesAboveTheSizeLimitAreRefusedUnread) {
     small.maxBytes = 100;
     engine.Assets().SetFileLimits(small);
     Write("big.json", R"({"format": 1, "kind": "scene", "objects": [)" + std::string(200, ' ') + "]}");
-    EXPECT_EQ(engine.Assets().LoadScene("big.json").Error().Message(), "big.json: is 245 bytes, expected at most 100");
+    auto big = engine.Assets().LoadScene("big.json");
+    ASSERT_FALSE(big) << "a file above the size limit was read";
+    EXPECT_EQ(big.Error().Message(), "big.json: is 245 bytes, expected at most 100");
     Write("small.json", R"({"format": 1, "kind": "scene", "objects": []})");
     EXPECT_TRUE(engine.Assets().LoadScene("small.json"));
 }

@@ -1,5 +1,7 @@
 #include "engine/assets/AssetsLocation.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,15 +13,14 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AssetsLocation, TheDataFolderSitsBesideTheProgramsFolder) {
-    const fs::path top = fs::temp_directory_path() / "powder-assets-location-test";
-    fs::remove_all(top);
+    const testing::TempFolder scratch;
+    const fs::path& top = scratch.path;
     fs::create_directories(top / "bin");
     EXPECT_FALSE(AssetsNextToProgram(top / "bin" / "powder").has_value());
     fs::create_directories(top / "share" / "powder");
     const auto found = AssetsNextToProgram(top / "bin" / "powder");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, fs::canonical(top / "share" / "powder"));
-    fs::remove_all(top);
 }
 
 TEST(AssetsLocation, TheBuiltTestsFindTheSourceTreesAssets) {

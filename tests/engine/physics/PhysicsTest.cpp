@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "support/PhysicsScene.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,9 @@ TEST(Physics, BundledSettingsKeepPowderGrainsApart) {
 }
 
 TEST(Physics, SettingsFileIsAppliedWhenTheWorldIsMade) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "powder-physics-settings";
+    // A folder of this run's own: another build's tests may run at the same time.
+    const testing::TempFolder folder;
+    const std::filesystem::path& root = folder.path;
     std::filesystem::create_directories(root / "settings");
     std::ofstream(root / "settings/physics.json") << R"({"format": 1, "kind": "asset", "type": "PhysicsSettings",
         "fields": {"gravity": [0, -20, 0], "queriesHitTriggers": false, "ignoredLayerPairs": [[3, 4], [9, 9]]}})";
@@ -382,12 +385,11 @@ TEST(Physics, SettingsFileIsAppliedWhenTheWorldIsMade) {
         EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 9));
         EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 3));
     }
-    std::filesystem::remove_all(root);
 }
 
 TEST(Physics, ComponentsLoadFromDataFiles) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "powder-physics-scene";
-    std::filesystem::create_directories(root);
+    const testing::TempFolder folder;
+    const std::filesystem::path& root = folder.path;
     std::ofstream(root / "drop.json") << R"({"format": 1, "kind": "scene", "objects": [
         {"name": "Ground", "scale": [10, 1, 10], "components": [
             {"type": "BoxCollider", "fields": {"size": [1, 1, 1], "friction": 0.2, "bounciness": 0}}]},
@@ -413,7 +415,6 @@ TEST(Physics, ComponentsLoadFromDataFiles) {
         Steps(engine, 150);
         EXPECT_NEAR(ball.GetTransform().Position().y, groundTop + 0.25f, 0.02f);
     }
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

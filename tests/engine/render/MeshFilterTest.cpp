@@ -15,7 +15,7 @@ TEST(MeshFilter, PrimitivesAreWholeAndWindClockwiseSeenFromOutside) {
         Vector3 extent;
     } cases[] = {
         {"Cube", {0.5f, 0.5f, 0.5f}},     {"Sphere", {0.5f, 0.5f, 0.5f}}, {"Quad", {0.5f, 0.5f, 0.0f}},
-        {"Cylinder", {0.5f, 1.0f, 0.5f}}, {"Plane", {5.0f, 0.0f, 5.0f}},
+        {"Cylinder", {0.5f, 1.0f, 0.5f}}, {"Plane", {5.0f, 0.0f, 5.0f}},  {"Capsule", {0.5f, 1.0f, 0.5f}},
     };
     for (const auto& c : cases) {
         const Mesh* mesh = Mesh::Primitive(c.name);
@@ -46,7 +46,7 @@ TEST(MeshFilter, PrimitivesAreWholeAndWindClockwiseSeenFromOutside) {
             EXPECT_GT(Vector3::Dot(face, mesh->normals[a]), 0.0f) << c.name << " triangle " << t / 3;
         }
     }
-    EXPECT_EQ(Mesh::Primitive("Capsule"), nullptr);
+    EXPECT_EQ(Mesh::Primitive("Cone"), nullptr);
     EXPECT_EQ(Mesh::Primitive("Quad")->triangles.size(), 6u);
     EXPECT_EQ(Mesh::Primitive("Cube")->vertices.size(), 24u) << "each face has its own corners and normal";
 }

@@ -1,0 +1,445 @@
+#include "app/GameWindow.h"
+
+#include "app/AllTypes.h"
+#include "app/LoadedLibraries.h"
+#include "app/PngFile.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "mechanisms/DitonateTrigger.h"
+#include "powder/Powder.h"
+#include "powder/PowderController.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <epoxy/gl.h>
+#include <vector>
+
+namespace powder {
+
+namespace {
+
+SDL_Window* AsWindow(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
+
+/// Adds the last physics step's cost at every fixed step, so the overlay can tell physics from the rest.
+class PhysicsMeter final : public EngineSystem {
+public:
+    PhysicsMeter(Engine& engine, double& seconds) : engine(engine), seconds(seconds) {}
+    void FixedStep(float) override { seconds += engine.Physics().LastStep().TotalSeconds(); }
+
+private:
+    Engine& engine;
+    double& seconds;
+};
+
+/// A circle in the ground plane, as debug lines for this frame.
+void GroundCircle(Vector3 centre, float radius, Color color) {
+    constexpr int segments = 32;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / segments;
+        const float b = 2.0f * Mathf::PI * static_cast<float>(i + 1) / segments;
+        DebugDraw::DrawLine(centre + Vector3(std::cos(a), 0.0f, std::sin(a)) * radius,
+                            centre + Vector3(std::cos(b), 0.0f, std::sin(b)) * radius, color, 0.0f, false);
+    }
+}
+
+/// What a level author wants to see: the powder field's bounds, the triggers' reaches and the colliders.
+void DrawAuthorLines(Engine& engine) {
+    for (PowderController* field : engine.FindObjectsOfType<PowderController>()) {
+        const Vector3 origin = field->GetTransform().Position();
+        const Vector2 size = field->PowderChunksSize();
+        const Vector3 low(origin.x + field->powderFieldOffset.x - size.x / 2, origin.y,
+                          origin.z + field->powderFieldOffset.y - size.y / 2);
+        const Vector3 corners[4] = {low, low + Vector3(size.x, 0, 0), low + Vector3(size.x, 0, size.y),
+                                    low + Vector3(0, 0, size.y)};
+        for (int i = 0; i < 4; ++i) {
+            DebugDraw::DrawLine(corners[i], corners[(i + 1) % 4], Color(1.0f, 1.0f, 0.0f), 0.0f, false);
+        }
+    }
+    for (DitonateTrigger* trigger : engine.FindObjectsOfType<DitonateTrigger>()) {
+        GroundCircle(trigger->GetTransform().Position(), std::max(trigger->triggerRange, 0.05f),
+                     Color(1.0f, 0.3f, 0.2f));
+    }
+    for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>()) {
+        const Transform& t = box->GetTransform();
+        const Vector3 half = box->Size() * 0.5f;
+        Vector3 corner[8];
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 local =
+                box->Center() + Vector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+            corner[i] = t.TransformPoint(local);
+        }
+        for (int i = 0; i < 8; ++i) {
+            for (const int bit : {1, 2, 4}) {
+                if ((i & bit) == 0) {
+                    DebugDraw::DrawLine(corner[i], corner[i | bit], Color(0.2f, 1.0f, 0.4f), 0.0f, false);
+                }
+            }
+        }
+    }
+    for (SphereCollider* sphere : engine.FindObjectsOfType<SphereCollider>()) {
+        const Transform& t = sphere->GetTransform();
+        const Vector3 s = t.LossyScale();
+        const float radius = sphere->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        // Grains are many and small: their outlines would hide the field.
+        if (radius >= 0.1f) {
+            GroundCircle(t.TransformPoint(sphere->Center()), radius, Color(0.2f, 1.0f, 0.4f));
+        }
+    }
+}
+
+/// Draws the author's lines at the render point, just before the renderer draws the frame.
+class AuthorLines final : public EngineSystem {
+public:
+    explicit AuthorLines(Engine& engine) : engine(engine) {}
+    void Render() override {
+        if (on) {
+            DrawAuthorLines(engine);
+        }
+    }
+    bool on = false;
+
+private:
+    Engine& engine;
+};
+
+} // namespace
+
+GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL: ") + SDL_GetError();
+        return;
+    }
+    // Touches are the pointer through their own events; mouse events made up from them would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window = SDL_CreateWindow("Powder", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                              flags);
+    if (window == nullptr) {
+        // Without multisampling, for displays that have none.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow("Powder", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    }
+    if (window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return;
+    }
+    context = SDL_GL_CreateContext(AsWindow(window));
+    if (context == nullptr) {
+        error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+        return;
+    }
+    KeepLoadedLibraries();
+    // Frames are paced here, at the engine's rate, not by the display.
+    SDL_GL_SetSwapInterval(0);
+    text = std::make_unique<FontText>();
+    RegisterAllTypes();
+    engine = std::make_unique<Engine>();
+    renderer = std::make_unique<SceneRenderer>();
+    canvases = std::make_unique<CanvasRenderer>();
+    renderer->AddPass(*canvases);
+    renderer->SetAssetsRoot(engine->Assets().Root());
+    renderer->SetTextRasterizer(text->Ok() ? text.get() : nullptr);
+    pointer = &engine->Input().SetSource(std::make_unique<SdlPointer>());
+    if (!LoadScene()) {
+        return;
+    }
+    authorLines = std::make_unique<AuthorLines>(*engine);
+    engine->AddSystem(*authorLines);
+    engine->AddSystem(*renderer);
+}
+
+GameWindow::~GameWindow() {
+    if (engine) {
+        if (renderer) {
+            engine->RemoveSystem(*renderer);
+        }
+        if (authorLines) {
+            engine->RemoveSystem(*authorLines);
+        }
+        if (meter) {
+            engine->RemoveSystem(*meter);
+        }
+    }
+    meter.reset();
+    // The engine's scene may hold what the renderer drew; both go while the context is still current.
+    engine.reset();
+    renderer.reset();
+    canvases.reset();
+    text.reset();
+    if (context != nullptr) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(AsWindow(window));
+    }
+    SDL_Quit();
+}
+
+void GameWindow::Sizes(int& windowWidth, int& windowHeight, int& drawableWidth, int& drawableHeight) const {
+    SDL_GetWindowSize(AsWindow(window), &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(AsWindow(window), &drawableWidth, &drawableHeight);
+}
+
+bool GameWindow::LoadScene() {
+    if (meter) {
+        engine->RemoveSystem(*meter);
+        meter.reset();
+    }
+    engine->UnloadScene();
+    auto loaded = engine->Assets().LoadScene(options.scene);
+    if (!loaded) {
+        error = "cannot load scene: " + loaded.Error().Message();
+        return false;
+    }
+    // Made now, so that it is a system before the meter and is never added while systems are walked.
+    engine->Physics();
+    meter = std::make_unique<PhysicsMeter>(*engine, physicsSeconds);
+    engine->AddSystem(*meter);
+    return true;
+}
+
+std::filesystem::path GameWindow::PicturesFolder() {
+    std::error_code ec;
+    if (const char* own = std::getenv("XDG_PICTURES_DIR"); own != nullptr && std::filesystem::is_directory(own, ec)) {
+        return own;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr) {
+        const std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
+        if (std::filesystem::is_directory(pictures, ec)) {
+            return pictures;
+        }
+    }
+    return std::filesystem::current_path(ec);
+}
+
+void GameWindow::Screenshot() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(AsWindow(window), &w, &h);
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> rgba(bottomUp.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(&bottomUp[static_cast<std::size_t>(h - 1 - y) * row], row,
+                    &rgba[static_cast<std::size_t>(y) * row]);
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::localtime(&now));
+    const std::filesystem::path file =
+        PicturesFolder() / ("powder-" + std::string(stamp) + "-" + std::to_string(++screenshots) + ".png");
+    const std::string problem = WritePng(file, w, h, rgba);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "powder play: %s\n", problem.c_str());
+        return;
+    }
+    lastScreenshot = file;
+    std::printf("screenshot: %s\n", file.string().c_str());
+    std::fflush(stdout);
+}
+
+void GameWindow::PressButtons(const PointerEvent& e) {
+    // A button clicks when the pointer goes down and comes up on it, as the interface's buttons do.
+    if (e.kind == PointerEvent::Kind::Press) {
+        pressedButton = Ref<Button>(canvases->ButtonAt(e.position));
+    } else if (e.kind == PointerEvent::Kind::Release) {
+        Button* pressed = pressedButton.Get();
+        pressedButton = Ref<Button>();
+        if (pressed != nullptr && canvases->ButtonAt(e.position) == pressed) {
+            pressed->Click();
+        }
+    }
+}
+
+void GameWindow::SetPaused(bool value) {
+    if (value != applicationPaused) {
+        applicationPaused = value;
+        engine->RaiseApplicationPause(value);
+    }
+}
+
+void GameWindow::HandleKey(int key) {
+    switch (key) {
+    case SDLK_SPACE:
+        paused = !paused;
+        break;
+    case SDLK_n:
+        if (paused) {
+            stepOnce = true;
+        }
+        break;
+    case SDLK_1:
+        speed = 1;
+        break;
+    case SDLK_2:
+        speed = 2;
+        break;
+    case SDLK_4:
+        speed = 4;
+        break;
+    case SDLK_r:
+        if (onRestart) {
+            onRestart();
+        } else if (!LoadScene()) {
+            std::fprintf(stderr, "powder play: %s\n", error.c_str());
+            quit = true;
+        }
+        break;
+    case SDLK_F3:
+        overlay = !overlay;
+        break;
+    case SDLK_F12:
+        // The next frame is drawn first, then read back before it is shown.
+        stepScreenshot = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
+    renderer->debugLines = overlay && options.debug;
+    static_cast<AuthorLines&>(*authorLines).on = renderer->debugLines;
+    renderer->overlay.clear();
+    if (!overlay) {
+        return;
+    }
+
+    averageFrame = averageFrame * 0.9 + frameSeconds * 0.1;
+    char line[160];
+    std::snprintf(line, sizeof(line), "%.0f fps%s%s", averageFrame > 0.0 ? 1.0 / averageFrame : 0.0,
+                  paused ? "  paused" : "", speed != 1 ? (speed == 2 ? "  x2" : "  x4") : "");
+    renderer->overlay.push_back(line);
+    const double logic = std::max(0.0, frameSeconds - renderSeconds - physicsSeconds);
+    std::snprintf(line, sizeof(line), "physics %.2f ms  logic %.2f ms  render %.2f ms", physicsSeconds * 1000.0,
+                  logic * 1000.0, renderSeconds * 1000.0);
+    renderer->overlay.push_back(line);
+    std::snprintf(line, sizeof(line), "grains %zu", engine->FindObjectsOfType<Powder>().size());
+    renderer->overlay.push_back(line);
+}
+
+bool GameWindow::Frame(float dt) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0) {
+                HandleKey(event.key.keysym.sym);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                SetPaused(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+                SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                quit = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            if (const std::optional<PointerEvent> e = pointer->Translate(event)) {
+                pointer->Push(*e);
+                PressButtons(*e);
+            }
+            break;
+        }
+    }
+    if (quit) {
+        SetPaused(true);
+        return false;
+    }
+    int windowW = 0;
+    int windowH = 0;
+    int drawableW = 0;
+    int drawableH = 0;
+    Sizes(windowW, windowH, drawableW, drawableH);
+    pointer->SetSizes(windowW, windowH, drawableW, drawableH);
+    renderer->SetTarget(drawableW, drawableH, 0);
+    fit.Apply(engine->GetScene(), drawableW, drawableH);
+
+    const auto start = std::chrono::steady_clock::now();
+    physicsSeconds = 0;
+    if (!paused) {
+        engine->RunFrame(dt * static_cast<float>(speed));
+    } else if (stepOnce) {
+        // Exactly one fixed step's worth of time.
+        engine->RunFrame(engine->FixedDeltaTime());
+    } else {
+        // The lines of the last frame run are still in the store, so they are not drawn again here.
+        renderer->Render();
+    }
+    stepOnce = false;
+    const double renderSeconds = renderer->Stats().renderSeconds;
+    const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    UpdateOverlay(frameSeconds, renderSeconds);
+    if (stepScreenshot) {
+        stepScreenshot = false;
+        Screenshot();
+    }
+    SDL_GL_SwapWindow(AsWindow(window));
+    return true;
+}
+
+int GameWindow::Run() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    float dt = 1.0f / 60.0f;
+    while (true) {
+        const auto frameStart = Clock::now();
+        if (!Frame(dt)) {
+            break;
+        }
+        const int rate = engine->targetFrameRate > 0 ? engine->targetFrameRate : 60;
+        const auto period = std::chrono::duration<double>(1.0 / rate);
+        const auto elapsed = Clock::now() - frameStart;
+        if (elapsed < period) {
+            SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(period - elapsed).count()));
+        }
+        const auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+    return 0;
+}
+
+} // namespace powder

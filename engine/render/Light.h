@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/scene/Behaviour.h"
+
+namespace powder {
+
+/// A light of the scene. Directional: it shines along its transform's forward from infinitely far away, so its
+/// position plays no part. Lit surfaces add `color * intensity` by how squarely they face it to the ambient light.
+class Light final : public Behaviour {
+public:
+    enum class Type { Directional };
+
+    Type type = Type::Directional;
+    Color color = Color::white();
+    float intensity = 1.0f;
+
+    void Fields(FieldVisitor& v) override {
+        v("type", type);
+        v("color", color);
+        v("intensity", intensity);
+    }
+};
+
+} // namespace powder

@@ -1,0 +1,104 @@
+// Feeds any bytes to the recording reader. A recording that loads answers every step and frame query, and
+// written out through the recording writer it reads back to the very same entries and frame lengths.
+
+#include "engine/runtime/Engine.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/GameTypes.h"
+#include "game/InputRecorder.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using powder::InputRecorder;
+
+void Require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "recording fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SameBits(powder::Vector3 a, powder::Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// Asks every step and frame, and one on either side, what a replay would ask.
+void Query(const InputRecorder& recording) {
+    const int lines = recording.LinesRecorded();
+    Require(lines == static_cast<int>(recording.recordedQueue.size()), "step count differs from the entries");
+    for (int i = -1; i <= lines; ++i) {
+        const InputRecorder::ActionType action = recording.Action(i);
+        const bool inside = i >= 0 && i < lines;
+        Require(inside || action == InputRecorder::ActionType::Nothing, "a step outside the recording acts");
+        Require(inside || SameBits(recording.Position(i), powder::Vector3::zero()), "a step outside is not at 0");
+        Require(recording.MouseDown(i) == (action == InputRecorder::ActionType::MouseDown), "MouseDown disagrees");
+        Require(recording.MouseUp(i) == (action == InputRecorder::ActionType::MouseUp), "MouseUp disagrees");
+        Require(recording.MouseHold(i) ==
+                    (action == InputRecorder::ActionType::MouseDown || action == InputRecorder::ActionType::MouseHold),
+                "MouseHold disagrees");
+        (void)recording.Position(i);
+    }
+    const int frames = recording.FramesRecorded();
+    Require(frames == static_cast<int>(recording.frameLengths.size()), "frame count differs from the lengths");
+    for (int i = -1; i <= frames; ++i) {
+        const float length = recording.FrameLength(i);
+        const bool inside = i >= 0 && i < frames;
+        Require(inside || SameBits(length, InputRecorder::defaultFrameLength), "a frame outside has a length");
+        Require(length >= 0.0f && std::isfinite(length), "a frame length is negative or not finite");
+    }
+}
+
+void RequireSame(const InputRecorder& a, const InputRecorder& b) {
+    Require(a.recordedQueue.size() == b.recordedQueue.size(), "round trip changed the number of steps");
+    for (std::size_t i = 0; i < a.recordedQueue.size(); ++i) {
+        Require(SameBits(a.recordedQueue[i].position, b.recordedQueue[i].position), "round trip moved a step");
+        Require(a.recordedQueue[i].action == b.recordedQueue[i].action, "round trip changed a step's action");
+    }
+    Require(a.frameLengths.size() == b.frameLengths.size(), "round trip changed the number of frames");
+    for (std::size_t i = 0; i < a.frameLengths.size(); ++i) {
+        Require(SameBits(a.frameLengths[i], b.frameLengths[i]), "round trip changed a frame length");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    powder::fuzz::SilenceLog();
+    powder::RegisterGameTypes();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path folder = powder::fuzz::ScratchFolder();
+    const std::filesystem::path file = folder / "fuzzed.json";
+    const std::filesystem::path copy = folder / "written.json";
+    powder::fuzz::WriteBytes(file, data, size);
+
+    // An engine of its own each time: a file of another asset type may load the assets it refers to.
+    powder::Engine engine;
+    engine.SetAssetsRoot(folder);
+    powder::Result<std::unique_ptr<InputRecorder>> read = InputRecorder::Read(file);
+    if (!read) {
+        return 0;
+    }
+    InputRecorder& recording = **read;
+    Query(recording);
+
+    // Whatever loads can be written, and what is written loads back the same.
+    Require(!recording.Write(copy, true).has_value(), "a recording that loaded cannot be written");
+    powder::Result<std::unique_ptr<InputRecorder>> back = InputRecorder::Read(copy);
+    Require(static_cast<bool>(back), "a written recording does not load");
+    Query(**back);
+    RequireSame(recording, **back);
+    return 0;
+}
