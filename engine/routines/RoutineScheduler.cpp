@@ -186,6 +186,7 @@ void RoutineScheduler::StopAll(RoutineHost& host) {
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {
+    ++resumes;
     hot[index].resuming = true;
     Handle h = hot[index].top;
     h.resume();
@@ -311,6 +312,7 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
         if (hot[e.slot].generation != e.generation) {
             continue;
         }
+        ++resumes;
         hot[e.slot].resuming = true;
         const Handle h = hot[e.slot].top;
         h.resume();
