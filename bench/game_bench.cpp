@@ -149,6 +149,7 @@ struct Phase {
     double logicMs = 0;
     double frameMs = 0;
     double resumes = 0;
+    double worstMs = 0;
     int frames = 0;
 };
 struct Figures {
@@ -203,6 +204,7 @@ void BM_GameFrames(benchmark::State& state) {
             phase.logicMs += (p.startSeconds + p.hookSeconds + p.destroySeconds) * 1e3;
             phase.resumes += static_cast<double>(p.routineResumes);
             phase.frameMs += wall * 1e3;
+            phase.worstMs = std::max(phase.worstMs, wall * 1e3);
             ++phase.frames;
         };
         Figures result;
@@ -244,10 +246,11 @@ void Print(const char* what, int target, const Figures& f, const Phase& p) {
     const double frameMs = p.frameMs / n;
     const double rest = std::max(0.0, frameMs - physics - burn - routines);
     const auto share = [](double ms) { return ms / budgetMs * 100; };
-    std::printf("%-8s %6d (%6zu laid) %5d frames | physics %7.3f ms %5.1f%% | burn and logic %7.3f ms %5.1f%% | "
-                "routines %6.3f ms %5.1f%% (%7.0f resumes) | rest %6.3f ms %5.1f%% | frame %7.3f ms %5.1f%%\n",
-                what, target, f.grains, p.frames, physics, share(physics), burn, share(burn), routines, share(routines),
-                p.resumes / n, rest, share(rest), frameMs, share(frameMs));
+    std::printf(
+        "%-8s %6d (%6zu laid) %5d frames | physics %7.3f ms %5.1f%% | burn and logic %7.3f ms %5.1f%% | "
+        "routines %6.3f ms %5.1f%% (%7.0f resumes) | rest %6.3f ms %5.1f%% | frame %7.3f ms %5.1f%%, worst %.2f ms\n",
+        what, target, f.grains, p.frames, physics, share(physics), burn, share(burn), routines, share(routines),
+        p.resumes / n, rest, share(rest), frameMs, share(frameMs), p.worstMs);
 }
 
 } // namespace
