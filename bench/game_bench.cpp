@@ -32,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace powder {
@@ -63,7 +64,9 @@ void Swap(std::string& text, const std::string& from, const std::string& to, con
 /// The bundled assets with the game scene's ground and field grown to 32 x 32 and 30 x 30, and the benchmark
 /// level: the trail level with its detonator moved to where the trail begins and its rocket to the far corner.
 std::filesystem::path BenchAssets() {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "powder-game-bench-assets";
+    // A folder of this process's own: runs at the same time must not share one.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("powder-game-bench-assets-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::copy(POWDER_ASSETS_DIR, root, std::filesystem::copy_options::recursive);
     std::string scene = ReadText(root / "scenes/game.json");
@@ -161,9 +164,14 @@ struct Figures {
 std::map<int, Figures> figures;
 double bareResume = 0;
 
+const std::filesystem::path& AssetsFolder() {
+    static const std::filesystem::path assets = BenchAssets();
+    return assets;
+}
+
 void BM_GameFrames(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
-    static const std::filesystem::path assets = BenchAssets();
+    const std::filesystem::path& assets = AssetsFolder();
     if (bareResume == 0) {
         bareResume = BareResumeSeconds();
     }
@@ -260,6 +268,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(powder::AssetsFolder(), ignored);
     std::printf("\nThe game scene on a 30 x 30 field, frames of 1/60 s, averages per frame (shares of 16.7 ms); "
                 "a bare resume costs %.2f ns in this run:\n",
                 powder::bareResume * 1e9);
