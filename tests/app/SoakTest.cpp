@@ -1,5 +1,11 @@
 #include "app/Soak.h"
 
+#include "app/AllTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -38,7 +44,17 @@ TEST(Soak, PlaysOneAttemptAfterAnotherOverEveryBundledLevelAndReportsTheFigures)
     EXPECT_NE(soaked.out.find("attempt 2: "), std::string::npos) << soaked.out;
     EXPECT_NE(soaked.out.find("attempts: 4 (win "), std::string::npos) << soaked.out;
     // One attempt a level, in the queue's order, whatever each attempt's outcome.
-    const std::vector<std::string> levels = {"Trail", "Door and plate", "Powder stores", "Carousel"};
+    std::vector<std::string> levels;
+    {
+        RegisterAllTypes();
+        Engine engine;
+        auto queue = engine.Assets().LoadAsset<LevelQueueSettings>("settings/level_queue.json");
+        ASSERT_TRUE(queue) << queue.Error().Message();
+        ASSERT_GE(queue.Value()->levels.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            levels.push_back(queue.Value()->levels[i]->GetSceneObject().Name());
+        }
+    }
     std::size_t at = 0;
     for (const std::string& level : levels) {
         const std::size_t found = soaked.out.find("\n" + level + " ", at);
