@@ -2,6 +2,7 @@
 
 #include "app/GameRunner.h"
 #include "app/GameWindow.h"
+#include "app/LevelCheck.h"
 #include "app/RecordPath.h"
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
@@ -152,6 +153,23 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     "an existing file");
     run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
 
+    CheckOptions checkOptions;
+    std::vector<std::string> checkLevels;
+    std::string checkRecordings;
+    CLI::App* check = app.add_subcommand(
+        "check", "Checks levels: their data (one Detonator, a Trigger on every Rocket, every reference a "
+                 "mechanism needs, everything inside the powder field), that the winning recording "
+                 "recordings/<level>_win.json wins, that the losing one <level>_lose.json loses, and that the "
+                 "winning replay's state hashes match <level>_win.hashes. Prints a table and each failure; exit "
+                 "status 0 when every level passed, 1 otherwise.");
+    AddVersion(*check);
+    check->add_option("levels", checkLevels,
+                      "level files, or paths inside the assets folder (default: every level of the bundled queue)");
+    check->add_option("--recordings", checkRecordings,
+                      "the folder of the recordings and hash files (default: the assets folder's recordings)");
+    check->add_flag("--data-only", checkOptions.dataOnly, "check the levels' data alone, without replays");
+    check->add_flag("--update-hashes", checkOptions.updateHashes,
+                    "rewrite each level's hash file from its winning recording, when that still wins");
     std::vector<std::string> pathFiles;
     CLI::App* recordPath = app.add_subcommand(
         "record-path", "Turns path files (<name>.path.json: a level and the waits, drawn lines, holds and taps of a "
@@ -183,6 +201,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 : app.got_subcommand(play)       ? play->help()
                 : app.got_subcommand(run)        ? run->help()
                 : app.got_subcommand(recordPath) ? recordPath->help()
+                : app.got_subcommand(check)      ? check->help()
                                                  : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
@@ -213,6 +232,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             gameRun.settings = settings;
         }
         return RunGame(gameRun, out, err);
+    }
+    if (app.got_subcommand(check)) {
+        checkOptions.levels.assign(checkLevels.begin(), checkLevels.end());
+        if (!checkRecordings.empty()) {
+            checkOptions.recordings = checkRecordings;
+        }
+        return RunCheck(checkOptions, out, err);
     }
     if (app.got_subcommand(recordPath)) {
         return RunRecordPath({pathFiles.begin(), pathFiles.end()}, out, err);
