@@ -319,6 +319,21 @@ struct PhysicsWorld::Impl {
         std::vector<btRigidBody*> awake;
     };
 
+    /// Bullet's solver, handed each group's contacts in an order of their own: Bullet gives them in the order
+    /// its pairs were found, which hangs on when bodies entered its world and how its trees grew. A grain that
+    /// falls or rests outside Bullet's world and comes back would be solved in another order than had it
+    /// stayed, and a grain touching two things would come out a little differently.
+    class Solver final : public btSequentialImpulseConstraintSolver {
+    public:
+        btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                            btDispatcher* dispatcher) override;
+
+    private:
+        std::vector<btPersistentManifold*> sorted;
+    };
+
     /// Pairs form only where a side has a body, the sides are not parts of one body, and their layers touch.
     class Filter final : public btOverlapFilterCallback {
     public:
@@ -399,7 +414,18 @@ struct PhysicsWorld::Impl {
         /// Which sides had listeners when the list was made; looked at again if listeners changed since.
         bool listenA = true;
         bool listenB = true;
+        /// The pair's colliders by instance, lower first: the order in which a step's news is delivered.
+        std::uint64_t firstId = 0;
+        std::uint64_t secondId = 0;
     };
+
+    /// A callback of the pair `record` names; its place in the delivery order is set by the pair.
+    static PendingCallback CallbackFor(const PairRecord& record, Phase phase, const Vector3& relativeVelocity);
+
+    /// Puts a step's callbacks in the order of their pairs, when any begins or ends: Bullet lists pairs in the
+    /// order it found them, which hangs on when bodies entered its world; the game hears news in an order of
+    /// its own (which grain a mover takes first, say), whichever way the grains came.
+    static void PutInOrder(std::vector<PendingCallback>& list);
 
     struct RawPoint {
         Vector3 point;
@@ -699,7 +725,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher;
     PairCache pairCache;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     Filter filter;
     DynamicsWorld world;
 
