@@ -94,9 +94,15 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     RenderOptions renderOptions;
     std::string frameRange;
     std::string size;
-    CLI::App* render = app.add_subcommand("render", "Plays a scene headless and writes chosen frames as PNG files.");
+    std::string renderLevel;
+    std::string renderReplay;
+    CLI::App* render = app.add_subcommand(
+        "render", "Plays a level headless, as 'run' plays it, and writes chosen frames as PNG files.");
     AddVersion(*render);
-    render->add_option("scene", renderOptions.scene, "the scene file, under the assets folder")->required();
+    render->add_option("level", renderLevel, "the level file to play (default: the scene's first level)");
+    render->add_option("--replay", renderReplay, "a recording replayed as the player's input (default: no input)");
+    render->add_option("--scene", renderOptions.scene, "the scene file played, under the assets folder")
+        ->capture_default_str();
     render
         ->add_option("--frames", frameRange,
                      "frames A to B, every STEP-th (A:B or A:B:STEP; frame 0 is the scene before its first frame)")
@@ -179,8 +185,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     recordPath->add_option("files", pathFiles, "the path files to turn")->required();
     PlayOptions playOptions;
     std::string windowSize;
-    CLI::App* play = app.add_subcommand("play", "Opens a window to play in with the mouse or a finger.");
+    std::vector<std::string> playLevels;
+    std::string playRecord;
+    std::string playReplay;
+    std::string playSettings;
+    CLI::App* play = app.add_subcommand(
+        "play", "Opens a window to play in with the mouse or a finger: the saved progress, or the level files "
+                "given (as 'run' plays them; F5 reads them again).");
     AddVersion(*play);
+    play->add_option("levels", playLevels, "level files to play in this order, cycling, on a fresh store");
+    play->add_option("--record", playRecord,
+                     "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                     "an existing file");
+    play->add_option("--replay", playReplay, "a recording played back as the player's input in every attempt");
+    play->add_option("--settings", playSettings, "the settings store to play on (default: the player's)");
     play->add_option("--scene", playOptions.scene, "the scene file played, under the assets folder")
         ->capture_default_str();
     play->add_flag("--debug", playOptions.debug, "level-author mode: colliders, reaches and bounds in the overlay");
@@ -245,6 +263,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (app.got_subcommand(render)) {
         ParseFrameRange(frameRange, renderOptions);
+        if (!renderLevel.empty()) {
+            renderOptions.level = renderLevel;
+        }
+        if (!renderReplay.empty()) {
+            renderOptions.replay = renderReplay;
+        }
         if (!size.empty()) {
             ParseSize(size, renderOptions);
         }
@@ -257,12 +281,27 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             playOptions.width = size.width;
             playOptions.height = size.height;
         }
+        playOptions.levels.assign(playLevels.begin(), playLevels.end());
+        if (!playRecord.empty()) {
+            playOptions.record = playRecord;
+        }
+        if (!playReplay.empty()) {
+            playOptions.replay = playReplay;
+        }
+        if (!playSettings.empty()) {
+            playOptions.settings = playSettings;
+        }
         GameWindow window(playOptions);
         if (!window.Ok()) {
             err << "powder play: " << window.Error() << "\n";
             return 1;
         }
-        return window.Run();
+        out << GameWindow::KeysHelp() << std::flush;
+        const int status = window.Run();
+        if (status != 0) {
+            err << "powder play: " << window.Error() << "\n";
+        }
+        return status;
     }
     if (app.got_subcommand(stats)) {
         const std::optional<std::filesystem::path> log =

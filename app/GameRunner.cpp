@@ -135,6 +135,10 @@ void CountGrains(const Engine& engine, Attempt& attempt) {
 
 } // namespace
 
+std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt) {
+    return RecordPath(base, level, attempt);
+}
+
 GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& command) {
     GamePlay play;
     play.status = 2;

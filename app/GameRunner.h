@@ -53,6 +53,11 @@ struct AttemptResult {
     std::size_t hashesTaken = 0;
 };
 
+/// Where the recording of attempt `attempt` (from 1) at `level` goes for `--record base`:
+/// `<stem>-<level>-<attempt><extension>` beside `base` (".json" when it has none), the level's name kept to
+/// letters, digits, '-' and '_'.
+std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt);
+
 /// The state hash at one fixed step, counted from the run's first.
 struct StepHash {
     std::uint64_t step = 0;
