@@ -201,7 +201,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     play->add_option("--settings", playSettings, "the settings store to play on (default: the player's)");
     play->add_option("--scene", playOptions.scene, "the scene file played, under the assets folder")
         ->capture_default_str();
-    play->add_flag("--debug", playOptions.debug, "level-author mode: colliders, reaches and bounds in the overlay");
+    play->add_flag("--debug", playOptions.debug,
+                   "level-author mode: previous and next level with Page Up and Page Down and the debug buttons; "
+                   "colliders, reaches and bounds in the overlay");
     play->add_option("--size", windowSize, "window size, WxH (each 1 to 8192; default 540x960)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
