@@ -206,6 +206,9 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     StepHashProbe* probe = engine.GetScene().CreateObject("StepHashProbe").AddComponent<StepHashProbe>();
     probe->every = run.hashEvery;
     probe->game = game;
+    if (run.onLoaded) {
+        run.onLoaded(engine);
+    }
 
     std::vector<AttemptResult>& results = play.results;
     Attempt current;
@@ -265,6 +268,9 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
         const float dt = replay ? replay->FrameLength(attemptFrame) : InputRecorder::defaultFrameLength;
         const int before = current.number;
         engine.RunFrame(dt);
+        if (run.onFrame) {
+            run.onFrame(engine);
+        }
         // The first attempt begins in its first frame's start step, so that frame is its own; a later attempt
         // begins inside a frame of the one before, and its own frames start with the next.
         if (current.number == before || current.number == 1) {

@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace powder {
+
+class Engine;
 
 /// What `powder run` plays: the game scene, on the bundled level queue or on given level files, with a
 /// recording replayed as the player's input.
@@ -29,6 +32,10 @@ struct GameRun {
     /// The settings store to play on; none for a throwaway one, so replays never touch saved progress.
     std::optional<std::filesystem::path> settings;
     std::string scene = "scenes/game.json";
+    /// For whoever looks into a run (tests, profiling): called with the engine once the game scene is loaded,
+    /// before the first frame, and after every frame.
+    std::function<void(Engine&)> onLoaded;
+    std::function<void(Engine&)> onFrame;
 };
 
 /// How one attempt ended.
