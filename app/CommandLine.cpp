@@ -2,6 +2,8 @@
 
 #include "app/GameRunner.h"
 #include "app/GameWindow.h"
+#include "app/LevelCheck.h"
+#include "app/RecordPath.h"
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
 #include "app/StatsCommand.h"
@@ -92,9 +94,15 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     RenderOptions renderOptions;
     std::string frameRange;
     std::string size;
-    CLI::App* render = app.add_subcommand("render", "Plays a scene headless and writes chosen frames as PNG files.");
+    std::string renderLevel;
+    std::string renderReplay;
+    CLI::App* render = app.add_subcommand(
+        "render", "Plays a level headless, as 'run' plays it, and writes chosen frames as PNG files.");
     AddVersion(*render);
-    render->add_option("scene", renderOptions.scene, "the scene file, under the assets folder")->required();
+    render->add_option("level", renderLevel, "the level file to play (default: the scene's first level)");
+    render->add_option("--replay", renderReplay, "a recording replayed as the player's input (default: no input)");
+    render->add_option("--scene", renderOptions.scene, "the scene file played, under the assets folder")
+        ->capture_default_str();
     render
         ->add_option("--frames", frameRange,
                      "frames A to B, every STEP-th (A:B or A:B:STEP; frame 0 is the scene before its first frame)")
@@ -151,13 +159,51 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     "an existing file");
     run->add_option("--settings", settings, "the settings store to play on (default: a throwaway one)");
 
+    CheckOptions checkOptions;
+    std::vector<std::string> checkLevels;
+    std::string checkRecordings;
+    CLI::App* check = app.add_subcommand(
+        "check", "Checks levels: their data (one Detonator, a Trigger on every Rocket, every reference a "
+                 "mechanism needs, everything inside the powder field), that the winning recording "
+                 "recordings/<level>_win.json wins, that the losing one <level>_lose.json loses, and that the "
+                 "winning replay's state hashes match <level>_win.hashes. Prints a table and each failure; exit "
+                 "status 0 when every level passed, 1 otherwise.");
+    AddVersion(*check);
+    check->add_option("levels", checkLevels,
+                      "level files, or paths inside the assets folder (default: every level of the bundled queue)");
+    check->add_option("--recordings", checkRecordings,
+                      "the folder of the recordings and hash files (default: the assets folder's recordings)");
+    check->add_flag("--data-only", checkOptions.dataOnly, "check the levels' data alone, without replays");
+    check->add_flag("--update-hashes", checkOptions.updateHashes,
+                    "rewrite each level's hash file from its winning recording, when that still wins");
+    std::vector<std::string> pathFiles;
+    CLI::App* recordPath = app.add_subcommand(
+        "record-path", "Turns path files (<name>.path.json: a level and the waits, drawn lines, holds and taps of a "
+                       "solution) into recordings beside them (<name>.json), one entry per fixed step, replacing "
+                       "older ones. Exit status 0 when every file was turned, 2 when any was refused.");
+    AddVersion(*recordPath);
+    recordPath->add_option("files", pathFiles, "the path files to turn")->required();
     PlayOptions playOptions;
     std::string windowSize;
-    CLI::App* play = app.add_subcommand("play", "Opens a window to play in with the mouse or a finger.");
+    std::vector<std::string> playLevels;
+    std::string playRecord;
+    std::string playReplay;
+    std::string playSettings;
+    CLI::App* play = app.add_subcommand(
+        "play", "Opens a window to play in with the mouse or a finger: the saved progress, or the level files "
+                "given (as 'run' plays them; F5 reads them again).");
     AddVersion(*play);
+    play->add_option("levels", playLevels, "level files to play in this order, cycling, on a fresh store");
+    play->add_option("--record", playRecord,
+                     "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                     "an existing file");
+    play->add_option("--replay", playReplay, "a recording played back as the player's input in every attempt");
+    play->add_option("--settings", playSettings, "the settings store to play on (default: the player's)");
     play->add_option("--scene", playOptions.scene, "the scene file played, under the assets folder")
         ->capture_default_str();
-    play->add_flag("--debug", playOptions.debug, "level-author mode: colliders, reaches and bounds in the overlay");
+    play->add_flag("--debug", playOptions.debug,
+                   "level-author mode: previous and next level with Page Up and Page Down and the debug buttons; "
+                   "colliders, reaches and bounds in the overlay");
     play->add_option("--size", windowSize, "window size, WxH (each 1 to 8192; default 540x960)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -169,12 +215,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << (app.got_subcommand(scene)    ? scene->help()
-                : app.got_subcommand(render) ? render->help()
-                : app.got_subcommand(stats)  ? stats->help()
-                : app.got_subcommand(play)   ? play->help()
-                : app.got_subcommand(run)    ? run->help()
-                                             : app.help());
+        out << (app.got_subcommand(scene)        ? scene->help()
+                : app.got_subcommand(render)     ? render->help()
+                : app.got_subcommand(stats)      ? stats->help()
+                : app.got_subcommand(play)       ? play->help()
+                : app.got_subcommand(run)        ? run->help()
+                : app.got_subcommand(recordPath) ? recordPath->help()
+                : app.got_subcommand(check)      ? check->help()
+                                                 : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
@@ -205,8 +253,24 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         return RunGame(gameRun, out, err);
     }
+    if (app.got_subcommand(check)) {
+        checkOptions.levels.assign(checkLevels.begin(), checkLevels.end());
+        if (!checkRecordings.empty()) {
+            checkOptions.recordings = checkRecordings;
+        }
+        return RunCheck(checkOptions, out, err);
+    }
+    if (app.got_subcommand(recordPath)) {
+        return RunRecordPath({pathFiles.begin(), pathFiles.end()}, out, err);
+    }
     if (app.got_subcommand(render)) {
         ParseFrameRange(frameRange, renderOptions);
+        if (!renderLevel.empty()) {
+            renderOptions.level = renderLevel;
+        }
+        if (!renderReplay.empty()) {
+            renderOptions.replay = renderReplay;
+        }
         if (!size.empty()) {
             ParseSize(size, renderOptions);
         }
@@ -219,12 +283,27 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             playOptions.width = size.width;
             playOptions.height = size.height;
         }
+        playOptions.levels.assign(playLevels.begin(), playLevels.end());
+        if (!playRecord.empty()) {
+            playOptions.record = playRecord;
+        }
+        if (!playReplay.empty()) {
+            playOptions.replay = playReplay;
+        }
+        if (!playSettings.empty()) {
+            playOptions.settings = playSettings;
+        }
         GameWindow window(playOptions);
         if (!window.Ok()) {
             err << "powder play: " << window.Error() << "\n";
             return 1;
         }
-        return window.Run();
+        out << GameWindow::KeysHelp() << std::flush;
+        const int status = window.Run();
+        if (status != 0) {
+            err << "powder play: " << window.Error() << "\n";
+        }
+        return status;
     }
     if (app.got_subcommand(stats)) {
         const std::optional<std::filesystem::path> log =

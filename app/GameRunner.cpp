@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/AllTypes.h"
+#include "app/ThrowawayFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
@@ -15,7 +16,6 @@
 #include <iomanip>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace powder {
@@ -29,13 +29,13 @@ public:
     std::uint64_t every = 0;
     std::uint64_t steps = 0;
     const GameController* game = nullptr;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes;
+    std::vector<StepHash> hashes;
 
     void FixedUpdate() override {
         ++steps;
         if (every != 0 && steps % every == 0) {
             Engine& engine = Engine::Current();
-            hashes.emplace_back(steps, StateHash(engine.GetScene(), game, engine.fixedTime));
+            hashes.push_back({steps, StateHash(engine.GetScene(), game, engine.fixedTime)});
         }
     }
 };
@@ -95,8 +95,7 @@ void PrintRow(std::ostream& out, const AttemptResult& r) {
         << std::setw(8) << r.grainsBurned << "  " << StateHashText(r.hash) << "\n";
 }
 
-void PrintJson(std::ostream& out, const std::vector<AttemptResult>& results,
-               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& hashes) {
+void PrintJson(std::ostream& out, const std::vector<AttemptResult>& results, const std::vector<StepHash>& hashes) {
     out << "{\"attempts\": [";
     for (std::size_t i = 0; i < results.size(); ++i) {
         const AttemptResult& r = results[i];
@@ -107,32 +106,11 @@ void PrintJson(std::ostream& out, const std::vector<AttemptResult>& results,
     }
     out << "], \"hashes\": [";
     for (std::size_t i = 0; i < hashes.size(); ++i) {
-        out << (i == 0 ? "" : ", ") << "{\"step\": " << hashes[i].first
-            << ", \"hash\": " << JsonText(StateHashText(hashes[i].second)) << "}";
+        out << (i == 0 ? "" : ", ") << "{\"step\": " << hashes[i].step
+            << ", \"hash\": " << JsonText(StateHashText(hashes[i].hash)) << "}";
     }
     out << "]}\n";
 }
-
-/// A file name of its own in the temporary folder, removed with this; none when `unused`.
-struct ThrowawayFile {
-    explicit ThrowawayFile(bool unused) {
-        if (!unused) {
-            static int count = 0;
-            path = std::filesystem::temp_directory_path() /
-                   ("powder-run-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".json");
-        }
-    }
-    ~ThrowawayFile() {
-        if (!path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
-    }
-    ThrowawayFile(const ThrowawayFile&) = delete;
-    ThrowawayFile& operator=(const ThrowawayFile&) = delete;
-
-    std::filesystem::path path;
-};
 
 /// One attempt as it runs.
 struct Attempt {
@@ -157,7 +135,13 @@ void CountGrains(const Engine& engine, Attempt& attempt) {
 
 } // namespace
 
-int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
+std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt) {
+    return RecordPath(base, level, attempt);
+}
+
+GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& command) {
+    GamePlay play;
+    play.status = 2;
     RegisterAllTypes();
     Engine engine;
     // The run's own store: a throwaway one unless named, so no replay changes the player's saved progress.
@@ -172,8 +156,8 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
     if (run.recording) {
         auto read = InputRecorder::Read(*run.recording);
         if (!read) {
-            err << "powder run: cannot load the recording: " << read.Error().Message() << "\n";
-            return 2;
+            err << command << ": cannot load the recording: " << read.Error().Message() << "\n";
+            return play;
         }
         replay = std::move(read.Value());
     }
@@ -184,28 +168,28 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         for (const std::filesystem::path& file : run.levels) {
             auto loaded = engine.Assets().LoadTemplateFile(file);
             if (!loaded) {
-                err << "powder run: cannot load the level: " << loaded.Error().Message() << "\n";
-                return 2;
+                err << command << ": cannot load the level: " << loaded.Error().Message() << "\n";
+                return play;
             }
             LevelController* level = loaded.Value()->GetComponent<LevelController>();
             if (level == nullptr) {
-                err << "powder run: cannot load the level: " << file.string()
+                err << command << ": cannot load the level: " << file.string()
                     << ": /root/components: expected a LevelController on the level's root\n";
-                return 2;
+                return play;
             }
             queue->levels.emplace_back(level);
         }
     }
     auto scene = engine.Assets().LoadScene(run.scene);
     if (!scene) {
-        err << "powder run: cannot load the game scene: " << scene.Error().Message() << "\n";
-        return 2;
+        err << command << ": cannot load the game scene: " << scene.Error().Message() << "\n";
+        return play;
     }
     GameController* game = engine.FindObjectOfType<GameController>();
     PlayerController* player = engine.FindObjectOfType<PlayerController>();
     if (game == nullptr || player == nullptr) {
-        err << "powder run: " << run.scene << ": expected a GameController and a PlayerController\n";
-        return 2;
+        err << command << ": " << run.scene << ": expected a GameController and a PlayerController\n";
+        return play;
     }
     if (queue) {
         game->levelSettings = queue.get();
@@ -222,8 +206,11 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
     StepHashProbe* probe = engine.GetScene().CreateObject("StepHashProbe").AddComponent<StepHashProbe>();
     probe->every = run.hashEvery;
     probe->game = game;
+    if (run.onLoaded) {
+        run.onLoaded(engine);
+    }
 
-    std::vector<AttemptResult> results;
+    std::vector<AttemptResult>& results = play.results;
     Attempt current;
     bool started = false;
     bool outcomeThisFrame = false;
@@ -242,7 +229,7 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         played.frameLengths = attempt.frames;
         const std::filesystem::path file = RecordPath(*run.record, attempt.level, attempt.number);
         if (auto problem = played.Write(file, false)) {
-            err << "powder run: cannot write the recording: " << problem->Message() << "\n";
+            err << command << ": cannot write the recording: " << problem->Message() << "\n";
             ++recordFailures;
         }
     };
@@ -275,35 +262,26 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         }
     });
 
-    if (!run.json) {
-        PrintHeader(out);
-    }
-    std::size_t hashesShown = 0;
     bool finished = false;
     while (!finished) {
         const int attemptFrame = static_cast<int>(current.frames.size());
         const float dt = replay ? replay->FrameLength(attemptFrame) : InputRecorder::defaultFrameLength;
         const int before = current.number;
         engine.RunFrame(dt);
+        if (run.onFrame) {
+            run.onFrame(engine);
+        }
         // The first attempt begins in its first frame's start step, so that frame is its own; a later attempt
         // begins inside a frame of the one before, and its own frames start with the next.
         if (current.number == before || current.number == 1) {
             current.frames.push_back(dt);
         }
         CountGrains(engine, current);
-        if (!run.json) {
-            for (; hashesShown < probe->hashes.size(); ++hashesShown) {
-                out << "hash at fixed step " << probe->hashes[hashesShown].first << ": "
-                    << StateHashText(probe->hashes[hashesShown].second) << "\n";
-            }
-        }
         if (outcomeThisFrame) {
             outcomeThisFrame = false;
             current.result.hash = StateHash(engine.GetScene(), game, engine.time);
+            current.result.hashesTaken = probe->hashes.size();
             results.push_back(current.result);
-            if (!run.json) {
-                PrintRow(out, current.result);
-            }
             finished = static_cast<int>(results.size()) >= run.attempts;
         } else if (!started || (!current.ended && engine.time - current.startTime > run.timeLimit)) {
             // No attempt began (a scene whose game never starts), or the attempt ran out of time: unfinished.
@@ -312,11 +290,9 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
             current.result = {current.number,        current.level,
                               "unfinished",          engine.time,
                               engine.frameCount,     current.laid.size(),
-                              current.burned.size(), StateHash(engine.GetScene(), game, engine.time)};
+                              current.burned.size(), StateHash(engine.GetScene(), game, engine.time),
+                              probe->hashes.size()};
             results.push_back(current.result);
-            if (!run.json) {
-                PrintRow(out, current.result);
-            }
             finished = true;
         } else if (current.ended && engine.time - current.startTime > run.timeLimit + 10) {
             // An ended attempt whose sequence never leads to the next one: nothing more will happen.
@@ -326,13 +302,38 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
     writeRecording(current);
     // The run quits here, as a player's session would: the application pauses first.
     engine.RaiseApplicationPause(true);
+    play.hashes = std::move(probe->hashes);
+    play.status = recordFailures > 0 ? 2 : !results.empty() && results.back().outcome == "Win" ? 0 : 1;
+    return play;
+}
+
+std::string StepHashLine(const StepHash& hash) {
+    return "hash at fixed step " + std::to_string(hash.step) + ": " + StateHashText(hash.hash);
+}
+
+int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
+    const GamePlay play = PlayGame(run, err);
     if (run.json) {
-        PrintJson(out, results, probe->hashes);
+        if (play.status != 2 || !play.results.empty()) {
+            PrintJson(out, play.results, play.hashes);
+        }
+        return play.status;
     }
-    if (recordFailures > 0) {
-        return 2;
+    if (play.status == 2 && play.results.empty()) {
+        return play.status;
     }
-    return !results.empty() && results.back().outcome == "Win" ? 0 : 1;
+    PrintHeader(out);
+    std::size_t shown = 0;
+    for (const AttemptResult& result : play.results) {
+        for (; shown < result.hashesTaken; ++shown) {
+            out << StepHashLine(play.hashes[shown]) << "\n";
+        }
+        PrintRow(out, result);
+    }
+    for (; shown < play.hashes.size(); ++shown) {
+        out << StepHashLine(play.hashes[shown]) << "\n";
+    }
+    return play.status;
 }
 
 } // namespace powder

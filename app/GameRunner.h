@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace powder {
+
+class Engine;
 
 /// What `powder run` plays: the game scene, on the bundled level queue or on given level files, with a
 /// recording replayed as the player's input.
@@ -28,6 +32,10 @@ struct GameRun {
     /// The settings store to play on; none for a throwaway one, so replays never touch saved progress.
     std::optional<std::filesystem::path> settings;
     std::string scene = "scenes/game.json";
+    /// For whoever looks into a run (tests, profiling): called with the engine once the game scene is loaded,
+    /// before the first frame, and after every frame.
+    std::function<void(Engine&)> onLoaded;
+    std::function<void(Engine&)> onFrame;
 };
 
 /// How one attempt ended.
@@ -41,7 +49,35 @@ struct AttemptResult {
     std::uint64_t grainsLaid = 0;
     std::uint64_t grainsBurned = 0;
     std::uint64_t hash = 0;
+    /// How many of the run's step hashes had been taken when the attempt ended.
+    std::size_t hashesTaken = 0;
 };
+
+/// Where the recording of attempt `attempt` (from 1) at `level` goes for `--record base`:
+/// `<stem>-<level>-<attempt><extension>` beside `base` (".json" when it has none), the level's name kept to
+/// letters, digits, '-' and '_'.
+std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt);
+
+/// The state hash at one fixed step, counted from the run's first.
+struct StepHash {
+    std::uint64_t step = 0;
+    std::uint64_t hash = 0;
+};
+
+/// What a run played: each attempt's result and the hashes taken every `GameRun::hashEvery` fixed steps.
+struct GamePlay {
+    /// As `RunGame`'s exit status.
+    int status = 0;
+    std::vector<AttemptResult> results;
+    std::vector<StepHash> hashes;
+};
+
+/// Plays the run headless and returns what it played; errors (data that does not load, a recording not
+/// written) go to `err`, prefixed with `command`.
+GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& command = "powder run");
+
+/// The line `powder run --hash-every` prints for one hash: "hash at fixed step 250: 0123456789abcdef".
+std::string StepHashLine(const StepHash& hash);
 
 /// Plays the run headless and prints one line per attempt (or JSON with `json`). Exit status: 0 when the last
 /// attempt was won, 1 when it was lost or unfinished, 2 when the data could not be loaded or a recording not

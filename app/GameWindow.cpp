@@ -1,9 +1,11 @@
 #include "app/GameWindow.h"
 
 #include "app/AllTypes.h"
+#include "app/GameRunner.h"
 #include "app/LoadedLibraries.h"
 #include "app/PngFile.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SettingsStore.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -11,6 +13,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "game/GameController.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "powder/Powder.h"
 #include "powder/PowderController.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <epoxy/gl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace powder {
@@ -155,36 +159,25 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     SDL_GL_SetSwapInterval(0);
     text = std::make_unique<FontText>();
     RegisterAllTypes();
-    engine = std::make_unique<Engine>();
     renderer = std::make_unique<SceneRenderer>();
     canvases = std::make_unique<CanvasRenderer>();
     renderer->AddPass(*canvases);
-    renderer->SetAssetsRoot(engine->Assets().Root());
     renderer->SetTextRasterizer(text->Ok() ? text.get() : nullptr);
-    pointer = &engine->Input().SetSource(std::make_unique<SdlPointer>());
-    if (!LoadScene()) {
-        return;
+    if (!options.settings && !options.levels.empty()) {
+        static int count = 0;
+        throwawayStore = std::filesystem::temp_directory_path() /
+                         ("powder-play-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".json");
     }
-    authorLines = std::make_unique<AuthorLines>(*engine);
-    engine->AddSystem(*authorLines);
-    engine->AddSystem(*renderer);
+    StartSession();
 }
 
 GameWindow::~GameWindow() {
-    if (engine) {
-        if (renderer) {
-            engine->RemoveSystem(*renderer);
-        }
-        if (authorLines) {
-            engine->RemoveSystem(*authorLines);
-        }
-        if (meter) {
-            engine->RemoveSystem(*meter);
-        }
-    }
-    meter.reset();
     // The engine's scene may hold what the renderer drew; both go while the context is still current.
-    engine.reset();
+    EndSession();
+    if (!throwawayStore.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(throwawayStore, ignored);
+    }
     renderer.reset();
     canvases.reset();
     text.reset();
@@ -202,22 +195,102 @@ void GameWindow::Sizes(int& windowWidth, int& windowHeight, int& drawableWidth, 
     SDL_GL_GetDrawableSize(AsWindow(window), &drawableWidth, &drawableHeight);
 }
 
-bool GameWindow::LoadScene() {
-    if (meter) {
-        engine->RemoveSystem(*meter);
-        meter.reset();
+const char* GameWindow::KeysHelp() {
+    return "Drag to lay powder, tap the detonator to light it.\n"
+           "Space pause, N one step while paused, 1 2 4 speed, R restart, F3 overlay, F5 reload the levels, "
+           "F12 screenshot; with --debug Page Up and Page Down for the previous and next level.\n";
+}
+
+bool GameWindow::StartSession() {
+    EndSession();
+    error.clear();
+    engine = std::make_unique<Engine>();
+    if (options.settings || !throwawayStore.empty()) {
+        engine->SetSettings(std::make_unique<SettingsStore>(options.settings ? *options.settings : throwawayStore))
+            .Load();
     }
-    engine->UnloadScene();
-    auto loaded = engine->Assets().LoadScene(options.scene);
-    if (!loaded) {
-        error = "cannot load scene: " + loaded.Error().Message();
+    renderer->SetAssetsRoot(engine->Assets().Root());
+    pointer = &engine->Input().SetSource(std::make_unique<SdlPointer>());
+    session = std::make_unique<GameSession>();
+    session->attemptEnded = [this](InputRecorder& played, const std::string& level, int attempt) {
+        WriteRecording(played, level, attempt);
+    };
+    GameSessionOptions load;
+    load.scene = options.scene;
+    load.levels = options.levels;
+    load.replay = options.replay;
+    load.debug = options.debug;
+    if (std::string problem = session->Load(*engine, load); !problem.empty()) {
+        error = problem;
         return false;
     }
     // Made now, so that it is a system before the meter and is never added while systems are walked.
     engine->Physics();
     meter = std::make_unique<PhysicsMeter>(*engine, physicsSeconds);
     engine->AddSystem(*meter);
+    authorLines = std::make_unique<AuthorLines>(*engine);
+    engine->AddSystem(*authorLines);
+    engine->AddSystem(*renderer);
     return true;
+}
+
+void GameWindow::EndSession() {
+    if (!engine) {
+        return;
+    }
+    if (session) {
+        session->End();
+        attemptsBefore += session->Attempt();
+    }
+    engine->Settings().Save();
+    for (EngineSystem* system : {static_cast<EngineSystem*>(renderer.get()), meter.get(), authorLines.get()}) {
+        if (system != nullptr) {
+            engine->RemoveSystem(*system);
+        }
+    }
+    pressedButton = Ref<Button>();
+    pointer = nullptr;
+    engine.reset();
+    session.reset();
+    meter.reset();
+    authorLines.reset();
+}
+
+void GameWindow::Reload() {
+    // A level file with a mistake leaves the running game as it is.
+    if (const std::string problem = GameSession::CheckLevels(options.levels); !problem.empty()) {
+        std::fprintf(stderr, "powder play: %s\n", problem.c_str());
+        return;
+    }
+    if (!StartSession()) {
+        std::fprintf(stderr, "powder play: %s\n", error.c_str());
+        quit = true;
+    }
+}
+
+void GameWindow::WriteRecording(InputRecorder& played, const std::string& level, int attempt) {
+    if (!options.record) {
+        return;
+    }
+    const std::filesystem::path file = AttemptRecordingPath(*options.record, level, attemptsBefore + attempt);
+    if (const std::optional<DataError> problem = played.Write(file, false)) {
+        std::fprintf(stderr, "powder play: cannot write the recording: %s\n", problem->Message().c_str());
+        return;
+    }
+    recordings.push_back(file);
+    std::printf("recording: %s\n", file.string().c_str());
+    std::fflush(stdout);
+}
+
+void GameWindow::RunFrames(float dt) {
+    if (session->Replaying()) {
+        // A replay runs the frames it was recorded with, `speed` of them for each shown.
+        for (int i = 0; i < speed; ++i) {
+            session->RunFrame(session->NextFrameLength(dt));
+        }
+    } else {
+        session->RunFrame(dt * static_cast<float>(speed));
+    }
 }
 
 std::filesystem::path GameWindow::PicturesFolder() {
@@ -281,7 +354,7 @@ void GameWindow::PressButtons(const PointerEvent& e) {
 }
 
 void GameWindow::SetPaused(bool value) {
-    if (value != applicationPaused) {
+    if (engine && value != applicationPaused) {
         applicationPaused = value;
         engine->RaiseApplicationPause(value);
     }
@@ -307,11 +380,22 @@ void GameWindow::HandleKey(int key) {
         speed = 4;
         break;
     case SDLK_r:
-        if (onRestart) {
-            onRestart();
-        } else if (!LoadScene()) {
-            std::fprintf(stderr, "powder play: %s\n", error.c_str());
-            quit = true;
+        if (GameController* game = Game()) {
+            game->Restart();
+        } else {
+            Reload();
+        }
+        break;
+    case SDLK_F5:
+        Reload();
+        break;
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+        if (GameController* game = Game(); game != nullptr && options.debug) {
+            Button* button = (key == SDLK_PAGEUP ? game->previousLevelButton : game->nextLevelButton).Get();
+            if (button != nullptr) {
+                button->Click();
+            }
         }
         break;
     case SDLK_F3:
@@ -324,6 +408,11 @@ void GameWindow::HandleKey(int key) {
     default:
         break;
     }
+}
+
+const std::vector<std::string>& GameWindow::OverlayLines() const {
+    static const std::vector<std::string> none;
+    return renderer ? renderer->overlay : none;
 }
 
 void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
@@ -340,9 +429,13 @@ void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
                   paused ? "  paused" : "", speed != 1 ? (speed == 2 ? "  x2" : "  x4") : "");
     renderer->overlay.push_back(line);
     const double logic = std::max(0.0, frameSeconds - renderSeconds - physicsSeconds);
-    std::snprintf(line, sizeof(line), "physics %.2f ms  logic %.2f ms  render %.2f ms", physicsSeconds * 1000.0,
-                  logic * 1000.0, renderSeconds * 1000.0);
-    renderer->overlay.push_back(line);
+    // One phase a line: a narrow column at the left leaves the level's label at the top in view.
+    const std::pair<const char*, double> phases[] = {
+        {"physics", physicsSeconds}, {"logic", logic}, {"render", renderSeconds}};
+    for (const auto& [phase, seconds] : phases) {
+        std::snprintf(line, sizeof(line), "%s %.2f ms", phase, seconds * 1000.0);
+        renderer->overlay.push_back(line);
+    }
     std::snprintf(line, sizeof(line), "grains %zu", engine->FindObjectsOfType<Powder>().size());
     renderer->overlay.push_back(line);
 }
@@ -377,6 +470,9 @@ bool GameWindow::Frame(float dt) {
             }
             break;
         default:
+            if (pointer == nullptr) {
+                break;
+            }
             if (const std::optional<PointerEvent> e = pointer->Translate(event)) {
                 pointer->Push(*e);
                 PressButtons(*e);
@@ -384,7 +480,7 @@ bool GameWindow::Frame(float dt) {
             break;
         }
     }
-    if (quit) {
+    if (quit || !engine) {
         SetPaused(true);
         return false;
     }
@@ -400,10 +496,10 @@ bool GameWindow::Frame(float dt) {
     const auto start = std::chrono::steady_clock::now();
     physicsSeconds = 0;
     if (!paused) {
-        engine->RunFrame(dt * static_cast<float>(speed));
+        RunFrames(dt);
     } else if (stepOnce) {
-        // Exactly one fixed step's worth of time.
-        engine->RunFrame(engine->FixedDeltaTime());
+        // Exactly one fixed step's worth of time (a replay's next recorded frame).
+        session->RunFrame(session->Replaying() ? session->NextFrameLength(dt) : engine->FixedDeltaTime());
     } else {
         // The lines of the last frame run are still in the store, so they are not drawn again here.
         renderer->Render();
@@ -439,7 +535,7 @@ int GameWindow::Run() {
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
     }
-    return 0;
+    return error.empty() ? 0 : 1;
 }
 
 } // namespace powder

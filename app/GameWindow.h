@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FontText.h"
+#include "app/GameSession.h"
 #include "app/SdlPointer.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CameraFit.h"
@@ -10,20 +11,33 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace powder {
 
 class CanvasRenderer;
+class GameController;
 class SceneRenderer;
 
-/// How `powder play` opens its window.
+/// How `powder play` opens its window and what it plays.
 struct PlayOptions {
     /// The scene played, under the assets folder.
     std::string scene = "scenes/game.json";
+    /// Level files played in this order, cycling, on a fresh store (as `powder run` plays them); empty for the
+    /// player's saved progress through the bundled queue. F5 reads them again.
+    std::vector<std::filesystem::path> levels;
     /// Level-author mode: previous and next level keys and buttons, field bounds, reaches and colliders in the
     /// overlay.
     bool debug = false;
+    /// Where each attempt's input goes, in the recording format, as `powder run --record` writes it:
+    /// `<stem>-<level>-<attempt>.json` beside it, never over an existing file.
+    std::optional<std::filesystem::path> record;
+    /// A recording played back as the player's input in every attempt, frame by frame as it was recorded.
+    std::optional<std::filesystem::path> replay;
+    /// The settings store played on; none for the player's own (or, with level files, a throwaway one).
+    std::optional<std::filesystem::path> settings;
     /// The window's size in screen units: portrait by default.
     int width = 540;
     int height = 960;
@@ -31,9 +45,11 @@ struct PlayOptions {
 
 /// An SDL2 window playing a scene with mouse or touch, drawn by the scene renderer.
 ///
-/// Keys: Space pauses and resumes, N runs one fixed step while paused, 1, 2 and 4 set the speed, R restarts,
-/// F12 saves a screenshot, F3 shows the overlay. Losing focus or minimising raises the application pause
-/// callback (and giving focus back its end); closing the window ends the play.
+/// Keys: Space pauses and resumes, N runs one fixed step while paused, 1, 2 and 4 set the speed, R restarts the
+/// level (the game's `Restart`), F5 reads the level files and the scene again, F12 saves a screenshot, F3 shows
+/// the overlay; in debug mode Page Up and Page Down (or the debug buttons) go to the previous and next level.
+/// Losing focus or minimising raises the application pause callback (and giving focus back its end); closing
+/// the window saves the settings store and ends the play.
 class GameWindow {
 public:
     explicit GameWindow(PlayOptions options);
@@ -53,14 +69,19 @@ public:
     int Run();
 
     Engine& GetEngine() { return *engine; }
+    /// The game being played; null for a scene without one.
+    GameController* Game() const { return session ? session->Game() : nullptr; }
+    /// The recordings `record` wrote so far.
+    const std::vector<std::filesystem::path>& Recordings() const { return recordings; }
+    /// The overlay's lines as last shown (F3); none while it is off.
+    const std::vector<std::string>& OverlayLines() const;
+    /// The keys, as printed when the window opens.
+    static const char* KeysHelp();
     /// The window's size in screen units and its drawable's in pixels (larger on HiDPI screens).
     void Sizes(int& windowWidth, int& windowHeight, int& drawableWidth, int& drawableHeight) const;
     SdlPointer& Pointer() { return *pointer; }
     /// Where the last screenshot went; empty before the first.
     const std::filesystem::path& LastScreenshot() const { return lastScreenshot; }
-    /// Runs on restart (R) instead of reloading the scene: the game's own restart, once it is there.
-    std::function<void()> onRestart;
-
     bool paused = false;
     int speed = 1;
     bool overlay = false;
@@ -69,7 +90,12 @@ public:
     static std::filesystem::path PicturesFolder();
 
 private:
-    bool LoadScene();
+    /// Builds the engine and loads the game into it; the previous session, if any, ends first.
+    bool StartSession();
+    void EndSession();
+    void Reload();
+    void RunFrames(float dt);
+    void WriteRecording(InputRecorder& played, const std::string& level, int attempt);
     void HandleKey(int key);
     void Draw();
     void Screenshot();
@@ -82,6 +108,12 @@ private:
     void* window = nullptr;
     void* context = nullptr;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameSession> session;
+    /// The store of a session on level files: one file for the window's life, so F5 keeps the queue's place.
+    std::filesystem::path throwawayStore;
+    std::vector<std::filesystem::path> recordings;
+    /// Attempts of the sessions before this one (F5 starts a new one), so recordings keep their numbers apart.
+    int attemptsBefore = 0;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<CanvasRenderer> canvases;
     std::unique_ptr<FontText> text;

@@ -2,9 +2,11 @@
 
 #include "app/AllTypes.h"
 #include "app/FontText.h"
+#include "app/GameSession.h"
 #include "app/HeadlessGl.h"
 #include "app/PngFile.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SettingsStore.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Engine.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace powder {
@@ -38,6 +41,20 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
     return parts;
 }
+
+/// A store file name of its own in the temporary folder, removed with this.
+struct ThrowawayStore {
+    ThrowawayStore()
+        : path(std::filesystem::temp_directory_path() / ("powder-render-" + std::to_string(::getpid()) + ".json")) {}
+    ~ThrowawayStore() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    ThrowawayStore(const ThrowawayStore&) = delete;
+    ThrowawayStore& operator=(const ThrowawayStore&) = delete;
+
+    std::filesystem::path path;
+};
 
 } // namespace
 
@@ -91,7 +108,9 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << "powder render: labels left out: " << text.Error() << "\n";
     }
     RegisterAllTypes();
+    const ThrowawayStore store;
     Engine engine;
+    engine.SetSettings(std::make_unique<SettingsStore>(store.path));
     OffscreenTarget target(options.width, options.height);
     SceneRenderer renderer;
     CanvasRenderer canvases;
@@ -99,9 +118,15 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     renderer.SetAssetsRoot(engine.Assets().Root());
     renderer.SetTarget(options.width, options.height, target.Framebuffer());
     renderer.SetTextRasterizer(text.Ok() ? &text : nullptr);
-    auto loaded = engine.Assets().LoadScene(options.scene);
-    if (!loaded) {
-        err << "powder render: cannot load scene: " << loaded.Error().Message() << "\n";
+    GameSession session;
+    GameSessionOptions load;
+    load.scene = options.scene;
+    if (options.level) {
+        load.levels.push_back(*options.level);
+    }
+    load.replay = options.replay;
+    if (const std::string problem = session.Load(engine, load); !problem.empty()) {
+        err << "powder render: " << problem << "\n";
         return 1;
     }
     engine.AddSystem(renderer);
@@ -117,21 +142,25 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         out << file.string() << "\n";
         return true;
     };
-    // Frame 0 is the scene as loaded, before any frame has run.
-    if (options.first == 0) {
-        renderer.Render();
-        if (!write(0)) {
-            return 1;
+    const auto play = [&] {
+        // Frame 0 is the scene as loaded, before any frame has run.
+        if (options.first == 0) {
+            renderer.Render();
+            if (!write(0)) {
+                return 1;
+            }
         }
-    }
-    for (std::uint64_t frame = 1; frame <= options.last; ++frame) {
-        engine.RunFrame(options.frameLength);
-        if (frame >= options.first && (frame - options.first) % options.step == 0 && !write(frame)) {
-            return 1;
+        for (std::uint64_t frame = 1; frame <= options.last; ++frame) {
+            session.RunFrame(session.NextFrameLength(options.frameLength));
+            if (frame >= options.first && (frame - options.first) % options.step == 0 && !write(frame)) {
+                return 1;
+            }
         }
-    }
+        return 0;
+    };
+    const int status = play();
     engine.RemoveSystem(renderer);
-    return 0;
+    return status;
 }
 
 } // namespace powder

@@ -1,5 +1,6 @@
 // Cost of resuming routines that wait one frame, beside calling stored callbacks.
 #include "bench/BareRoutineResume.h"
+#include "engine/core/Event.h"
 #include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +82,19 @@ void BM_FrameWithRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * routineCount);
 }
 BENCHMARK(BM_FrameWithRoutines)->Unit(benchmark::kMicrosecond);
+
+/// Raising an event with one handler: the cost a grain's burn report and every other event pays on top of the call.
+void BM_EventRaise(benchmark::State& state) {
+    Event<int> event;
+    long long counter = 0;
+    event.AddForever([&counter](int v) { counter += v; });
+    for (auto _ : state) {
+        event.Raise(1);
+    }
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EventRaise);
 
 /// Prints the per-item cost of each run and, once both are in, the ratio of a resume to a callback call.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,68 +1,158 @@
-// A frame of a real level while the player draws and the trail burns: the bundled field scene made into a
-// benchmark level with a field of 30 x 30 units, trails of 1,000 to 50,000 grains laid along a generated path
-// one disc per frame (as a finger drawing at 60 frames a second would), then lit at the start. Per frame: the
-// physics steps, everything else (the burn, game logic and routines, which run interleaved in the frame) and
-// the whole, in milliseconds and as a share of a 16.7 ms frame.
+// A frame of a real level while the player draws and the trail burns: the game scene with its ground and field made
+// 30 x 30 units, on a benchmark level made from the bundled trail level (its detonator at the corner where the
+// trail begins). A generated recording draws a serpentine over the field, one recorded pointer step per fixed
+// step at 5 units per second as a finger would, until the trail holds 1,000 to 50,000 grains; the recording then
+// lifts the pointer, waits, and taps the detonator, which lights the trail. Per frame: physics, the burn and game
+// logic, routines and the rest, in milliseconds and as a share of a 16.7 ms frame.
+//
+// The burn runs inside routines (each grain's burn is a value tween stepping with physics), so the routine phases'
+// time holds both: what the routines themselves cost is their resumes times a bare resume measured in the same
+// run, and the rest of those phases is the burn's.
 #include "app/AllTypes.h"
+#include "bench/BareRoutineResume.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Random.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
+#include "game/GameController.h"
+#include "game/InputRecorder.h"
+#include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
+#include "game/PlayerController.h"
 #include "powder/PowderController.h"
-#include "routines/CoroutineUtils.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace powder {
 namespace {
 
-constexpr float frame = 1.0f / 60.0f;
+constexpr float frame = InputRecorder::defaultFrameLength;
 constexpr double budgetMs = 1000.0 / 60.0;
+/// Where the trail begins and the detonator that lights it stands.
+const Vector3 trailStart(-14, 0, -14);
+const Vector3 detonatorAt(-14.8f, 0, -14);
 
-/// Adds up the physics steps of a frame: it runs after the physics world in each fixed step.
-class PhysicsProbe final : public EngineSystem {
-public:
-    explicit PhysicsProbe(PhysicsWorld& world) : world(world) {}
-    void FixedStep(float) override { seconds += world.LastStep().TotalSeconds(); }
-    PhysicsWorld& world;
-    double seconds = 0;
-};
-
-/// The bundled assets with one more scene: the field scene on a 32 x 32 ground with 30 x 30 chunks.
-std::filesystem::path BenchAssets() {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "powder-game-bench-assets";
-    std::filesystem::remove_all(root);
-    std::filesystem::copy(POWDER_ASSETS_DIR, root, std::filesystem::copy_options::recursive);
-    std::ifstream in(root / "scenes/field.json");
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    std::string scene = text.str();
-    const auto swap = [&scene](const std::string& from, const std::string& to) {
-        const std::size_t at = scene.find(from);
-        if (at == std::string::npos) {
-            std::fprintf(stderr, "game_bench: scenes/field.json no longer holds %s\n", from.c_str());
-            std::exit(1);
-        }
-        scene.replace(at, from.size(), to);
-    };
-    swap("\"size\": [12, 1, 12]", "\"size\": [32, 1, 32]");
-    swap("\"powderChunksCount\": [10, 10]", "\"powderChunksCount\": [30, 30]");
-    std::ofstream(root / "scenes/bench_field.json") << scene;
+    return text.str();
+}
+
+/// Replaces `from` in `text`; stops the benchmark when a bundled file no longer holds it.
+void Swap(std::string& text, const std::string& from, const std::string& to, const char* file) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        std::fprintf(stderr, "game_bench: %s no longer holds %s\n", file, from.c_str());
+        std::exit(1);
+    }
+    text.replace(at, from.size(), to);
+}
+
+/// The bundled assets with the game scene's ground and field grown to 32 x 32 and 30 x 30, and the benchmark
+/// level: the trail level with its detonator moved to where the trail begins and its rocket to the far corner.
+std::filesystem::path BenchAssets() {
+    // A folder of this process's own: runs at the same time must not share one.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("powder-game-bench-assets-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(POWDER_ASSETS_DIR, root, std::filesystem::copy_options::recursive);
+    std::string scene = ReadText(root / "scenes/game.json");
+    Swap(scene, "\"scale\": [12, 1, 12]", "\"scale\": [32, 1, 32]", "scenes/game.json");
+    Swap(scene, "\"powderChunksCount\": [10, 10]", "\"powderChunksCount\": [30, 30]", "scenes/game.json");
+    std::ofstream(root / "scenes/game.json") << scene;
+    std::string level = ReadText(root / "levels/trail.json");
+    Swap(level, "\"name\": \"Detonator\", \"position\": [-3, 0, 0]",
+         "\"name\": \"Detonator\", \"position\": [-14.8, 0, -14]", "levels/trail.json");
+    Swap(level, "\"name\": \"Rocket\", \"position\": [3, 0, 0]", "\"name\": \"Rocket\", \"position\": [14.5, 0, 14.5]",
+         "levels/trail.json");
+    std::ofstream(root / "levels/bench_trail.json") << level;
     return root;
+}
+
+/// A serpentine over the field from `trailStart`, rows 0.6 apart, 0.1 further each fixed step (5 units per
+/// second), pointer down at its first point and held along it. The rows lie close enough to cover the field (50,000
+/// grains need most of it), so fire crosses from row to row: past the first row the burn is a band sweeping the
+/// drawing, not a single fuse.
+std::unique_ptr<InputRecorder> DrawingRecording() {
+    auto recording = std::make_unique<InputRecorder>();
+    using Action = InputRecorder::ActionType;
+    // A moment for the level to begin before the finger comes down.
+    for (int i = 0; i < 30; ++i) {
+        recording->AddLine({Vector3::zero(), Action::Nothing});
+    }
+    constexpr float span = 28;
+    constexpr float rowGap = 0.6f;
+    constexpr float step = 0.1f;
+    for (int i = 0; i * step < span * 47; ++i) {
+        const float along = static_cast<float>(i) * step;
+        const int row = static_cast<int>(along / span);
+        const float x = std::fmod(along, span);
+        const Vector3 at(row % 2 == 0 ? trailStart.x + x : trailStart.x + span - x, 0,
+                         trailStart.z + rowGap * static_cast<float>(row));
+        recording->AddLine({at, i == 0 ? Action::MouseDown : Action::MouseHold});
+    }
+    return recording;
+}
+
+/// Ends the recording's drawing at `step` (the pointer lifts there), waits a second, then taps the detonator.
+void LiftAndLight(InputRecorder& recording, int step) {
+    using Action = InputRecorder::ActionType;
+    const Vector3 last = recording.Position(step);
+    recording.recordedQueue.resize(static_cast<std::size_t>(step));
+    recording.AddLine({last, Action::MouseUp});
+    for (int i = 0; i < 50; ++i) {
+        recording.AddLine({last, Action::Nothing});
+    }
+    recording.AddLine({detonatorAt, Action::MouseDown});
+    recording.AddLine({detonatorAt, Action::MouseUp});
+}
+
+/// The cost of one bare routine resume from a fixed-step wait, in seconds: the median of passes over 100,000.
+double BareResumeSeconds() {
+    constexpr int count = 100000;
+    Engine engine;
+    auto* host = engine.GetScene().CreateObject("host").AddComponent<bench::Host>();
+    long long counter = 0;
+    const auto ticker = [](long long* c) -> RoutineBody {
+        for (;;) {
+            ++*c;
+            co_yield WaitForFixedUpdate();
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        host->StartCoroutine(ticker(&counter));
+    }
+    std::vector<double> passes;
+    for (int i = 0; i < 41; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.Scheduler().ResumeFixedStep();
+        passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count);
+    }
+    benchmark::DoNotOptimize(counter);
+    std::nth_element(passes.begin(), passes.begin() + 20, passes.end());
+    return passes[20];
 }
 
 struct Phase {
     double physicsMs = 0;
-    double otherMs = 0;
+    double routinePhasesMs = 0;
+    double logicMs = 0;
+    double frameMs = 0;
+    double resumes = 0;
+    double worstMs = 0;
     int frames = 0;
 };
 struct Figures {
@@ -72,65 +162,82 @@ struct Figures {
     std::size_t burned = 0;
 };
 std::map<int, Figures> figures;
+double bareResume = 0;
+
+const std::filesystem::path& AssetsFolder() {
+    static const std::filesystem::path assets = BenchAssets();
+    return assets;
+}
 
 void BM_GameFrames(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
-    static const std::filesystem::path assets = BenchAssets();
+    const std::filesystem::path& assets = AssetsFolder();
+    if (bareResume == 0) {
+        bareResume = BareResumeSeconds();
+    }
     for (auto _ : state) {
+        RegisterAllTypes();
         Engine engine;
         engine.SetAssetsRoot(assets);
-        RegisterAllTypes();
-        CoroutineUtils::useFixedUpdate = true;
-        auto loaded = engine.Assets().LoadScene("scenes/bench_field.json");
+        engine.SetSettings(std::make_unique<SettingsStore>(assets / "bench_settings.json"));
+        auto loadedLevel = engine.Assets().LoadTemplateFile(assets / "levels/bench_trail.json");
+        if (!loadedLevel) {
+            state.SkipWithError(loadedLevel.Error().Message().c_str());
+            return;
+        }
+        LevelQueueSettings queue;
+        queue.getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
+        queue.levels.emplace_back(loadedLevel.Value()->GetComponent<LevelController>());
+        auto loaded = engine.Assets().LoadScene("scenes/game.json");
         if (!loaded) {
             state.SkipWithError(loaded.Error().Message().c_str());
             return;
         }
+        auto* game = engine.FindObjectOfType<GameController>();
+        auto* player = engine.FindObjectOfType<PlayerController>();
         auto* field = engine.FindObjectOfType<PowderController>();
-        Random::InitState(666);
-        field->SetCanSpawn(true);
-        PhysicsProbe probe(Physics::World());
-        engine.AddSystem(probe);
+        game->levelSettings = &queue;
+        std::unique_ptr<InputRecorder> recording = DrawingRecording();
+        player->recorderData = recording.get();
+        player->recorderMode = PlayerController::RecordMode::Read;
+
+        const auto grains = [field] { return static_cast<std::size_t>(field->GetTransform().ChildCount()); };
         const auto run = [&](Phase& phase) {
-            probe.seconds = 0;
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(frame);
-            const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            phase.physicsMs += probe.seconds * 1e3;
-            phase.otherMs += (total - probe.seconds) * 1e3;
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const Engine::FrameProfile& p = engine.LastFrame();
+            phase.physicsMs += p.fixedSystemSeconds * 1e3;
+            phase.routinePhasesMs += p.routineSeconds * 1e3;
+            phase.logicMs += (p.startSeconds + p.hookSeconds + p.destroySeconds) * 1e3;
+            phase.resumes += static_cast<double>(p.routineResumes);
+            phase.frameMs += wall * 1e3;
+            phase.worstMs = std::max(phase.worstMs, wall * 1e3);
             ++phase.frames;
         };
         Figures result;
-        // A serpentine over the field, rows 1.2 apart, 0.3 further each frame.
-        float along = 0;
-        Vector3 start;
-        bool first = true;
-        while (static_cast<int>(field->GetTransform().ChildCount()) < target && result.drawing.frames < 20000) {
-            const float span = 26;
-            const int row = static_cast<int>(along / span);
-            const float x = std::fmod(along, span);
-            const Vector3 at(row % 2 == 0 ? -13 + x : 13 - x, 0, -13 + 1.2f * static_cast<float>(row));
-            if (first) {
-                start = at;
-                first = false;
-            }
-            field->SpawnRangePowderInPoint(at);
-            along += 0.3f;
+        // Drawing: until the trail holds the grains asked for (or the serpentine ends).
+        while (grains() < static_cast<std::size_t>(target) && player->fixedUpdateCount < recording->LinesRecorded()) {
             run(result.drawing);
         }
-        result.grains = field->GetTransform().ChildCount();
-        // Let the last grains land, then light the trail where it began.
-        for (int i = 0; i < 60; ++i) {
+        LiftAndLight(*recording, player->fixedUpdateCount);
+        const int tap = recording->LinesRecorded() - 2;
+        // The wait before the tap, the last grains landing, is neither phase.
+        while (player->fixedUpdateCount < tap) {
             engine.RunFrame(frame);
         }
-        field->BlowUpRange(start, 1);
-        for (int i = 0; i < 600 && field->GetTransform().ChildCount() > 0; ++i) {
+        result.grains = grains();
+        // Burning: from the tap until the trail is gone or the attempt ends.
+        using State = GameController::GameState;
+        for (int i = 0; i < 100000 && grains() > 0; ++i) {
             run(result.burning);
+            if (game->State() == State::Win || game->State() == State::Lose) {
+                break;
+            }
         }
-        result.burned = result.grains - field->GetTransform().ChildCount();
-        CoroutineUtils::useFixedUpdate = false;
+        result.burned = result.grains - std::min(result.grains, grains());
         figures[target] = result;
-        const auto perFrame = [](const Phase& p) { return (p.physicsMs + p.otherMs) / std::max(p.frames, 1); };
+        const auto perFrame = [](const Phase& p) { return p.frameMs / std::max(p.frames, 1); };
         state.counters["drawing_ms_per_frame"] = perFrame(result.drawing);
         state.counters["burning_ms_per_frame"] = perFrame(result.burning);
         state.counters["grains"] = static_cast<double>(result.grains);
@@ -142,11 +249,16 @@ BENCHMARK(BM_GameFrames)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Iteratio
 void Print(const char* what, int target, const Figures& f, const Phase& p) {
     const double n = std::max(p.frames, 1);
     const double physics = p.physicsMs / n;
-    const double other = p.otherMs / n;
-    std::printf("%-8s %6d grains (%6zu laid): %4d frames; physics %7.3f ms (%5.1f%%), burn, logic, routines and the "
-                "rest %7.3f ms (%5.1f%%), frame %7.3f ms (%5.1f%% of 16.7 ms)\n",
-                what, target, f.grains, p.frames, physics, physics / budgetMs * 100, other, other / budgetMs * 100,
-                physics + other, (physics + other) / budgetMs * 100);
+    const double routines = std::min(p.resumes / n * bareResume * 1e3, p.routinePhasesMs / n);
+    const double burn = p.routinePhasesMs / n - routines + p.logicMs / n;
+    const double frameMs = p.frameMs / n;
+    const double rest = std::max(0.0, frameMs - physics - burn - routines);
+    const auto share = [](double ms) { return ms / budgetMs * 100; };
+    std::printf(
+        "%-8s %6d (%6zu laid) %5d frames | physics %7.3f ms %5.1f%% | burn and logic %7.3f ms %5.1f%% | "
+        "routines %6.3f ms %5.1f%% (%7.0f resumes) | rest %6.3f ms %5.1f%% | frame %7.3f ms %5.1f%%, worst %.2f ms\n",
+        what, target, f.grains, p.frames, physics, share(physics), burn, share(burn), routines, share(routines),
+        p.resumes / n, rest, share(rest), frameMs, share(frameMs), p.worstMs);
 }
 
 } // namespace
@@ -156,7 +268,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nThe field scene as a 30 x 30 benchmark level, frames of 1/60 s, averages per frame:\n");
+    std::error_code ignored;
+    std::filesystem::remove_all(powder::AssetsFolder(), ignored);
+    std::printf("\nThe game scene on a 30 x 30 field, frames of 1/60 s, averages per frame (shares of 16.7 ms); "
+                "a bare resume costs %.2f ns in this run:\n",
+                powder::bareResume * 1e9);
     for (const auto& [target, f] : powder::figures) {
         powder::Print("drawing", target, f, f.drawing);
         powder::Print("burning", target, f, f.burning);

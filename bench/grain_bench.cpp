@@ -45,9 +45,12 @@ const char* Name(State state) {
 /// The grain paths a world can take; index into `paths`.
 struct Path {
     const char* name;
+    const char* key;
     bool parkGrains;
+    bool integrateFalling;
 };
-const Path paths[] = {{"Bullet bodies", false}, {"ours (parked)", true}};
+const Path paths[] = {
+    {"Bullet bodies", "bullet", false, false}, {"parked only", "parked", true, false}, {"ours", "ours", true, true}};
 
 struct Result {
     double stepMs = 0;
@@ -55,6 +58,7 @@ struct Result {
     double ownMs = 0;
     std::size_t asleep = 0;
     std::size_t parked = 0;
+    std::size_t airborne = 0;
     std::size_t pairs = 0;
 };
 std::map<std::tuple<int, int, State>, Result> results;
@@ -65,6 +69,7 @@ class Carpet {
 public:
     Carpet(int count, State state, const Path& path) : moving(state != State::ParkedStill) {
         Physics::World().parkRestingGrains = path.parkGrains;
+        Physics::World().integrateFallingGrains = path.integrateFalling;
         Physics::IgnoreLayerCollision(grainLayer, grainLayer);
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         const float extent = static_cast<float>(side) * spacing;
@@ -167,12 +172,14 @@ void BM_Grains(benchmark::State& state, int pathIndex, State setting) {
     result.ownMs /= steps;
     result.asleep = world.SleepingBodyCount();
     result.parked = world.ParkedBodyCount();
+    result.airborne = world.AirborneBodyCount();
     result.pairs = world.BroadphasePairCount();
     state.counters["step_ms"] = result.stepMs;
     state.counters["bullet_ms"] = result.bulletMs;
     state.counters["ours_ms"] = result.ownMs;
     state.counters["asleep"] = static_cast<double>(result.asleep);
     state.counters["parked"] = static_cast<double>(result.parked);
+    state.counters["airborne"] = static_cast<double>(result.airborne);
     state.counters["broadphase_pairs"] = static_cast<double>(result.pairs);
     results[{pathIndex, count, setting}] = result;
 }
@@ -182,7 +189,7 @@ const int counts[] = {1000, 5000, 20000, 50000, 100000};
 void Register() {
     for (int p = 0; p < static_cast<int>(std::size(paths)); ++p) {
         for (const State s : {State::Falling, State::Resting, State::Parked, State::ParkedStill}) {
-            const std::string name = std::string("grains/") + (paths[p].parkGrains ? "ours/" : "bullet/") + Name(s);
+            const std::string name = std::string("grains/") + paths[p].key + "/" + Name(s);
             auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_Grains, p, s);
             for (const int n : counts) {
                 b->Arg(n);
@@ -202,25 +209,30 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOne physics step (fixed step 0.02 s), ms; a platform carries some grains and a bar sweeps others\n");
-    std::printf("%-16s %8s %10s %10s %10s %13s %14s\n", "path", "grains", "falling", "resting", "parked",
-                "parked still", "parked/resting");
-    for (int p = 0; p < static_cast<int>(std::size(paths)); ++p) {
+    std::printf("\nOne physics step (fixed step 0.02 s), ms; a platform carries some grains and a bar sweeps others.\n"
+                "Bullet bodies: every grain a Bullet body; parked only: grains at rest leave Bullet's world;\n"
+                "ours: that, and grains in free fall are moved by the world itself.\n");
+    std::printf("%-13s %8s", "state", "grains");
+    for (const Path& path : paths) {
+        std::printf(" %14s", path.name);
+    }
+    std::printf(" %14s %9s\n", "Bullet / ours", "airborne");
+    const int ours = static_cast<int>(std::size(paths)) - 1;
+    for (const State s : {State::Falling, State::Resting, State::Parked, State::ParkedStill}) {
         for (const int n : counts) {
-            const auto at = [&](State s) -> const Result* {
+            const auto at = [&](int p) -> const Result* {
                 auto it = results.find({p, n, s});
                 return it != results.end() ? &it->second : nullptr;
             };
-            const Result* falling = at(State::Falling);
-            const Result* resting = at(State::Resting);
-            const Result* parked = at(State::Parked);
-            const Result* still = at(State::ParkedStill);
-            if (falling == nullptr && resting == nullptr && parked == nullptr && still == nullptr) {
+            if (at(0) == nullptr && at(ours) == nullptr) {
                 continue;
             }
             const auto ms = [](const Result* r) { return r != nullptr ? r->stepMs : NAN; };
-            std::printf("%-16s %8d %10.3f %10.3f %10.3f %13.3f %14.3f\n", paths[p].name, n, ms(falling), ms(resting),
-                        ms(parked), ms(still), ms(parked) / ms(resting));
+            std::printf("%-13s %8d", Name(s), n);
+            for (int p = 0; p <= ours; ++p) {
+                std::printf(" %14.3f", ms(at(p)));
+            }
+            std::printf(" %14.1f %9zu\n", ms(at(0)) / ms(at(ours)), at(ours) != nullptr ? at(ours)->airborne : 0);
         }
     }
     return 0;

@@ -25,6 +25,15 @@ RoutineBody FixedStepTicker(long long* counter) {
     }
 }
 
+/// The same, yielding one shared instruction as the value tweens do, so no wait is made and destroyed each step.
+RoutineBody SharedWaitFixedStepTicker(long long* counter) {
+    static const WaitInstruction fixedStep = WaitForFixedUpdate();
+    for (;;) {
+        ++*counter;
+        co_yield fixedStep;
+    }
+}
+
 /// The baseline of the engine benchmark, measured the same way: every routine resumes once from a next-frame wait.
 void BM_BareRoutineResume(benchmark::State& state) {
     bench::MeasureBareResume(state, routineCount);
@@ -47,6 +56,23 @@ void BM_BareFixedStepResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * routineCount);
 }
 BENCHMARK(BM_BareFixedStepResume)->Unit(benchmark::kMicrosecond);
+
+/// A bare routine that waits for the fixed step through a shared instruction, resumed by one fixed step.
+void BM_BareFixedStepResumeSharedWait(benchmark::State& state) {
+    Engine engine;
+    Host* host = engine.GetScene().CreateObject("host").AddComponent<Host>();
+    long long counter = 0;
+    for (int i = 0; i < routineCount; ++i) {
+        host->StartCoroutine(SharedWaitFixedStepTicker(&counter));
+    }
+    RoutineScheduler& scheduler = engine.Scheduler();
+    for (auto _ : state) {
+        scheduler.ResumeFixedStep();
+    }
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations() * routineCount);
+}
+BENCHMARK(BM_BareFixedStepResumeSharedWait)->Unit(benchmark::kMicrosecond);
 
 /// `LerpFloat01` with `useFixedUpdate`: each fixed step advances every tween and calls its action once.
 void BM_LerpFloat01FixedStep(benchmark::State& state) {
@@ -97,6 +123,8 @@ public:
                 bare = perItem;
             } else if (name == "BM_BareFixedStepResume") {
                 bareFixed = perItem;
+            } else if (name == "BM_BareFixedStepResumeSharedWait") {
+                bareFixedShared = perItem;
             } else if (name == "BM_LerpFloat01FixedStep") {
                 lerp = perItem;
             }
@@ -112,11 +140,16 @@ public:
         if (bareFixed > 0 && lerp > 0) {
             std::printf("bare routine resume (fixed step): %.2f ns, ratio %.2f\n", bareFixed, lerp / bareFixed);
         }
+        if (bareFixedShared > 0 && lerp > 0) {
+            std::printf("bare routine resume (fixed step, one shared instruction): %.2f ns, ratio %.2f\n",
+                        bareFixedShared, lerp / bareFixedShared);
+        }
     }
 
 private:
     double bare = 0;
     double bareFixed = 0;
+    double bareFixedShared = 0;
     double lerp = 0;
 };
 

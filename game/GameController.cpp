@@ -311,6 +311,11 @@ void GameController::OnPressed(Vector3 position) {
 
 // --- Debug mode ------------------------------------------------------------------------------------------------
 
+void GameController::SetDebugMode(bool debug) {
+    debugMode = debug;
+    InitDebugMode(debug);
+}
+
 void GameController::InitDebugMode(bool debug) {
     if (Button* previous = previousLevelButton.Get()) {
         previous->GetSceneObject().SetActive(debug);
@@ -318,7 +323,7 @@ void GameController::InitDebugMode(bool debug) {
     if (Button* next = nextLevelButton.Get()) {
         next->GetSceneObject().SetActive(debug);
     }
-    if (!debug) {
+    if (!debug || debugListeners) {
         return;
     }
     if (Button* previous = previousLevelButton.Get()) {

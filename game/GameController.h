@@ -75,6 +75,9 @@ public:
     GameState State() const { return state; }
     /// Replays the current level; only in Prepare and Blow.
     void Restart();
+    /// Sets `debugMode` after creation (a level author's switch from the command line) and shows or hides the
+    /// previous and next level buttons as creation does; their listeners are added once.
+    void SetDebugMode(bool debug);
 
     void Awake() override;
     void Start() override;

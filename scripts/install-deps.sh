@@ -7,7 +7,7 @@ packages=(
     libbullet-dev nlohmann-json3-dev
     libsdl2-dev libsdl2-ttf-dev libstb-dev
     libglm-dev libnanoflann-dev
-    libepoxy-dev libegl-dev libgl1-mesa-dri libcli11-dev fonts-dejavu-core
+    libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libcli11-dev fonts-dejavu-core
     xvfb xauth clang libclang-rt-14-dev
 )
 missing=()

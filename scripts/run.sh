@@ -7,7 +7,9 @@ scripts/install-deps.sh
 scripts/build.sh
 status=0
 first=1
-for level in trail door_plate; do
+# The levels in the queue's play order.
+levels=$(grep -o 'levels/[A-Za-z0-9_-]*\.json' assets/settings/level_queue.json | sed 's#^levels/##; s#\.json$##')
+for level in $levels; do
     result=0
     out=$(./build/app/powder run "assets/levels/$level.json" --recording "assets/recordings/${level}_win.json" "$@") ||
         result=$?

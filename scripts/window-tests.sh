@@ -13,7 +13,10 @@ done
 [ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
 Xvfb "$display" -screen 0 1024x1280x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+# A runtime folder of their own, as a desktop session has, so the libraries do not complain of none.
+runtime=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
 for _ in $(seq 1 100); do
     [ -e "/tmp/.X11-unix/X${display#:}" ] && break
     sleep 0.05

@@ -1,5 +1,7 @@
 #include "engine/assets/Json.h"
 
+#include "engine/assets/JsonFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -47,34 +49,35 @@ constexpr int maxDepth = 64;
 
 struct TooDeep {};
 
-JsonValue FromLibrary(const Ordered& json, int depth) {
+template <class Library>
+JsonValue FromLibrary(const Library& json, int depth) {
     if (depth > maxDepth) {
         throw TooDeep{};
     }
     switch (json.type()) {
-    case Ordered::value_t::boolean:
-        return json.get<bool>();
-    case Ordered::value_t::number_integer:
-        return json.get<std::int64_t>();
-    case Ordered::value_t::number_unsigned: {
-        const auto u = json.get<std::uint64_t>();
+    case Library::value_t::boolean:
+        return json.template get<bool>();
+    case Library::value_t::number_integer:
+        return json.template get<std::int64_t>();
+    case Library::value_t::number_unsigned: {
+        const auto u = json.template get<std::uint64_t>();
         if (u <= static_cast<std::uint64_t>(INT64_MAX)) {
             return static_cast<std::int64_t>(u);
         }
         return static_cast<double>(u);
     }
-    case Ordered::value_t::number_float:
-        return json.get<double>();
-    case Ordered::value_t::string:
-        return json.get<std::string>();
-    case Ordered::value_t::array: {
+    case Library::value_t::number_float:
+        return json.template get<double>();
+    case Library::value_t::string:
+        return json.template get<std::string>();
+    case Library::value_t::array: {
         JsonValue::Array items;
-        for (const Ordered& item : json) {
+        for (const auto& item : json) {
             items.push_back(FromLibrary(item, depth + 1));
         }
         return items;
     }
-    case Ordered::value_t::object: {
+    case Library::value_t::object: {
         JsonValue::Object members;
         for (auto it = json.begin(); it != json.end(); ++it) {
             members.emplace_back(it.key(), FromLibrary(it.value(), depth + 1));
@@ -151,6 +154,19 @@ std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* er
         }
     }
     return std::nullopt;
+}
+
+Result<JsonValue> JsonValue::ReadFile(const std::filesystem::path& file) {
+    auto read = ReadJsonFile(file);
+    if (auto* problem = std::get_if<JsonFileProblem>(&read)) {
+        return DataError{file.string(), problem->place, problem->expected};
+    }
+    try {
+        return FromLibrary(std::get<nlohmann::json>(read), 0);
+    } catch (const TooDeep&) {
+        return DataError{file.string(), "",
+                         "expected arrays and objects nested at most " + std::to_string(maxDepth) + " deep"};
+    }
 }
 
 } // namespace powder

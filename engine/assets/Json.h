@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/DataError.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +63,10 @@ public:
 
     /// Parses one JSON text. On failure returns nullopt and, when `error` is given, says what and where.
     static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
+    /// Reads and parses a data file with the asset loader's limits and wording: a missing, unreadable, oversized,
+    /// too deeply nested or broken file gives an error naming the file, the line and column and what was
+    /// expected. Object members come in key order; a key given twice keeps its last value.
+    static Result<JsonValue> ReadFile(const std::filesystem::path& file);
 
     friend bool operator==(const JsonValue&, const JsonValue&) = default;
 

@@ -107,7 +107,9 @@ private:
 };
 
 /// A multicast list of handlers. Handlers run in the order added; raising walks the list as it was when the
-/// raise began, so handlers added or removed meanwhile take effect from the next raise.
+/// raise began, so handlers added or removed meanwhile take effect from the next raise. A handler may add or remove
+/// handlers, clear the event or destroy the event itself while it is raised: the list being walked, and the event's
+/// handler table, stay whole until the raise ends. Main thread only, like the engine.
 template <class... A>
 class Event {
 public:
@@ -115,15 +117,24 @@ public:
 
     Event() = default;
     /// A copy holds the same handlers; connections keep to the original.
-    Event(const Event& other) : slots(other.slots ? std::make_shared<Slots>(*other.slots) : nullptr) {}
+    Event(const Event& other) : slots(CopyOf(other.slots)) {}
     Event& operator=(const Event& other) {
         if (this != &other) {
-            slots = other.slots ? std::make_shared<Slots>(*other.slots) : nullptr;
+            std::shared_ptr<Slots> copy = CopyOf(other.slots);
+            Drop();
+            slots = std::move(copy);
         }
         return *this;
     }
     Event(Event&&) noexcept = default;
-    Event& operator=(Event&&) noexcept = default;
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) {
+            Drop();
+            slots = std::move(other.slots);
+        }
+        return *this;
+    }
+    ~Event() { Drop(); }
 
     /// Adds the handler and returns the connection that keeps it: the handler goes when the connection does.
     Connection Add(Handler handler) {
@@ -150,7 +161,7 @@ public:
     }
     void Clear() {
         if (slots) {
-            slots->entries = nullptr;
+            slots->Replace(nullptr);
         }
     }
     bool Empty() const { return Count() == 0; }
@@ -158,12 +169,15 @@ public:
 
     void operator()(A... args) const { Raise(args...); }
     void Raise(A... args) const {
-        if (!slots || !slots->entries) {
+        Slots* s = slots.get();
+        if (s == nullptr || !s->entries) {
             return;
         }
-        // Holding the list keeps it whole while handlers change the event.
-        const std::shared_ptr<const std::vector<Entry>> snapshot = slots->entries;
-        for (const Entry& e : *snapshot) {
+        // No reference is taken on the list (an atomic count on every raise): while the raise runs, whatever
+        // would free the list or the table keeps it instead, until the last raise under way ends.
+        const std::vector<Entry>& list = *s->entries;
+        const RaiseScope scope(*s);
+        for (const Entry& e : list) {
             e.handler(args...);
         }
     }
@@ -184,15 +198,28 @@ private:
         /// The connection's key; 0 for a handler added for the event's life.
         std::uint64_t id;
     };
+    using List = std::shared_ptr<const std::vector<Entry>>;
     class Slots final : public internal::EventSlots {
     public:
-        std::shared_ptr<const std::vector<Entry>> entries;
+        /// Copy on write: a change makes a new list, so a raise may walk the old one to its end.
+        List entries;
         std::uint64_t nextId = 1;
+        /// Raises under way; while there are any, replaced lists wait in `retired`, and a table whose event has
+        /// gone holds itself in `self`.
+        int raising = 0;
+        std::vector<List> retired;
+        std::shared_ptr<Slots> self;
 
+        void Replace(List next) {
+            if (raising > 0 && entries) {
+                retired.push_back(std::move(entries));
+            }
+            entries = std::move(next);
+        }
         void Append(Entry entry) {
             auto next = std::make_shared<std::vector<Entry>>(entries ? *entries : std::vector<Entry>{});
             next->push_back(std::move(entry));
-            entries = std::move(next);
+            Replace(std::move(next));
         }
         template <class Match>
         void RemoveLast(Match match) {
@@ -203,7 +230,7 @@ private:
                 if (match((*entries)[i])) {
                     auto next = std::make_shared<std::vector<Entry>>(*entries);
                     next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                    entries = next->empty() ? nullptr : std::move(next);
+                    Replace(next->empty() ? nullptr : std::move(next));
                     return;
                 }
             }
@@ -223,12 +250,48 @@ private:
             return false;
         }
     };
+    /// Counts a raise under way; the last to end lets go of what was kept for it.
+    class RaiseScope {
+    public:
+        explicit RaiseScope(Slots& s) : s(s) { ++s.raising; }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+        ~RaiseScope() {
+            if (--s.raising == 0 && (!s.retired.empty() || s.self)) {
+                // Freeing a list runs its handlers' destructors, which may touch the event again: take both out
+                // first. `self` goes first and may free the table.
+                std::vector<List> lists;
+                lists.swap(s.retired);
+                const std::shared_ptr<Slots> table = std::move(s.self);
+            }
+        }
 
+    private:
+        Slots& s;
+    };
+
+    static std::shared_ptr<Slots> CopyOf(const std::shared_ptr<Slots>& from) {
+        if (!from) {
+            return nullptr;
+        }
+        auto copy = std::make_shared<Slots>();
+        copy->entries = from->entries;
+        copy->nextId = from->nextId;
+        return copy;
+    }
     Slots& Own() {
         if (!slots) {
             slots = std::make_shared<Slots>();
         }
         return *slots;
+    }
+    /// Lets go of the table; one that a raise is walking holds itself until the raise ends.
+    void Drop() noexcept {
+        if (slots && slots->raising > 0) {
+            Slots& s = *slots;
+            s.self = std::move(slots);
+        }
+        slots.reset();
     }
 
     std::shared_ptr<Slots> slots;

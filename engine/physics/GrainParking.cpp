@@ -1,6 +1,5 @@
 // Grains at rest, parked outside Bullet's world (see the section in PhysicsWorldImpl.h).
 #include "engine/physics/PhysicsWorldImpl.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace powder {
 
@@ -13,9 +12,7 @@ SharedSlot* PhysicsWorld::Impl::OwnerOf(Collider* collider) {
 }
 
 bool PhysicsWorld::Impl::Parkable(const BodySlot& slot) const {
-    return owner.parkRestingGrains && !slot.rigidbody->isKinematic && slot.triggers.empty() &&
-           slot.solids.size() == 1 && slot.compound == nullptr &&
-           dynamic_cast<const SphereCollider*>(slot.solids[0]->collider) != nullptr;
+    return owner.parkRestingGrains && slot.sphereGrain;
 }
 
 void PhysicsWorld::Impl::KeepParked(const PairRecord& record, const btPersistentManifold& manifold) {
@@ -213,7 +210,8 @@ void PhysicsWorld::Impl::SyncWatched() {
         watched.pop_back();
         transform->watchQueued = false;
         Rigidbody* rigidbody = transform->GetSceneObject().GetComponent<Rigidbody>();
-        if (rigidbody == nullptr || rigidbody->slot == nullptr || !rigidbody->slot->parked) {
+        if (rigidbody == nullptr || rigidbody->slot == nullptr ||
+            (!rigidbody->slot->parked && rigidbody->slot->airborne < 0)) {
             continue;
         }
         BodySlot& slot = *rigidbody->slot;
@@ -221,10 +219,13 @@ void PhysicsWorld::Impl::SyncWatched() {
             MarkDirty(slot);
         } else if (transform->hasChanged) {
             changed.push_back(transform);
-            if (transform->LossyScale() == slot.builtScale) {
-                PushBody(slot);
-            } else {
+            if (transform->LossyScale() != slot.builtScale) {
                 MarkDirty(slot);
+            } else if (slot.airborne >= 0) {
+                // Moved with its parent, or placed: it goes on from there at its velocity, as a pushed body would.
+                PushAirborne(airborne[static_cast<std::size_t>(slot.airborne)]);
+            } else {
+                PushBody(slot);
             }
         }
     }

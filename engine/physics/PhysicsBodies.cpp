@@ -145,7 +145,11 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderSlot& slot) {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& slot) {
-    if (slot.parked) {
+    if (slot.airborne >= 0) {
+        // Nothing of it is in Bullet's world, and it touches nothing.
+        LeaveAirborne(slot);
+        slot.inWorld = false;
+    } else if (slot.parked) {
         // What rests on it comes back; so do the parked bodies it touched, as in Bullet's islands.
         const btDbvtVolume bounds = slot.parkedLeaf->volume;
         std::vector<BodySlot*> others;
@@ -238,6 +242,12 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& slot) {
         AddOwnObject(*trigger);
     }
     PlaceTriggers(slot);
+    slot.sphereGrain = !rigidbody.isKinematic && slot.triggers.empty() && slot.solids.size() == 1 &&
+                       slot.compound == nullptr && dynamic_cast<const SphereCollider*>(slot.solids[0]->collider);
+    if (slot.sphereGrain && owner.integrateFallingGrains) {
+        // Made in mid-air, as drawn powder is: it may fall by our hand from the coming step.
+        takeOffCandidates.emplace_back(slot.rigidbody);
+    }
 }
 
 void PhysicsWorld::Impl::ApplySettings(BodySlot& slot) {
@@ -292,6 +302,9 @@ void PhysicsWorld::Impl::PlaceTriggers(BodySlot& slot) {
 void PhysicsWorld::Impl::PushBody(BodySlot& slot) {
     if (slot.parked) {
         Unpark(slot);
+    }
+    if (slot.airborne >= 0) {
+        Land(slot);
     }
     const Transform& transform = slot.rigidbody->GetTransform();
     const btTransform placement(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
@@ -382,15 +395,15 @@ void PhysicsWorld::Impl::Sync() {
             }
         }
     };
-    if (parkedCount == 0) {
+    if (parkedCount == 0 && airborne.empty()) {
         for (auto& owned : bodies) {
             if (owned->inWorld) {
                 syncBody(*owned);
             }
         }
     } else {
-        // Parked bodies change only through what `SyncWatched` saw; the others are all in Bullet's list, so
-        // the parked ones cost nothing here.
+        // Parked and airborne bodies change only through what `SyncWatched` saw; the others are all in
+        // Bullet's list, so those cost nothing here.
         btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
         for (int i = 0; i < inWorld.size(); ++i) {
             syncBody(*static_cast<BodySlot*>(inWorld[i]->getUserPointer()));
@@ -473,6 +486,10 @@ void PhysicsWorld::Impl::WriteBack() {
             PlaceTriggers(slot);
             if (active) {
                 slot.velocityAtStart[(nextStep + 1) & 1] = FromBullet(body.getLinearVelocity());
+                if (slot.sphereGrain && slot.pairedWith.empty() && owner.integrateFallingGrains) {
+                    // Bullet found nothing near it: it may fall by our hand.
+                    takeOffCandidates.emplace_back(slot.rigidbody);
+                }
             } else {
                 slot.velocityAtStart[0] = slot.velocityAtStart[1] = Vector3::zero();
             }
@@ -483,7 +500,7 @@ void PhysicsWorld::Impl::WriteBack() {
         }
     }
     // Nothing but our own writes moved since the sync, unless children moved with their bodies.
-    if (!movedChildren) {
+    if (!movedChildren && !airborneMovedChildren) {
         seenStamp = internal::placementStamp;
     }
 }

@@ -6,6 +6,37 @@
 
 namespace powder {
 
+namespace {
+
+/// What a collision object stands for, by the instance of its component: the same whenever it entered Bullet.
+std::uint64_t Identity(const btCollisionObject* object) {
+    if (object->getUserIndex() == KindBody) {
+        return static_cast<const BodySlot*>(object->getUserPointer())->rigidbody->GetInstanceID();
+    }
+    return static_cast<const ColliderSlot*>(object->getUserPointer())->collider->GetInstanceID();
+}
+
+std::pair<std::uint64_t, std::uint64_t> PairIdentity(const btPersistentManifold* manifold) {
+    const std::uint64_t a = Identity(manifold->getBody0());
+    const std::uint64_t b = Identity(manifold->getBody1());
+    return a < b ? std::pair(a, b) : std::pair(b, a);
+}
+
+} // namespace
+
+btScalar PhysicsWorld::Impl::Solver::solveGroup(btCollisionObject** bodies, int numBodies,
+                                                btPersistentManifold** manifolds, int numManifolds,
+                                                btTypedConstraint** constraints, int numConstraints,
+                                                const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                                                btDispatcher* dispatcher) {
+    sorted.assign(manifolds, manifolds + numManifolds);
+    std::sort(sorted.begin(), sorted.end(), [](const btPersistentManifold* a, const btPersistentManifold* b) {
+        return PairIdentity(a) < PairIdentity(b);
+    });
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, sorted.data(), numManifolds, constraints,
+                                                           numConstraints, info, debugDrawer, dispatcher);
+}
+
 void PhysicsWorld::Impl::ManifoldCreated(btPersistentManifold* manifold) {
     PairRecord record;
     record.manifold = manifold;
@@ -48,7 +79,7 @@ void PhysicsWorld::Impl::ManifoldReleased(btPersistentManifold* manifold) {
     if (record.touching && parking) {
         KeepParked(record, *manifold);
     } else if (record.touching && stepping) {
-        endedExits.push_back(PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()});
+        endedExits.push_back(CallbackFor(record, Phase::Exit, Vector3::zero()));
     } else if (record.touching && refreshing) {
         // A rebuild between steps only suspends the pair: touching again after the next step, it goes on.
         Suspend(record);
@@ -115,10 +146,7 @@ void PhysicsWorld::Impl::Compare() {
         if (!record.listenA && !record.listenB) {
             continue;
         }
-        PendingCallback callback{phase, record.trigger, record.refA, record.refB,
-                                 VelocityOf(record.bodyB) - VelocityOf(record.bodyA)};
-        callback.listenA = record.listenA;
-        callback.listenB = record.listenB;
+        PendingCallback callback = CallbackFor(record, phase, VelocityOf(record.bodyB) - VelocityOf(record.bodyA));
         if (!record.trigger && phase != Phase::Exit) {
             callback.firstPoint = static_cast<std::uint32_t>(points.size());
             const int count = record.manifold->getNumContacts();
@@ -133,6 +161,29 @@ void PhysicsWorld::Impl::Compare() {
         callbacks.push_back(callback);
     }
     CompareParked(listenersChanged);
+}
+
+PhysicsWorld::Impl::PendingCallback PhysicsWorld::Impl::CallbackFor(const PairRecord& record, Phase phase,
+                                                                    const Vector3& relativeVelocity) {
+    PendingCallback callback{phase, record.trigger, record.refA, record.refB, relativeVelocity};
+    callback.listenA = record.listenA;
+    callback.listenB = record.listenB;
+    const std::uint64_t a = record.a != nullptr ? record.a->GetInstanceID() : 0;
+    const std::uint64_t b = record.b != nullptr ? record.b->GetInstanceID() : 0;
+    callback.firstId = std::min(a, b);
+    callback.secondId = std::max(a, b);
+    return callback;
+}
+
+void PhysicsWorld::Impl::PutInOrder(std::vector<PendingCallback>& list) {
+    const bool news =
+        std::any_of(list.begin(), list.end(), [](const PendingCallback& c) { return c.phase != Phase::Stay; });
+    if (!news) {
+        return;
+    }
+    std::stable_sort(list.begin(), list.end(), [](const PendingCallback& x, const PendingCallback& y) {
+        return std::tie(x.firstId, x.secondId, x.trigger) < std::tie(y.firstId, y.secondId, y.trigger);
+    });
 }
 
 bool PhysicsWorld::Impl::Resume(const PairRecord& record) {
@@ -158,8 +209,7 @@ void PhysicsWorld::Impl::Suspend(const PairRecord& record) {
         return;
     }
     suspendedIndex.emplace(key, suspended.size());
-    suspended.push_back(
-        SuspendedPair{PendingCallback{Phase::Exit, record.trigger, record.refA, record.refB, Vector3::zero()}, false});
+    suspended.push_back(SuspendedPair{CallbackFor(record, Phase::Exit, Vector3::zero()), false});
 }
 
 void PhysicsWorld::Impl::EndSuspended() {
@@ -194,10 +244,8 @@ void PhysicsWorld::Impl::CompareParked(bool listenersChanged) {
     for (const std::uint32_t id : listeningParked) {
         const ParkedPair& pair = parkedPairs[id];
         const PairRecord& record = pair.record;
-        PendingCallback callback{Phase::Stay, record.trigger, record.refA, record.refB,
-                                 VelocityOf(record.bodyB) - VelocityOf(record.bodyA)};
-        callback.listenA = record.listenA;
-        callback.listenB = record.listenB;
+        PendingCallback callback =
+            CallbackFor(record, Phase::Stay, VelocityOf(record.bodyB) - VelocityOf(record.bodyA));
         if (!record.trigger) {
             callback.firstPoint = static_cast<std::uint32_t>(points.size());
             points.insert(points.end(), pair.points, pair.points + pair.pointCount);
@@ -296,6 +344,8 @@ void PhysicsWorld::Impl::Deliver() {
     // sides may have gone since: check them all.
     std::vector<PendingCallback> exits;
     std::swap(exits, endedExits);
+    PutInOrder(exits);
+    PutInOrder(callbacks);
     removalsAtListing = removals - 1;
     Deliver(exits);
     std::vector<PendingCallback> now;

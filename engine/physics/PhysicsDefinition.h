@@ -18,6 +18,8 @@ struct PhysicsDefinition {
     std::vector<Vector2Int> ignoredLayerPairs;
     /// Whether grains at rest leave Bullet's world until something could disturb them.
     bool parkRestingGrains = true;
+    /// Whether grains in free fall, far from anything they may touch, fall by the world's own integration.
+    bool integrateFallingGrains = true;
 };
 
 } // namespace powder

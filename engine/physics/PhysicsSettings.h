@@ -17,19 +17,26 @@ public:
     bool queriesHitTriggers = true;
     /// Pairs of layers (x, y) that never touch; the same layer twice keeps a layer's objects apart.
     std::vector<Vector2Int> ignoredLayerPairs;
+    /// The grain paths (see `PhysicsDefinition`); both off, grains are plain Bullet bodies throughout.
+    bool parkRestingGrains = true;
+    bool integrateFallingGrains = true;
 
     void Fields(FieldVisitor& v) override {
         v("gravity", gravity);
         v("queriesHitTriggers", queriesHitTriggers);
         v("ignoredLayerPairs", ignoredLayerPairs);
+        v("parkRestingGrains", parkRestingGrains);
+        v("integrateFallingGrains", integrateFallingGrains);
     }
 
-    /// The set-up these settings describe; grains take the default path.
+    /// The set-up these settings describe.
     PhysicsDefinition Definition() const {
         PhysicsDefinition definition;
         definition.gravity = gravity;
         definition.queriesHitTriggers = queriesHitTriggers;
         definition.ignoredLayerPairs = ignoredLayerPairs;
+        definition.parkRestingGrains = parkRestingGrains;
+        definition.integrateFallingGrains = integrateFallingGrains;
         return definition;
     }
 

@@ -32,6 +32,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::FixedStep(float dt) {
     const auto start = Clock::now();
     impl->Sync();
+    // Landed grains are awake bodies like any other by the time parked ones look for movers.
+    impl->FlyAirborne(dt);
     impl->UnparkNearMovers(dt);
     const auto synced = Clock::now();
     impl->stepping = true;
@@ -61,6 +63,8 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::SetGravity(const Vector3& value) {
     gravity = value;
+    // Airborne grains keep the pull they took off with.
+    impl->LandAll();
     impl->world.setGravity(ToBullet(value));
     for (auto& slot : impl->bodies) {
         impl->ApplyGravity(*slot);
@@ -110,6 +114,7 @@ void PhysicsWorld::Apply(const PhysicsDefinition& definition) {
     SetGravity(definition.gravity);
     queriesHitTriggers = definition.queriesHitTriggers;
     parkRestingGrains = definition.parkRestingGrains;
+    integrateFallingGrains = definition.integrateFallingGrains;
     for (int a = 0; a < Physics::layerCount; ++a) {
         for (int b = a; b < Physics::layerCount; ++b) {
             IgnoreLayerCollision(a, b, false);
@@ -156,6 +161,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     Impl::RayCallback callback(from, to, *impl, layerMask, countTriggers);
     impl->world.rayTest(from, to, callback);
     impl->RayTestParked(from, to, callback);
+    impl->RayTestAirborne(from, to, callback);
     if (!callback.hasHit()) {
         return false;
     }
@@ -188,6 +194,10 @@ std::size_t PhysicsWorld::SleepingBodyCount() const {
 
 std::size_t PhysicsWorld::ParkedBodyCount() const {
     return impl->parkedCount;
+}
+
+std::size_t PhysicsWorld::AirborneBodyCount() const {
+    return impl->airborne.size();
 }
 
 std::size_t PhysicsWorld::BroadphasePairCount() const {
@@ -353,6 +363,9 @@ void PhysicsWorld::SettingsChanged(Rigidbody& rigidbody, bool kinematicChanged) 
         impl->MarkDirty(*slot);
         return;
     }
+    if (slot->airborne >= 0) {
+        impl->Land(*slot);
+    }
     Impl::ApplySettings(*slot);
     impl->ApplyGravity(*slot);
 }
@@ -362,7 +375,7 @@ Vector3 PhysicsWorld::GetPosition(const Rigidbody& rigidbody) const {
     if (slot == nullptr || !slot->inWorld) {
         return rigidbody.GetTransform().Position();
     }
-    return FromBullet(slot->body->getWorldTransform().getOrigin());
+    return FromBullet(impl->PlacementOf(*slot).getOrigin());
 }
 
 Quaternion PhysicsWorld::GetRotation(const Rigidbody& rigidbody) const {
@@ -370,7 +383,7 @@ Quaternion PhysicsWorld::GetRotation(const Rigidbody& rigidbody) const {
     if (slot == nullptr || !slot->inWorld) {
         return rigidbody.GetTransform().Rotation();
     }
-    return FromBullet(slot->body->getWorldTransform().getRotation());
+    return FromBullet(impl->PlacementOf(*slot).getRotation());
 }
 
 void PhysicsWorld::Teleport(Rigidbody& rigidbody, const Vector3* position, const Quaternion* rotation) {
@@ -389,6 +402,9 @@ Vector3 PhysicsWorld::GetVelocity(const Rigidbody& rigidbody, bool angular) cons
     if (slot == nullptr) {
         return Vector3::zero();
     }
+    if (!angular && slot->airborne >= 0) {
+        return FromBullet(impl->airborne[static_cast<std::size_t>(slot->airborne)].velocity);
+    }
     return FromBullet(angular ? slot->body->getAngularVelocity() : slot->body->getLinearVelocity());
 }
 
@@ -399,6 +415,9 @@ void PhysicsWorld::SetVelocity(Rigidbody& rigidbody, const Vector3& value, bool 
     }
     if (slot->parked) {
         impl->Unpark(*slot);
+    }
+    if (slot->airborne >= 0) {
+        impl->Land(*slot);
     }
     if (angular) {
         slot->body->setAngularVelocity(ToBullet(value));
@@ -416,6 +435,9 @@ void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbod
     }
     if (slot->parked) {
         impl->Unpark(*slot);
+    }
+    if (slot->airborne >= 0) {
+        impl->Land(*slot);
     }
     btRigidBody& body = *slot->body;
     const btScalar mass = std::max(rigidbody.mass, 1e-7f);
@@ -446,6 +468,9 @@ void PhysicsWorld::SetSleeping(Rigidbody& rigidbody, bool sleeping) {
     BodySlot* slot = rigidbody.slot;
     if (slot == nullptr) {
         return;
+    }
+    if (slot->airborne >= 0) {
+        impl->Land(*slot);
     }
     btRigidBody& body = *slot->body;
     if (sleeping) {

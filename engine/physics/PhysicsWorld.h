@@ -41,7 +41,11 @@ public:
     /// Whether grains (bodies whose one collider is a sphere) that slept through a step leave Bullet's world
     /// until something could disturb them; their contacts go on as they were. Off, they stay Bullet's bodies.
     bool parkRestingGrains = true;
-    /// Takes gravity, the trigger default, the layer matrix and the grain path from `definition`.
+    /// Whether grains in free fall with nothing they may touch near them leave Bullet's world and fall by the
+    /// world's own integration until they come near something; their contacts are the same either way. Off,
+    /// they fall as Bullet's bodies.
+    bool integrateFallingGrains = true;
+    /// Takes gravity, the trigger default, the layer matrix and the grain paths from `definition`.
     void Apply(const PhysicsDefinition& definition);
     void Apply(const PhysicsSettings& settings);
 
@@ -69,6 +73,8 @@ public:
     std::size_t SleepingBodyCount() const;
     /// Grains at rest kept out of Bullet's world (see `parkRestingGrains`).
     std::size_t ParkedBodyCount() const;
+    /// Grains in free fall moved by the world itself (see `integrateFallingGrains`).
+    std::size_t AirborneBodyCount() const;
     /// Pairs the broadphase holds now (each may or may not touch).
     std::size_t BroadphasePairCount() const;
 

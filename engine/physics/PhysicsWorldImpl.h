@@ -12,6 +12,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <LinearMath/btTransformUtil.h>
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -119,6 +120,10 @@ struct BodySlot : SharedSlot {
     /// Out of Bullet's world at rest, kept by us until something could disturb it (see `Park`).
     bool parked = false;
     btDbvtNode* parkedLeaf = nullptr;
+    /// Out of Bullet's world in free fall, moved by us: its place in the world's list of airborne grains, or -1.
+    std::int32_t airborne = -1;
+    /// A grain: a dynamic body whose one collider is a sphere at its centre, with no triggers riding on it.
+    bool sphereGrain = false;
 };
 
 } // namespace internal
@@ -314,6 +319,21 @@ struct PhysicsWorld::Impl {
         std::vector<btRigidBody*> awake;
     };
 
+    /// Bullet's solver, handed each group's contacts in an order of their own: Bullet gives them in the order
+    /// its pairs were found, which hangs on when bodies entered its world and how its trees grew. A grain that
+    /// falls or rests outside Bullet's world and comes back would be solved in another order than had it
+    /// stayed, and a grain touching two things would come out a little differently.
+    class Solver final : public btSequentialImpulseConstraintSolver {
+    public:
+        btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                            btDispatcher* dispatcher) override;
+
+    private:
+        std::vector<btPersistentManifold*> sorted;
+    };
+
     /// Pairs form only where a side has a body, the sides are not parts of one body, and their layers touch.
     class Filter final : public btOverlapFilterCallback {
     public:
@@ -394,7 +414,18 @@ struct PhysicsWorld::Impl {
         /// Which sides had listeners when the list was made; looked at again if listeners changed since.
         bool listenA = true;
         bool listenB = true;
+        /// The pair's colliders by instance, lower first: the order in which a step's news is delivered.
+        std::uint64_t firstId = 0;
+        std::uint64_t secondId = 0;
     };
+
+    /// A callback of the pair `record` names; its place in the delivery order is set by the pair.
+    static PendingCallback CallbackFor(const PairRecord& record, Phase phase, const Vector3& relativeVelocity);
+
+    /// Puts a step's callbacks in the order of their pairs, when any begins or ends: Bullet lists pairs in the
+    /// order it found them, which hangs on when bodies entered its world; the game hears news in an order of
+    /// its own (which grain a mover takes first, say), whichever way the grains came.
+    static void PutInOrder(std::vector<PendingCallback>& list);
 
     struct RawPoint {
         Vector3 point;
@@ -587,7 +618,7 @@ struct PhysicsWorld::Impl {
     /// Parks the grains that slept through the step just taken.
     void ParkSleepers();
 
-    /// Parked bodies whose transform or layer changed since the last sync.
+    /// Parked and airborne bodies whose transform or layer changed since the last sync.
     void SyncWatched();
 
     /// The ray meets parked bodies as it meets those in Bullet's world.
@@ -595,6 +626,86 @@ struct PhysicsWorld::Impl {
 
     /// Stays of the parked pairs that someone hears.
     void CompareParked(bool listenersChanged);
+
+    // --- Grains in free fall ---------------------------------------------------------------------------------
+    //
+    // A grain that has nothing it may touch anywhere near leaves Bullet's world and falls by our own hand: a
+    // flat list of positions and velocities, moved each step by the same arithmetic as Bullet's (drag, then
+    // gravity's impulse, then the move), with no broadphase proxy, no island and no solver body. Before each
+    // step, a grain whose path over the step comes within reach of anything it may touch (a collider, a trigger,
+    // a body; a moving body counts with the way it may travel) goes back into Bullet's world as it stands, and
+    // Bullet takes that step itself. Bullet makes contact points only within its breaking threshold, so no
+    // contact, no trigger overlap and no begin or end is missed or made: the pair comparison hears the same news
+    // as if Bullet had moved the grain all along. A grain takes off when it is built, or after a step in which
+    // Bullet found nothing near it; a spinning grain, one with a force on it, and grains whose layer collides
+    // with its own or with another airborne layer stay Bullet's. Any write to a grain (its transform, layer,
+    // velocity, forces, sleep, settings) brings it back first.
+
+    struct AirborneGrain {
+        BodySlot* slot = nullptr;
+        btTransform placement;
+        btVector3 velocity;
+        /// The velocity gravity adds in one step, as Bullet's solver adds it.
+        btVector3 pull;
+        /// The velocity's factor per step from the linear drag.
+        btScalar damping = 1;
+        btScalar sleepSpeed2 = 0;
+        btScalar deactivationTime = 0;
+        /// Half the edge of the sphere's bounds.
+        btScalar radius = 0;
+        int layer = 0;
+        /// Whether Bullet's test for slow spin passes at no spin at all (a positive sleep threshold).
+        bool spinCountsSlow = false;
+        /// Whether the placement turns at all; an unturned grain keeps its identity basis exactly.
+        bool turned = false;
+    };
+
+    /// Where the body is now: its airborne placement, or Bullet's.
+    const btTransform& PlacementOf(const BodySlot& slot) const {
+        return slot.airborne >= 0 ? airborne[static_cast<std::size_t>(slot.airborne)].placement
+                                  : slot.body->getWorldTransform();
+    }
+
+    /// The world's arithmetic for one free step of `grain`: its velocity and placement after it.
+    static void Advance(const AirborneGrain& grain, btScalar dt, btVector3& velocity, btTransform& placement);
+
+    /// Whether `slot`, in Bullet's world now, may leave it to fall by our hand.
+    bool Airworthy(const BodySlot& slot) const;
+
+    /// Whether nothing on a layer that `layers` may touch has bounds meeting `low`-`high` (`self` aside).
+    bool Clear(const btVector3& low, const btVector3& high, std::uint32_t layers, const btCollisionObject* self);
+
+    /// Bounds that a grain's step from `from` to `to` must keep clear of: the line between, grown by `reach`.
+    static void StepBounds(const btVector3& from, const btVector3& to, btScalar reach, btVector3& low, btVector3& high);
+
+    /// How far an awake body that an airborne grain may touch could have moved beyond its bounds in the
+    /// broadphase by the end of the coming step (those bounds are a step old).
+    btScalar MoverPadding(float dt, std::uint32_t layers) const;
+
+    AirborneGrain MakeAirborne(BodySlot& slot, float dt) const;
+
+    void TakeOff(BodySlot& slot, const AirborneGrain& grain);
+
+    /// Takes `slot` out of the airborne grains, not yet back in Bullet's world.
+    void LeaveAirborne(BodySlot& slot);
+
+    /// Back into Bullet's world as it stands, awake.
+    void Land(BodySlot& slot);
+
+    void LandAll();
+
+    /// Before Bullet's step: grains about to meet something land, the rest take their step, and free grains
+    /// in Bullet's world take off.
+    void FlyAirborne(float dt);
+
+    /// Moves an airborne grain to its transform at once; it keeps its velocity.
+    static void PushAirborne(AirborneGrain& grain);
+
+    /// Writes an airborne grain's placement to its transform.
+    void WriteAirborne(const AirborneGrain& grain);
+
+    /// The ray meets airborne grains as it meets those in Bullet's world.
+    void RayTestAirborne(const btVector3& from, const btVector3& to, RayCallback& callback);
 
     /// Still both here: alive and taking part (a collider removed since hears nothing more of the pair). Both
     /// were when the list was made, so only a removal since then calls for a look.
@@ -614,7 +725,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher;
     PairCache pairCache;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     Filter filter;
     DynamicsWorld world;
 
@@ -638,6 +749,19 @@ struct PhysicsWorld::Impl {
     };
     std::vector<SuspendedPair> suspended;
     std::map<std::tuple<const void*, const void*, bool>, std::size_t> suspendedIndex;
+
+    std::vector<AirborneGrain> airborne;
+    int airbornePerLayer[Physics::layerCount] = {};
+    /// The layers of the airborne grains.
+    std::uint32_t airborneLayers = 0;
+    /// The step length the airborne grains' pull and damping are for.
+    float airborneStep = 0;
+    std::vector<Ref<Rigidbody>> takeOffCandidates;
+    std::vector<BodySlot*> landing;
+    std::vector<AirborneGrain> ahead;
+    std::vector<const btDbvtNode*> treeStack;
+    /// Whether writing airborne grains back moved children of theirs.
+    bool airborneMovedChildren = false;
 
     std::vector<ParkedPair> parkedPairs;
     std::vector<std::uint32_t> freeParkedPairs;

@@ -531,6 +531,16 @@ struct SceneRenderer::State {
     std::vector<MeshInstance> uploadScratch;
     std::vector<ParticleSystem::Particle> particleScratch;
     std::map<GLuint, std::vector<std::pair<float, ParticleInstance>>> particleBatches;
+    /// What the camera being drawn draws, found in one walk over the scene, in hierarchy order.
+    struct Drawables {
+        std::vector<MeshRenderer*> meshes;
+        std::vector<SpriteRenderer*> sprites;
+        std::vector<TextMesh*> texts;
+        std::vector<Light*> lights;
+        std::vector<ParticleSystem*> particles;
+    } drawables;
+    /// The primitive meshes, which never change: drawn without checking them for changes.
+    std::vector<const Mesh*> primitives;
 
     State();
     ~State();
@@ -539,6 +549,7 @@ struct SceneRenderer::State {
     const Texture& LoadTexture(const std::string& path);
     GpuMesh& MeshFor(const Mesh& mesh, bool fixed);
     void DrawCamera(Camera& camera, bool first);
+    void Gather();
     void CollectMeshes(const Mat4& view);
     void CollectSprites(const Mat4& view);
     void DrawBatches(const Mat4& viewProjection, const Mat4& view, const Vector3& eye);
@@ -555,6 +566,9 @@ struct SceneRenderer::State {
 };
 
 SceneRenderer::State::State() {
+    for (const char* name : {"Cube", "Sphere", "Quad", "Cylinder", "Plane", "Capsule"}) {
+        primitives.push_back(Mesh::Primitive(name));
+    }
     mesh.Build(meshVertex, meshFragment);
     particle.Build(particleVertex, particleFragment);
     line.Build(lineVertex, lineFragment);
@@ -700,8 +714,53 @@ GpuMesh& SceneRenderer::State::MeshFor(const Mesh& source, bool fixed) {
     return gpu;
 }
 
+namespace {
+
+/// The live drawables of `object` and its descendants, depth first, each object's components in order: the
+/// order the scene's own searches give.
+template <class Drawables>
+void GatherFrom(const SceneObject& object, Drawables& out) {
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    for (const std::unique_ptr<Component>& component : object.Components()) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (behaviour == nullptr || !behaviour->IsActiveAndEnabled() || behaviour->IsDestroying()) {
+            continue;
+        }
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(behaviour)) {
+            out.meshes.push_back(mesh);
+        } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(behaviour)) {
+            out.sprites.push_back(sprite);
+        } else if (auto* text = dynamic_cast<TextMesh*>(behaviour)) {
+            out.texts.push_back(text);
+        } else if (auto* light = dynamic_cast<Light*>(behaviour)) {
+            out.lights.push_back(light);
+        } else if (auto* particles = dynamic_cast<ParticleSystem*>(behaviour)) {
+            out.particles.push_back(particles);
+        }
+    }
+    for (Transform* child : object.GetTransform().Children()) {
+        GatherFrom(child->GetSceneObject(), out);
+    }
+}
+
+} // namespace
+
+void SceneRenderer::State::Gather() {
+    // One walk for every kind: a scene of many grains costs its walk once per camera, not once per kind.
+    drawables.meshes.clear();
+    drawables.sprites.clear();
+    drawables.texts.clear();
+    drawables.lights.clear();
+    drawables.particles.clear();
+    for (Transform* root : scene->Roots()) {
+        GatherFrom(root->GetSceneObject(), drawables);
+    }
+}
+
 void SceneRenderer::State::CollectMeshes(const Mat4& view) {
-    for (MeshRenderer* renderer : scene->FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* renderer : drawables.meshes) {
         const MeshFilter* filter = renderer->GetSceneObject().GetComponent<MeshFilter>();
         if (filter == nullptr) {
             continue;
@@ -714,7 +773,7 @@ void SceneRenderer::State::CollectMeshes(const Mat4& view) {
         if (material.color.a <= 0.0f) {
             continue;
         }
-        const bool fixed = !filter->primitive.empty() && &source == Mesh::Primitive(filter->primitive);
+        const bool fixed = std::find(primitives.begin(), primitives.end(), &source) != primitives.end();
         MeshFor(source, fixed);
         const GLuint texture = material.mainTexture.empty() ? white : LoadTexture(material.mainTexture).id;
         const Transform& t = renderer->GetTransform();
@@ -745,7 +804,7 @@ void SceneRenderer::State::CollectMeshes(const Mat4& view) {
 }
 
 void SceneRenderer::State::CollectSprites(const Mat4& view) {
-    std::vector<SpriteRenderer*> sprites = scene->FindObjectsOfType<SpriteRenderer>();
+    std::vector<SpriteRenderer*>& sprites = drawables.sprites;
     std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder < b->sortingOrder;
     });
@@ -795,7 +854,7 @@ void SceneRenderer::State::DrawBatches(const Mat4& viewProjection, const Mat4& v
     glUniform3f(mesh.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
     Vector3 direction = Vector3::down();
     Color lightColor = Color::clear();
-    for (Light* light : scene->FindObjectsOfType<Light>()) {
+    for (Light* light : drawables.lights) {
         if (light->type == Light::Type::Directional) {
             direction = light->GetTransform().Forward().normalized();
             lightColor = light->color * light->intensity;
@@ -893,7 +952,7 @@ void SceneRenderer::State::DrawParticles(const Camera& camera, const Mat4& viewP
         list.clear();
     }
     std::size_t total = 0;
-    for (ParticleSystem* system : scene->FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* system : drawables.particles) {
         if (system->GetParticles(particleScratch) == 0) {
             continue;
         }
@@ -1029,6 +1088,7 @@ void SceneRenderer::State::DrawCamera(Camera& camera, bool first) {
         static_cast<float>(height) / (2.0f * (orthographic ? std::max(camera.orthographicSize, 1e-6f)
                                                            : std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad)));
     const auto start = std::chrono::steady_clock::now();
+    Gather();
     CollectMeshes(view);
     CollectSprites(view);
     CollectWorldText(view);
@@ -1080,7 +1140,7 @@ const Texture* SceneRenderer::State::LabelTexture(const std::string& line, int p
 
 void SceneRenderer::State::CollectWorldText(const Mat4& view) {
     const Mesh* quad = Mesh::Primitive("Quad");
-    for (TextMesh* label : scene->FindObjectsOfType<TextMesh>()) {
+    for (TextMesh* label : drawables.texts) {
         if (label->color.a <= 0.0f || label->text.empty()) {
             continue;
         }

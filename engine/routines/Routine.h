@@ -122,7 +122,7 @@ class RoutineBody {
 public:
     struct promise_type {
         /// What the body last reported; beside its waits, the body's own states.
-        enum class State : std::uint8_t { NextFrame, Wait, RoutineEnd, Nested, Done, Error };
+        enum class State : std::uint8_t { NextFrame, FixedStep, Wait, RoutineEnd, Nested, Done, Error };
         std::coroutine_handle<promise_type> parent;
         /// What goes with the state: the `WaitInstruction` (Wait), the `Routine` (RoutineEnd) or the nested body's
         /// frame (Nested). A `co_yield` operand lives in the body's frame until the body resumes, so pointing at
@@ -139,7 +139,9 @@ public:
             return {};
         }
         std::suspend_always yield_value(const WaitInstruction& instruction) noexcept {
-            state = State::Wait;
+            // The next fixed step is told apart here, where the instruction is at hand, so that the scheduler
+            // files it as fast as the next frame, from the state alone.
+            state = instruction.GetKind() == WaitInstruction::Kind::FixedStep ? State::FixedStep : State::Wait;
             reported = &instruction;
             return {};
         }

@@ -186,6 +186,7 @@ void RoutineScheduler::StopAll(RoutineHost& host) {
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {
+    ++resumes;
     hot[index].resuming = true;
     Handle h = hot[index].top;
     h.resume();
@@ -205,6 +206,7 @@ void RoutineScheduler::AfterStep(std::uint32_t index, Handle h) {
             hot[index].resuming = false;
             nextFrame.push_back(Entry{index, hot[index].generation});
             return;
+        case State::FixedStep:
         case State::Wait:
         case State::RoutineEnd:
             hot[index].resuming = false;
@@ -306,11 +308,14 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
     // Released slots advance their generation, so a live entry is a routine still waiting here. The common
     // cases, a body that waits for the next frame or the next fixed step again, are filed without leaving this
     // loop.
+    // Counted here and added once: a member would be written back around every resume.
+    std::uint64_t resumed = 0;
     for (std::size_t i = 0; i < due.size(); ++i) {
         const Entry e = due[i];
         if (hot[e.slot].generation != e.generation) {
             continue;
         }
+        ++resumed;
         hot[e.slot].resuming = true;
         const Handle h = hot[e.slot].top;
         h.resume();
@@ -323,8 +328,7 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
                 continue;
             }
             // So is a body that waits for the next fixed step again (a value tween stepping with physics).
-            if (promise.state == RoutineBody::promise_type::State::Wait &&
-                static_cast<const WaitInstruction*>(promise.reported)->GetKind() == WaitInstruction::Kind::FixedStep) {
+            if (promise.state == RoutineBody::promise_type::State::FixedStep) {
                 after.resuming = false;
                 fixedStep.push_back(e);
                 continue;
@@ -332,6 +336,7 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
         }
         AfterStep(e.slot, h);
     }
+    resumes += resumed;
     due.clear();
 }
 

@@ -34,6 +34,8 @@ public:
     /// The host of a running routine; null for an ended one or one without a host.
     RoutineHost* HostOf(Routine routine) const { return IsRunning(routine) ? cold[routine.slot].host : nullptr; }
     std::size_t RunningCount() const { return running; }
+    /// Routine steps resumed so far (a first step at the start included).
+    std::uint64_t Resumes() const { return resumes; }
 
     /// Called by the frame loop: at the start of a frame (what waited for the next frame becomes due), after
     /// each fixed step, after Update (next-frame, elapsed timed and finished custom waits) and at the frame's end.
@@ -108,6 +110,7 @@ private:
     std::vector<Cold> cold;
     std::vector<std::uint32_t> freeSlots;
     std::size_t running = 0;
+    std::uint64_t resumes = 0;
 
     std::vector<Entry> nextFrame, nextFrameDue;
     std::vector<Entry> fixedStep, fixedStepScratch;

@@ -11,6 +11,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -158,6 +159,18 @@ void Engine::Walk() {
 }
 
 void Engine::RunFrame(float dt) {
+    using Clock = std::chrono::steady_clock;
+    FrameProfile profile;
+    const std::uint64_t resumesBefore = scheduler.Resumes();
+    const auto frameStart = Clock::now();
+    auto mark = frameStart;
+    // Adds the time since the last mark to `into`.
+    const auto lap = [&mark](double& into) {
+        const auto now = Clock::now();
+        into += std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
+
     inFrame = true;
     ++frameCount;
     unscaledDeltaTime = dt;
@@ -170,6 +183,7 @@ void Engine::RunFrame(float dt) {
     scheduler.SetClock(time, frameCount);
 
     RunStarts();
+    lap(profile.startSeconds);
 
     const float step = clock.fixedDeltaTime;
     // The set-up guarantees the cap is never what ends the loop; it stays as a guard against rounding only.
@@ -179,11 +193,14 @@ void Engine::RunFrame(float dt) {
         inFixedStep = true;
         scheduler.SetClock(fixedTime, frameCount);
         Walk<Hook::FixedUpdate>();
+        lap(profile.hookSeconds);
         // By index: a system may be made on first use while the others run.
         for (std::size_t i = 0; i < systems.size(); ++i) {
             systems[i]->FixedStep(step);
         }
+        lap(profile.fixedSystemSeconds);
         scheduler.ResumeFixedStep();
+        lap(profile.routineSeconds);
         inFixedStep = false;
     }
 
@@ -193,19 +210,29 @@ void Engine::RunFrame(float dt) {
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->BeginUpdate();
     }
+    lap(profile.systemSeconds);
     Walk<Hook::Update>();
+    lap(profile.hookSeconds);
     scheduler.ResumeFrame();
+    lap(profile.routineSeconds);
     Walk<Hook::LateUpdate>();
+    lap(profile.hookSeconds);
 
     // By index: a system may be made on first use while the others run.
     for (std::size_t i = 0; i < systems.size(); ++i) {
         systems[i]->Render();
     }
+    lap(profile.systemSeconds);
     scheduler.ResumeEndOfFrame();
+    lap(profile.routineSeconds);
     ProcessDestroys();
     CompactHookLists();
     graveyard.clear();
+    lap(profile.destroySeconds);
     inFrame = false;
+    profile.totalSeconds = std::chrono::duration<double>(mark - frameStart).count();
+    profile.routineResumes = scheduler.Resumes() - resumesBefore;
+    frameProfile = profile;
 }
 
 bool Engine::SetClock(const ClockDef& def) {

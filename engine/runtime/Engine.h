@@ -75,6 +75,26 @@ public:
     /// Runs one frame of `dt` seconds of real time.
     void RunFrame(float dt);
 
+    /// Where the last frame's time went, in seconds, for benchmarks and profiling.
+    struct FrameProfile {
+        /// Start of the behaviours made since the frame before.
+        double startSeconds = 0;
+        /// FixedUpdate, Update and LateUpdate of the behaviours.
+        double hookSeconds = 0;
+        /// The systems' fixed steps (the physics world's).
+        double fixedSystemSeconds = 0;
+        /// The systems' work before Update and their rendering.
+        double systemSeconds = 0;
+        /// Routines resumed after each fixed step, after Update and at the frame's end (whatever their bodies do).
+        double routineSeconds = 0;
+        /// The destructions deferred to the frame's end.
+        double destroySeconds = 0;
+        double totalSeconds = 0;
+        /// Routine steps resumed by the scheduler during the frame.
+        std::uint64_t routineResumes = 0;
+    };
+    const FrameProfile& LastFrame() const { return frameProfile; }
+
     /// Takes a new clock set-up; one that cannot run (see `ClockDef::Problem`) is refused with an error in the
     /// log, and the clock keeps the set-up it had.
     bool SetClock(const ClockDef& def);
@@ -187,6 +207,7 @@ private:
     double accumulator = 0;
     /// The generator's state when this engine was made, given back when it goes.
     Random::State randomBefore;
+    FrameProfile frameProfile;
     bool inFrame = false;
     bool inFixedStep = false;
     /// While a copy is being built, creation hooks wait until it is whole.

@@ -39,6 +39,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputOnEveryCommand) {
     EXPECT_NE(Invoke({"scene", "--help"}).out.find("--frames"), std::string::npos);
     EXPECT_EQ(Invoke({"--version"}).out, "powder " POWDER_EXPECTED_VERSION "\n") << "the project's version";
     EXPECT_NE(Invoke({"stats", "--help"}).out.find("--json"), std::string::npos);
+    EXPECT_NE(Invoke({"record-path", "--help"}).out.find("path files"), std::string::npos);
+    EXPECT_EQ(Invoke({"record-path"}).status, 2) << "a path file is required";
 }
 
 TEST(CommandLine, BadValuesNameTheOptionTheValueAndTheRule) {

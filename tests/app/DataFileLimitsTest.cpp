@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -17,9 +18,9 @@ class DataFileLimits : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        root = std::filesystem::temp_directory_path() /
-               ("powder-limits-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("powder-limits-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         engine.SetAssetsRoot(root);

@@ -1,16 +1,26 @@
 #include "app/GameWindow.h"
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/GameController.h"
+#include "game/StateHash.h"
+#include "mechanisms/Detonator.h"
+#include "powder/Powder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace powder {
@@ -75,11 +85,129 @@ SDL_Event WindowEvent(Uint8 which) {
     return e;
 }
 
+/// A folder of the test's own under the temporary one, gone with it.
+struct TestFolder {
+    explicit TestFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TestFolder() { std::filesystem::remove_all(path); }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+/// A small window on a settings store of its own, never the player's.
 PlayOptions SmallWindow() {
+    static const TestFolder stores("powder-window-stores");
+    static int count = 0;
     PlayOptions options;
     options.width = 180;
     options.height = 320;
+    options.settings = stores.path / ("settings-" + std::to_string(++count) + ".json");
     return options;
+}
+
+std::filesystem::path Level(const std::string& name) {
+    return std::filesystem::path(POWDER_ASSETS_DIR) / "levels" / name;
+}
+
+/// Drives a window with the pointer at world points on the game's pointer plane.
+class Player {
+public:
+    explicit Player(GameWindow& window) : window(window) {
+        window.Frame(frame);
+        GameController* game = window.Game();
+        EXPECT_NE(game, nullptr);
+        if (game != nullptr) {
+            height = game->playerController->targetY;
+        }
+    }
+
+    /// The window position (in mouse units, rows from the top) of world point (x, height, z).
+    std::pair<int, int> Window(float x, float z) const {
+        const Vector3 screen = Camera::Main()->WorldToScreenPoint({x, height, z});
+        int w = 0;
+        int h = 0;
+        int drawableW = 0;
+        int drawableH = 0;
+        window.Sizes(w, h, drawableW, drawableH);
+        return {
+            static_cast<int>(screen.x * static_cast<float>(w) / static_cast<float>(drawableW)),
+            static_cast<int>(static_cast<float>(h) - screen.y * static_cast<float>(h) / static_cast<float>(drawableH))};
+    }
+    /// The finger position (0 to 1 across the window, rows from the top) of the same point.
+    std::pair<float, float> Touch(float x, float z) const {
+        const Vector3 screen = Camera::Main()->WorldToScreenPoint({x, height, z});
+        int w = 0;
+        int h = 0;
+        int drawableW = 0;
+        int drawableH = 0;
+        window.Sizes(w, h, drawableW, drawableH);
+        return {screen.x / static_cast<float>(drawableW), 1.0f - screen.y / static_cast<float>(drawableH)};
+    }
+
+    /// A mouse drag from (x0, z0) to (x1, z1), one frame per step.
+    void MouseDrag(float x0, float z0, float x1, float z1, int steps) {
+        for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            const auto [x, y] = Window(x0 + (x1 - x0) * t, z0 + (z1 - z0) * t);
+            Push(i == 0 ? MouseButton(true, x, y) : MouseMotion(x, y));
+            window.Frame(frame);
+        }
+        const auto [x, y] = Window(x1, z1);
+        Push(MouseButton(false, x, y));
+        window.Frame(frame);
+    }
+    /// The same with a finger, and the mouse events SDL makes up from it pushed beside it.
+    void TouchDrag(float x0, float z0, float x1, float z1, int steps) {
+        constexpr SDL_FingerID finger = 11;
+        for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            const auto [x, y] = Touch(x0 + (x1 - x0) * t, z0 + (z1 - z0) * t);
+            Push(Finger(i == 0 ? SDL_FINGERDOWN : SDL_FINGERMOTION, finger, x, y));
+            // Made up far from the finger: were they taken, grains would lie there.
+            Push(i == 0 ? MouseButton(true, 1, 1, SDL_TOUCH_MOUSEID) : MouseMotion(2, 2, SDL_TOUCH_MOUSEID));
+            window.Frame(frame);
+        }
+        const auto [x, y] = Touch(x1, z1);
+        Push(Finger(SDL_FINGERUP, finger, x, y));
+        Push(MouseButton(false, 2, 2, SDL_TOUCH_MOUSEID));
+        window.Frame(frame);
+    }
+    /// A finger down for a few frames, then up. The game takes the pointer at fixed steps, and a release seen
+    /// by a frame without one is gone by the next: these frames are each longer than a fixed step.
+    void Tap(float x, float z) {
+        const float longer = window.GetEngine().FixedDeltaTime() * 1.25f;
+        const auto [fx, fy] = Touch(x, z);
+        Push(Finger(SDL_FINGERDOWN, 12, fx, fy));
+        window.Frame(longer);
+        window.Frame(longer);
+        Push(Finger(SDL_FINGERUP, 12, fx, fy));
+        window.Frame(longer);
+        window.Frame(longer);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window.Frame(frame);
+        }
+    }
+
+    static constexpr float frame = 1.0f / 60.0f;
+    GameWindow& window;
+    float height = 0.5f;
+};
+
+/// Grains whose centre lies in the rectangle x0..x1, z0..z1 of the ground.
+int GrainsIn(Engine& engine, float x0, float x1, float z0, float z1) {
+    int count = 0;
+    for (const Powder* grain : engine.FindObjectsOfType<Powder>()) {
+        const Vector3 p = grain->GetTransform().Position();
+        count += p.x >= x0 && p.x <= x1 && p.z >= z0 && p.z <= z1 ? 1 : 0;
+    }
+    return count;
 }
 
 TEST(GameWindow, StartsPlaysAndQuitsCleanlyRaisingThePauseCallback) {
@@ -210,6 +338,242 @@ TEST(GameWindow, KeysPauseStepAndSpeedTheGame) {
     window.Frame(0.01f);
     EXPECT_EQ(window.speed, 4);
     EXPECT_NEAR(engine.time - start, engine.FixedDeltaTime() + 0.04, 1e-5) << "four times as fast";
+}
+
+TEST(GameWindow, MouseAndTouchDragTrailsThatLayGrainsAndATapLightsTheDetonator) {
+    POWDER_NEED_DISPLAY();
+    PlayOptions options = SmallWindow();
+    options.levels = {Level("trail.json")};
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    Player player(window);
+    Engine& engine = window.GetEngine();
+    GameController& game = *window.Game();
+    ASSERT_EQ(game.State(), GameController::GameState::Prepare);
+    const int preset = static_cast<int>(engine.FindObjectsOfType<Powder>().size());
+
+    player.MouseDrag(-2.0f, -2.0f, 1.0f, -2.0f, 12);
+    const int mouseTrail = GrainsIn(engine, -2.5f, 1.5f, -2.5f, -1.5f);
+    EXPECT_GT(mouseTrail, 20) << "the mouse drag laid a trail along z = -2";
+    EXPECT_GT(GrainsIn(engine, -2.5f, -1.5f, -2.5f, -1.5f), 0) << "from its start";
+    EXPECT_GT(GrainsIn(engine, 0.5f, 1.5f, -2.5f, -1.5f), 0) << "to its end";
+
+    // Long enough after the mouse's drag that the finger's is not bridged to it.
+    player.Frames(12);
+    const int before = static_cast<int>(engine.FindObjectsOfType<Powder>().size());
+    player.TouchDrag(-2.0f, 2.0f, 1.0f, 2.0f, 12);
+    const int touchTrail = GrainsIn(engine, -2.5f, 1.5f, 1.5f, 2.5f);
+    EXPECT_GT(touchTrail, 20) << "the finger laid a trail along z = 2";
+    EXPECT_EQ(static_cast<int>(engine.FindObjectsOfType<Powder>().size()) - before,
+              touchTrail + (GrainsIn(engine, -2.5f, 1.5f, -2.5f, -1.5f) - mouseTrail))
+        << "nothing was laid where the made-up mouse events were: a touch counts once";
+    EXPECT_EQ(game.State(), GameController::GameState::Prepare) << "drawing lights nothing";
+
+    const Vector3 detonator = game.currentLevelController->GetDetonator()->GetTransform().Position();
+    player.Tap(detonator.x, detonator.z);
+    player.Frames(30);
+    EXPECT_EQ(game.State(), GameController::GameState::Blow) << "the tap lit the detonator, its powder burns";
+    int burned = 0;
+    for (const Powder* grain : engine.FindObjectsOfType<Powder>()) {
+        burned += grain->isBurned ? 1 : 0;
+    }
+    EXPECT_GT(burned, 0);
+    EXPECT_GT(preset, 0) << "the detonator's starter powder";
+}
+
+TEST(GameWindow, RRestartsTheLevelThroughTheGame) {
+    POWDER_NEED_DISPLAY();
+    PlayOptions options = SmallWindow();
+    options.levels = {Level("trail.json")};
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    Player player(window);
+    Engine& engine = window.GetEngine();
+    const int preset = static_cast<int>(engine.FindObjectsOfType<Powder>().size());
+    player.MouseDrag(-2.0f, -2.0f, 1.0f, -2.0f, 8);
+    ASSERT_GT(static_cast<int>(engine.FindObjectsOfType<Powder>().size()), preset);
+    Push(Key(SDLK_r));
+    player.Frames(2);
+    EXPECT_EQ(&window.GetEngine(), &engine) << "the game's own restart, not a reload";
+    EXPECT_EQ(window.Game()->State(), GameController::GameState::Prepare);
+    EXPECT_EQ(GrainsIn(engine, -2.5f, 1.5f, -2.5f, -1.5f), 0) << "the drawn trail is gone";
+}
+
+TEST(GameWindow, RecordsTheSessionAndReplaysItFrameForFrame) {
+    POWDER_NEED_DISPLAY();
+    const TestFolder folder("powder-window-recordings");
+    PlayOptions options = SmallWindow();
+    options.levels = {Level("trail.json")};
+    options.record = folder.path / "session.json";
+    std::uint64_t played = 0;
+    std::size_t grains = 0;
+    {
+        GameWindow window(options);
+        ASSERT_TRUE(window.Ok()) << window.Error();
+        Player player(window);
+        player.MouseDrag(-2.5f, 0.5f, 1.0f, 0.5f, 10);
+        const Vector3 detonator = window.Game()->currentLevelController->GetDetonator()->GetTransform().Position();
+        player.Tap(detonator.x, detonator.z);
+        player.Frames(20);
+        Engine& engine = window.GetEngine();
+        played = StateHash(engine.GetScene(), window.Game(), engine.time);
+        grains = engine.FindObjectsOfType<Powder>().size();
+        Push(Key(SDLK_r));
+        window.Frame(Player::frame);
+        ASSERT_EQ(window.Recordings().size(), 1u) << "the restart ended the first attempt";
+        EXPECT_EQ(window.Recordings()[0], folder.path / "session-Trail-1.json");
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder.path / "session-Trail-1.json"));
+
+    PlayOptions again = SmallWindow();
+    again.levels = options.levels;
+    again.replay = folder.path / "session-Trail-1.json";
+    GameWindow window(again);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    auto recording = InputRecorder::Read(*again.replay);
+    ASSERT_TRUE(recording);
+    for (int i = 0; i < recording.Value()->FramesRecorded(); ++i) {
+        // The live pointer is not the player's input in a replay.
+        Push(MouseButton(true, 5, 5));
+        window.Frame(Player::frame);
+    }
+    Engine& engine = window.GetEngine();
+    EXPECT_EQ(engine.FindObjectsOfType<Powder>().size(), grains);
+    EXPECT_EQ(window.Game()->State(), GameController::GameState::Blow);
+    EXPECT_EQ(StateHash(engine.GetScene(), window.Game(), engine.time), played) << "the same game, step for step";
+}
+
+TEST(GameWindow, DebugKeysAndButtonsGoToThePreviousAndNextLevel) {
+    POWDER_NEED_DISPLAY();
+    const auto levelName = [](const GameWindow& window) {
+        return window.Game()->currentLevelController->GetSceneObject().Name();
+    };
+    for (const bool debug : {false, true}) {
+        PlayOptions options = SmallWindow();
+        options.levels = {Level("trail.json"), Level("door_plate.json")};
+        options.debug = debug;
+        GameWindow window(options);
+        ASSERT_TRUE(window.Ok()) << window.Error();
+        window.Frame(Player::frame);
+        const std::string first = levelName(window);
+        EXPECT_EQ(window.Game()->nextLevelButton->GetSceneObject().ActiveSelf(), debug);
+        Push(Key(SDLK_PAGEDOWN));
+        window.Frame(Player::frame);
+        const std::string second = levelName(window);
+        EXPECT_EQ(second != first, debug) << (debug ? "Page Down: the next level" : "only in debug mode");
+        Push(Key(SDLK_PAGEUP));
+        window.Frame(Player::frame);
+        EXPECT_EQ(levelName(window), first);
+        if (debug) {
+            // The debug button itself.
+            ASSERT_TRUE(window.Game()->nextLevelButton->Click());
+            window.Frame(Player::frame);
+            EXPECT_EQ(levelName(window), second);
+        }
+    }
+}
+
+TEST(GameWindow, F5ReadsTheLevelFilesAgainAndABrokenOneKeepsTheGameRunning) {
+    POWDER_NEED_DISPLAY();
+    const TestFolder folder("powder-window-levels");
+    const std::filesystem::path file = folder.path / "trail.json";
+    std::filesystem::copy_file(Level("trail.json"), file);
+    std::string text;
+    {
+        std::ifstream in(file);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    PlayOptions options = SmallWindow();
+    options.levels = {file};
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    window.Frame(Player::frame);
+    const auto detonatorX = [&window] {
+        return window.Game()->currentLevelController->GetDetonator()->GetTransform().Position().x;
+    };
+    const float before = detonatorX();
+
+    ASSERT_NE(before, -1.0f);
+
+    // The author moves the detonator.
+    const std::string name = "\"name\": \"Detonator\", \"position\": [";
+    const std::size_t from = text.find(name);
+    ASSERT_NE(from, std::string::npos) << "the detonator's placement in " << file;
+    const std::size_t to = text.find(']', from);
+    std::string moved = text;
+    moved.replace(from, to + 1 - from, name + "-1, 0, 0]");
+    std::ofstream(file) << moved;
+    Push(Key(SDLK_F5));
+    window.Frame(Player::frame);
+    window.Frame(Player::frame);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    EXPECT_FLOAT_EQ(detonatorX(), -1.0f);
+
+    // A slip while editing: the game goes on as it was.
+    std::ofstream(file) << "{ not json";
+    Engine* running = &window.GetEngine();
+    Push(Key(SDLK_F5));
+    EXPECT_TRUE(window.Frame(Player::frame));
+    EXPECT_EQ(&window.GetEngine(), running);
+    EXPECT_FLOAT_EQ(detonatorX(), -1.0f);
+}
+
+TEST(PlayCommand, StartsShowsTheKeysAndQuitsCleanlyOnATerminationSignal) {
+    POWDER_NEED_DISPLAY();
+    const TestFolder folder("powder-play-command");
+    const std::filesystem::path settings = folder.path / "settings.json";
+    const std::filesystem::path said = folder.path / "said.txt";
+    const std::string settingsText = settings.string();
+    const char* argv[] = {POWDER_PROGRAM, "play", "--size", "120x200", "--settings", settingsText.c_str(), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, POWDER_PROGRAM, &files, nullptr, const_cast<char* const*>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    // The keys are printed once the window is open and playing; give it up to a minute (sanitizer builds).
+    bool open = false;
+    for (int i = 0; i < 600 && !open; ++i) {
+        std::ifstream in(said);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        open = text.find("F12 screenshot") != std::string::npos;
+        if (!open) {
+            usleep(100'000);
+        }
+    }
+    EXPECT_TRUE(open);
+    usleep(300'000);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not by itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(settings)) << "closing saves the settings store";
+}
+
+TEST(GameWindow, F3ShowsTheFrameRateThePhasesAndTheGrainCount) {
+    POWDER_NEED_DISPLAY();
+    PlayOptions options = SmallWindow();
+    options.levels = {Level("trail.json")};
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    Player player(window);
+    player.MouseDrag(-2.0f, -2.0f, 1.0f, -2.0f, 6);
+    EXPECT_TRUE(window.OverlayLines().empty());
+    Push(Key(SDLK_F3));
+    window.Frame(Player::frame);
+    const std::vector<std::string> lines = window.OverlayLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[0].find(" fps"), std::string::npos) << lines[0];
+    const char* phases[] = {"physics ", "logic ", "render "};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(i) + 1].rfind(phases[i], 0), 0u) << lines[i + 1];
+        EXPECT_NE(lines[static_cast<std::size_t>(i) + 1].find(" ms"), std::string::npos);
+    }
+    EXPECT_EQ(lines[4], "grains " + std::to_string(window.GetEngine().FindObjectsOfType<Powder>().size()));
+    Push(Key(SDLK_F3));
+    window.Frame(Player::frame);
+    EXPECT_TRUE(window.OverlayLines().empty());
 }
 
 TEST(GameWindow, F12WritesTheShownPictureAsPng) {

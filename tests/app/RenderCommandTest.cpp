@@ -62,9 +62,9 @@ TEST(RenderCommand, WritesTheChosenFramesAsPicturesOfTheScene) {
     std::ostringstream said;
     std::ostringstream errors;
     const std::string dir = out.path.string();
-    const char* argv[] = {"powder", "render", "scenes/field.json", "--frames", "0:6:3", "--out", dir.c_str(),
-                          "--size", "90x160"};
-    ASSERT_EQ(RunCommandLine(9, argv, said, errors), 0) << errors.str();
+    const char* argv[] = {"powder",    "render", "--scene", "scenes/field.json", "--frames", "0:6:3", "--out",
+                          dir.c_str(), "--size", "90x160"};
+    ASSERT_EQ(RunCommandLine(10, argv, said, errors), 0) << errors.str();
     const char* names[] = {"frame_000000.png", "frame_000003.png", "frame_000006.png"};
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out.path)) {
@@ -91,6 +91,45 @@ TEST(RenderCommand, WritesTheChosenFramesAsPicturesOfTheScene) {
     }
 }
 
+/// Dark grain pixels in the band of rows about the middle of a picture, between two fractions of its width.
+int DarkPixelsAcrossTheMiddle(const std::filesystem::path& file, float from, float to) {
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+    EXPECT_NE(pixels, nullptr) << file;
+    if (pixels == nullptr) {
+        return -1;
+    }
+    int dark = 0;
+    for (int y = h / 2 - h / 40; y <= h / 2 + h / 40; ++y) {
+        for (int x = static_cast<int>(from * static_cast<float>(w)); x < static_cast<int>(to * static_cast<float>(w));
+             ++x) {
+            const unsigned char* p = pixels + (y * w + x) * 3;
+            dark += p[0] < 110 && p[1] < 110 && p[2] < 110 ? 1 : 0;
+        }
+    }
+    stbi_image_free(pixels);
+    return dark;
+}
+
+TEST(RenderCommand, PlaysALevelWithARecordingAsThePlayersInput) {
+    OutFolder out;
+    const std::string dir = out.path.string();
+    const std::string level = std::string(POWDER_ASSETS_DIR) + "/levels/trail.json";
+    const std::string replay = std::string(POWDER_ASSETS_DIR) + "/recordings/trail_win.json";
+    std::ostringstream said;
+    std::ostringstream errors;
+    const char* argv[] = {"powder",    "render", level.c_str(), "--replay", replay.c_str(), "--frames",
+                          "0:350:175", "--out",  dir.c_str(),   "--size",   "180x320"};
+    ASSERT_EQ(RunCommandLine(11, argv, said, errors), 0) << errors.str();
+    // The recording draws a trail from the detonator to the rocket across the middle, then lights it.
+    EXPECT_EQ(DarkPixelsAcrossTheMiddle(out.path / "frame_000000.png", 0.45f, 0.7f), 0) << "bare ground";
+    const int drawn = DarkPixelsAcrossTheMiddle(out.path / "frame_000175.png", 0.45f, 0.7f);
+    EXPECT_GT(drawn, 40) << "the trail's grains";
+    EXPECT_LT(DarkPixelsAcrossTheMiddle(out.path / "frame_000350.png", 0.45f, 0.7f), drawn / 4) << "burned away";
+}
+
 TEST(RenderCommand, NamesWhatIsWrong) {
     OutFolder out;
     const std::string dir = out.path.string();
@@ -99,12 +138,24 @@ TEST(RenderCommand, NamesWhatIsWrong) {
         int status;
         const char* says;
     } cases[] = {
-        {{"powder", "render", "scenes/none.json", "--frames", "0:1", "--out", dir.c_str()}, 1, "scenes/none.json"},
-        {{"powder", "render", "scenes/field.json", "--frames", "3:1", "--out", dir.c_str()}, 2, "'3:1'"},
-        {{"powder", "render", "scenes/field.json", "--frames", "0:1", "--out", dir.c_str(), "--size", "0x5"},
+        {{"powder", "render", "--scene", "scenes/none.json", "--frames", "0:1", "--out", dir.c_str()},
+         1,
+         "scenes/none.json"},
+        {{"powder", "render", "--scene", "scenes/field.json", "--frames", "3:1", "--out", dir.c_str()}, 2, "'3:1'"},
+        {{"powder", "render", "--scene", "scenes/field.json", "--frames", "0:1", "--out", dir.c_str(), "--size", "0x5"},
          2,
          "'0x5'"},
-        {{"powder", "render", "scenes/field.json", "--out", dir.c_str()}, 2, "--frames"},
+        {{"powder", "render", "--scene", "scenes/field.json", "--out", dir.c_str()}, 2, "--frames"},
+        {{"powder", "render", "/no/such/level.json", "--frames", "0:1", "--out", dir.c_str()},
+         1,
+         "/no/such/level.json"},
+        {{"powder", "render", "--replay", "/no/such/recording.json", "--frames", "0:1", "--out", dir.c_str()},
+         1,
+         "/no/such/recording.json"},
+        {{"powder", "render", "/no/such/level.json", "--scene", "scenes/field.json", "--frames", "0:1", "--out",
+          dir.c_str()},
+         1,
+         "/no/such/level.json"},
     };
     for (const auto& c : cases) {
         std::ostringstream said;

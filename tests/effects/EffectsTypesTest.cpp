@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -29,9 +30,9 @@ protected:
         RegisterEngineTypes();
         RegisterEffectsTypes();
         RegisterEffectsTypes();
-        root = std::filesystem::temp_directory_path() /
-               ("powder-effects-types-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("powder-effects-types-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         engine.SetAssetsRoot(root);

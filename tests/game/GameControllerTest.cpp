@@ -293,6 +293,25 @@ TEST(GameController, InDebugModeAWinReplaysTheSameLevelUnderItsName) {
     EXPECT_EQ(scene.game->levelLabel->text, "Trail");
 }
 
+TEST(GameController, DebugModeSetAfterCreationShowsTheLevelButtonsAndEachClickActsOnce) {
+    GameScene scene;
+    scene.game->SetDebugMode(true);
+    scene.game->SetDebugMode(true);
+    EXPECT_TRUE(scene.game->debugMode);
+    EXPECT_TRUE(scene.game->nextLevelButton->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(scene.game->previousLevelButton->GetSceneObject().ActiveSelf());
+    const std::string first = scene.LevelName();
+    const int inits = scene.Count(State::Init);
+    ASSERT_TRUE(scene.game->nextLevelButton->Click());
+    EXPECT_EQ(scene.Count(State::Init), inits + 1) << "one listener, however often the mode was switched on";
+    EXPECT_NE(scene.LevelName(), first);
+    scene.Frame();
+    ASSERT_TRUE(scene.game->previousLevelButton->Click());
+    EXPECT_EQ(scene.LevelName(), first);
+    scene.game->SetDebugMode(false);
+    EXPECT_FALSE(scene.game->nextLevelButton->GetSceneObject().ActiveSelf());
+}
+
 TEST(GameController, MainTriggersOutsideBlowChangeNothing) {
     GameScene scene;
     scene.game->currentLevelController->MainTriggerTriggered.Raise();

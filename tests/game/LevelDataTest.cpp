@@ -3,6 +3,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/LevelController.h"
 #include "mechanisms/Door.h"
+#include "mechanisms/PowderMover.h"
+#include "mechanisms/RocketJumper.h"
+#include "powder/PowderAdditionalSpace.h"
 #include "powder/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,12 @@ struct BundledLevel : testing::PowderPhysicsFixture {
         EXPECT_NE(levelTemplate, nullptr);
         level = &levelTemplate->GetComponent<LevelController>()->Duplicate(nullptr, Vector3(0, 0, 0));
         level->MainTriggerTriggered.AddForever([this] { ++won; });
+        // The game registers the level's carried-powder spaces with its field.
+        level->CreatedPowderSpaces.AddForever([this](const LevelController::PowderSpaces& spaces) {
+            for (const auto& space : spaces) {
+                field->AddPowderAdditionalSpace(space);
+            }
+        });
         level->Init(field);
     }
 
@@ -33,6 +42,17 @@ struct BundledLevel : testing::PowderPhysicsFixture {
         const int steps = static_cast<int>((to - from).magnitude() / 0.2f);
         for (int i = 0; i <= steps; ++i) {
             field->SpawnRangePowderInPoint(Vector3::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        }
+    }
+
+    /// Straight draws from point to point.
+    void DrawPath(std::initializer_list<Vector3> points) {
+        const Vector3* previous = nullptr;
+        for (const Vector3& p : points) {
+            if (previous != nullptr) {
+                Draw(*previous, p);
+            }
+            previous = &p;
         }
     }
 
@@ -77,6 +97,65 @@ TEST(LevelData, TheDoorLevelBurnsThroughOnlyOnceThePlateHasOpenedTheDoor) {
     opened.Draw(Vector3(0, 0, -2.6f), Vector3(0, 0, 3));
     opened.Frames(30);
     EXPECT_TRUE(opened.Burn(10));
+}
+
+TEST(LevelData, TheFerryCarriesPowderOnItsDeckAndItsCabinKeepsThatPowderFromBurning) {
+    BundledLevel ferry("levels/ferry.json");
+    PowderMover* mover = ferry.level->GetSceneObject().GetComponentInChildren<PowderMover>();
+    ASSERT_NE(mover, nullptr);
+    ferry.Frames(1);
+    const float startX = mover->GetTransform().Position().x;
+    // The deck reaches 1.2 either side of the ferry's centre; the cabin covers the half east of it.
+    ferry.field->SpawnRangePowderInPoint(Vector3(startX - 0.6f, 0, 0));
+    ferry.field->SpawnRangePowderInPoint(Vector3(startX + 0.6f, 0, 0));
+    ferry.Frames(60);
+    const float centre = mover->GetTransform().Position().x;
+    EXPECT_GT(centre - startX, 1.0f) << "the ferry sails on";
+    int open = 0;
+    int sheltered = 0;
+    for (Powder* grain : mover->PowderSpace()->Powders()) {
+        const float along = grain->GetTransform().Position().x - centre;
+        EXPECT_GT(grain->GetTransform().Position().y, 0.15f) << "carried grains stay on the deck";
+        if (along < -0.1f) {
+            ++open;
+            EXPECT_TRUE(grain->CanBurn()) << along;
+        } else if (along > 0.1f) {
+            ++sheltered;
+            EXPECT_FALSE(grain->CanBurn()) << along;
+        }
+    }
+    EXPECT_GT(open, 5);
+    EXPECT_GT(sheltered, 5);
+}
+
+TEST(LevelData, TheGatekeepersJumperReachesTheIslandOnlyOnceTheKeyHasSlidTheGateAside) {
+    BundledLevel straight("levels/gatekeeper.json");
+    straight.Draw(Vector3(-2.6f, 0, -3.8f), Vector3(-0.3f, 0, -2.2f));
+    straight.Frames(30);
+    EXPECT_FALSE(straight.Burn(10)) << "the jumper bursts on the closed gate";
+    RocketJumper* jumper = straight.level->GetSceneObject().GetComponentInChildren<RocketJumper>();
+    ASSERT_NE(jumper, nullptr);
+    EXPECT_TRUE(jumper->activated);
+    EXPECT_TRUE(jumper->endFly);
+
+    BundledLevel byTheKey("levels/gatekeeper.json");
+    byTheKey.DrawPath({Vector3(-2.6f, 0, -3.8f), Vector3(3.5f, 0, -3.8f), Vector3(3.5f, 0, -1.9f), Vector3(1, 0, -2),
+                       Vector3(0.3f, 0, -2)});
+    byTheKey.Frames(30);
+    EXPECT_TRUE(byTheKey.Burn(15));
+}
+
+TEST(LevelData, TheTurretAimsItsJumperAtTheFarBankOnlyOnceItsPlateIsPressed) {
+    for (const bool pressed : {false, true}) {
+        BundledLevel turret("levels/turret.json");
+        if (pressed) {
+            turret.field->SpawnRangePowderInPoint(Vector3(-3, 0, -1));
+        }
+        turret.Draw(Vector3(-3.1f, 0, -3.7f), Vector3(-0.4f, 0, -2.6f));
+        turret.DrawPath({Vector3(3.1f, 0, 3.2f), Vector3(2.2f, 0, 3.9f), Vector3(1.5f, 0, 4.3f)});
+        turret.Frames(180);
+        EXPECT_EQ(turret.Burn(10), pressed) << (pressed ? "aimed at the bank" : "aimed at the lake");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Grains at rest leave Bullet's world and are parked by ours; the game must hear the same contacts either way.
-// Each bundled scene is played twice, with grains parked and with grains kept as Bullet's bodies, and every
-// pair's sequence of contact and trigger callbacks is compared step by step.
+// Grains at rest leave Bullet's world and are parked by ours, and grains in free fall are moved by ours; the
+// game must hear the same contacts either way. Each bundled scene is played on every grain path and with
+// grains kept as Bullet's bodies throughout, and every pair's sequence of contact and trigger callbacks is
+// compared step by step.
 #include "app/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
@@ -47,14 +48,25 @@ private:
     }
 };
 
+/// Which of the world's grain paths a play takes; neither is Bullet's bodies throughout.
+struct GrainPath {
+    bool park = false;
+    bool fly = false;
+};
+constexpr GrainPath bulletBodies{false, false};
+constexpr GrainPath parkedOnly{true, false};
+constexpr GrainPath airborneOnly{false, true};
+constexpr GrainPath allPaths{true, true};
+
 /// One play of a scene: set-up, then frames of one fixed step with actions at chosen frames.
 class Play {
 public:
-    explicit Play(bool park) {
+    explicit Play(GrainPath path) {
         RegisterAllTypes();
         CoroutineUtils::useFixedUpdate = true;
         engine.SetAssetsRoot(POWDER_ASSETS_DIR);
-        Physics::World().parkRestingGrains = park;
+        Physics::World().parkRestingGrains = path.park;
+        Physics::World().integrateFallingGrains = path.fly;
         Random::InitState(666);
     }
     ~Play() { CoroutineUtils::useFixedUpdate = false; }
@@ -77,6 +89,7 @@ public:
             ++step;
             engine.RunFrame(engine.FixedDeltaTime());
             mostParked = std::max(mostParked, Physics::World().ParkedBodyCount());
+            mostAirborne = std::max(mostAirborne, Physics::World().AirborneBodyCount());
         }
     }
 
@@ -85,31 +98,50 @@ public:
     int step = 0;
     int next = 0;
     std::size_t mostParked = 0;
+    std::size_t mostAirborne = 0;
 };
 
 /// What a play heard, kept once its engine is gone (one engine runs at a time).
 struct Heard {
+    GrainPath path;
     PairLog log;
     std::size_t mostParked = 0;
+    std::size_t mostAirborne = 0;
 };
 
 template <class Scenario>
-Heard PlayOnce(bool park, Scenario scenario) {
-    Play play(park);
+Heard PlayOnce(GrainPath path, Scenario scenario) {
+    Play play(path);
     scenario(play);
-    return Heard{std::move(play.log), play.mostParked};
+    return Heard{path, std::move(play.log), play.mostParked, play.mostAirborne};
 }
 
-void ExpectSameContacts(const Heard& bullet, const Heard& parked) {
+void ExpectSameContacts(const Heard& bullet, const Heard& ours) {
     EXPECT_EQ(bullet.mostParked, 0u);
-    EXPECT_GT(parked.mostParked, 0u) << "no grain was ever parked";
+    EXPECT_EQ(bullet.mostAirborne, 0u);
+    if (ours.path.park) {
+        EXPECT_GT(ours.mostParked, 0u) << "no grain was ever parked";
+    }
+    if (ours.path.fly) {
+        EXPECT_GT(ours.mostAirborne, 0u) << "no grain ever fell by our hand";
+    }
     ASSERT_FALSE(bullet.log.empty());
     for (const auto& [pair, entries] : bullet.log) {
-        auto it = parked.log.find(pair);
-        ASSERT_NE(it, parked.log.end()) << "pair " << pair.first << "-" << pair.second << " missing";
+        auto it = ours.log.find(pair);
+        ASSERT_NE(it, ours.log.end()) << "pair " << pair.first << "-" << pair.second << " missing";
         EXPECT_EQ(it->second, entries) << "pair " << pair.first << "-" << pair.second;
     }
-    EXPECT_EQ(parked.log.size(), bullet.log.size());
+    EXPECT_EQ(ours.log.size(), bullet.log.size());
+}
+
+/// Every path against Bullet's bodies throughout.
+template <class Scenario>
+void ExpectSameContactsOnEveryPath(Scenario scenario) {
+    const Heard bullet = PlayOnce(bulletBodies, scenario);
+    for (const GrainPath path : {parkedOnly, airborneOnly, allPaths}) {
+        SCOPED_TRACE(std::string("parked ") + (path.park ? "on" : "off") + ", airborne " + (path.fly ? "on" : "off"));
+        ExpectSameContacts(bullet, PlayOnce(path, scenario));
+    }
 }
 
 /// The field scene: trails drawn, left to settle and fall asleep, then lit so that grains burn and go.
@@ -134,7 +166,11 @@ void PlayField(Play& play) {
 }
 
 TEST(GrainParking, FieldSceneHearsTheSameContactsAsBulletBodies) {
-    ExpectSameContacts(PlayOnce(false, PlayField), PlayOnce(true, PlayField));
+    ExpectSameContacts(PlayOnce(bulletBodies, PlayField), PlayOnce(parkedOnly, PlayField));
+}
+
+TEST(GrainPaths, FieldSceneHearsTheSameContactsOnEveryPath) {
+    ExpectSameContactsOnEveryPath(PlayField);
 }
 
 /// The plates scene: grains poured on one plate, a crate dropped on the other, then the crate lifted off,
@@ -181,7 +217,11 @@ void PlayPlates(Play& play) {
 }
 
 TEST(GrainParking, PlatesSceneHearsTheSameContactsAsBulletBodies) {
-    ExpectSameContacts(PlayOnce(false, PlayPlates), PlayOnce(true, PlayPlates));
+    ExpectSameContacts(PlayOnce(bulletBodies, PlayPlates), PlayOnce(parkedOnly, PlayPlates));
+}
+
+TEST(GrainPaths, PlatesSceneHearsTheSameContactsOnEveryPath) {
+    ExpectSameContactsOnEveryPath(PlayPlates);
 }
 
 } // namespace

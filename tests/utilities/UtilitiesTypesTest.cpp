@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -23,8 +24,7 @@ TEST(UtilitiesTypes, BehavioursAndEventAssetsLoadByName) {
     RegisterUtilitiesTypes();
     Engine engine;
     const std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("powder-utilities-types-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::temp_directory_path() / ("powder-utilities-types-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
     engine.SetAssetsRoot(root);
     std::ofstream(root / "score.json") << R"({"format": 1, "kind": "asset", "type": "ScriptableEventInt"})";

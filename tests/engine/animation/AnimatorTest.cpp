@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -146,8 +147,7 @@ TEST_F(AnimatorTest, ExitTimeTransitionsWaitForTheStateToPlayAndLoopingClipsStar
 
 TEST_F(AnimatorTest, ControllersLoadFromDataFilesAndAnimatorsFromScenes) {
     RegisterEngineTypes();
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("powder-animator-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto root = std::filesystem::temp_directory_path() / ("powder-animator-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "door.json") << R"({"format": 1, "kind": "asset", "type": "AnimatorController", "fields": {
         "parameters": [{"name": "Activated"}],

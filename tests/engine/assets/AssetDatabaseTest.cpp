@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -61,9 +62,9 @@ protected:
     void SetUp() override {
         ComponentRegistry::Register<Follower>("Follower");
         ComponentRegistry::Register<SpeedSettings>("SpeedSettings");
-        root = std::filesystem::temp_directory_path() /
-               ("powder-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("powder-assets-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "settings");
         engine.SetAssetsRoot(root);

@@ -1,5 +1,7 @@
 #include "engine/assets/Json.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +46,35 @@ TEST(JsonValue, BadTextIsRefusedWithWhereAndWhy) {
         EXPECT_FALSE(JsonValue::Parse(c.text, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(JsonValue, ReadFileGivesTheDocumentOrTheFileThePlaceAndTheReason) {
+    const testing::TempFolder folder;
+    testing::TempFolder::Write(folder / "good.json", R"({"steps": [{"wait": 0.5}], "level": "a"})");
+    const Result<JsonValue> good = JsonValue::ReadFile(folder / "good.json");
+    ASSERT_TRUE(good) << good.Error().Message();
+    EXPECT_EQ(*good.Value().FindString("level"), "a");
+    EXPECT_EQ(good.Value().Find("steps")->AsArray()->at(0).Find("wait")->AsNumber(), 0.5);
+
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"broken.json", "{\"a\":\n [1,]}", "broken.json: line 2, column 5: broken JSON"},
+        {"huge.json", "[1e400]", "huge.json: line 1, column 2: expected a number within a double's range"},
+        {"deep.json", std::string(100, '[') + std::string(100, ']'), "deep.json: expected arrays and objects nested"},
+    };
+    for (const Case& c : cases) {
+        testing::TempFolder::Write(folder / c.name, c.text);
+        const Result<JsonValue> read = JsonValue::ReadFile(folder / c.name);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_NE(read.Error().Message().find(c.message), std::string::npos) << read.Error().Message();
+    }
+    const Result<JsonValue> missing = JsonValue::ReadFile(folder / "missing.json");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Error().expected, "no such file");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,76 @@ TEST(Event, AConnectionMayOutliveItsEventAndACopyOfTheEventIsNotItsOwn) {
     EXPECT_FALSE(outliving.Connected());
     outliving.Disconnect(); // the event is gone: nothing to do
     EXPECT_EQ(calls, 1) << "the copy kept its own handler; the original lost its own";
+}
+
+TEST(Event, AHandlerMayTakeItselfAndOthersOffWhileRaised) {
+    Event<int> event;
+    std::vector<std::string> log;
+    Connection self;
+    Connection other;
+    // The handler reads its own captured state after taking itself off: that state lives until the raise ends.
+    self = event.Add([&, name = std::string("self")](int v) {
+        self.Disconnect();
+        other.Disconnect();
+        log.push_back(name + std::to_string(v));
+    });
+    other = event.Add([&log](int v) { log.push_back("other" + std::to_string(v)); });
+    event.AddForever([&log](int v) { log.push_back("last" + std::to_string(v)); });
+    event.Raise(1);
+    event.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"self1", "other1", "last1", "last2"}));
+    EXPECT_FALSE(self.Connected());
+    EXPECT_FALSE(other.Connected());
+}
+
+TEST(Event, AHandlerMayDestroyTheEventsOwnerWhileRaised) {
+    struct Owner {
+        Event<> fired;
+    };
+    std::vector<std::string> log;
+    auto owner = std::make_unique<Owner>();
+    Connection kept;
+    owner->fired.AddForever([&] {
+        log.push_back("first");
+        owner.reset();
+        // The event is gone; its handlers' table is not, until the raise ends.
+        kept.Disconnect();
+    });
+    kept = owner->fired.Add([&log] { log.push_back("second"); });
+    owner->fired.AddForever([&log, tag = std::string("third")] { log.push_back(tag); });
+    owner->fired.Raise();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_FALSE(kept.Connected());
+}
+
+TEST(Event, RaisesNestedInTheirHandlersEachWalkTheirOwnList) {
+    Event<int> event;
+    std::vector<std::string> log;
+    Connection late;
+    event.AddForever([&](int depth) {
+        log.push_back("outer" + std::to_string(depth));
+        if (depth == 0) {
+            late = event.Add([&log](int d) { log.push_back("late" + std::to_string(d)); });
+            event.Raise(1);
+            late.Disconnect();
+            event.Raise(2);
+        }
+    });
+    event.Raise(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer0", "outer1", "late1", "outer2"}));
+    // Moving the event away while it is raised leaves the raise with the same handlers.
+    Event<int> moved;
+    event.AddForever([&](int depth) {
+        if (depth == 5) {
+            moved = std::move(event);
+            log.push_back("moved");
+        }
+    });
+    log.clear();
+    event.Raise(5);
+    moved.Raise(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer5", "moved", "outer6"}));
 }
 
 } // namespace

@@ -189,6 +189,7 @@ TEST(PhysicsWorld, IsMadeFromADefinitionWithDefaults) {
     EXPECT_EQ(plain.Gravity(), Vector3(0, -9.81f, 0));
     EXPECT_TRUE(plain.queriesHitTriggers);
     EXPECT_TRUE(plain.parkRestingGrains);
+    EXPECT_TRUE(plain.integrateFallingGrains);
     for (int a = 0; a < Physics::layerCount; ++a) {
         for (int b = 0; b < Physics::layerCount; ++b) {
             EXPECT_TRUE(plain.LayersCollide(a, b));
@@ -200,10 +201,12 @@ TEST(PhysicsWorld, IsMadeFromADefinitionWithDefaults) {
     definition.queriesHitTriggers = false;
     definition.ignoredLayerPairs = {Vector2Int(8, 8), Vector2Int(2, 5)};
     definition.parkRestingGrains = false;
+    definition.integrateFallingGrains = false;
     PhysicsWorld world(definition);
     EXPECT_EQ(world.Gravity(), Vector3(0, -3, 1));
     EXPECT_FALSE(world.queriesHitTriggers);
     EXPECT_FALSE(world.parkRestingGrains);
+    EXPECT_FALSE(world.integrateFallingGrains);
     EXPECT_FALSE(world.LayersCollide(8, 8));
     EXPECT_FALSE(world.LayersCollide(5, 2));
     EXPECT_TRUE(world.LayersCollide(8, 2));
@@ -211,6 +214,7 @@ TEST(PhysicsWorld, IsMadeFromADefinitionWithDefaults) {
     world.Apply(PhysicsDefinition{});
     EXPECT_TRUE(world.LayersCollide(8, 8));
     EXPECT_TRUE(world.parkRestingGrains);
+    EXPECT_TRUE(world.integrateFallingGrains);
 }
 
 } // namespace

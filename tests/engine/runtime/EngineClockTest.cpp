@@ -162,6 +162,44 @@ TEST(Engine, StartAndUpdateOfOneFrameReadTheSameTime) {
     EXPECT_EQ(starter->endFrame, updater->endFrame);
 }
 
+/// Waits for the next frame, the next fixed step or the frame's end, as told, forever.
+RoutineBody Repeating(WaitInstruction wait, int* steps) {
+    for (;;) {
+        ++*steps;
+        co_yield wait;
+    }
+}
+
+TEST(Engine, TheFrameProfileCountsEveryRoutineStepResumedAndSplitsItsTime) {
+    Engine engine;
+    auto* host = engine.GetScene().CreateObject("host").AddComponent<TimeReader>();
+    int steps = 0;
+    host->StartCoroutine(Repeating(nullptr, &steps));
+    host->StartCoroutine(Repeating(WaitForFixedUpdate(), &steps));
+    host->StartCoroutine(Repeating(WaitForEndOfFrame(), &steps));
+    EXPECT_EQ(steps, 3) << "each ran its first step at once";
+    struct Case {
+        float dt;
+        std::uint64_t resumes;
+    };
+    // One next-frame and one end-of-frame resume per frame, and one fixed-step resume per fixed step.
+    for (const Case& c : {Case{0.02f, 3}, Case{0.04f, 4}, Case{0.01f, 2}}) {
+        const int before = steps;
+        engine.RunFrame(c.dt);
+        const Engine::FrameProfile& p = engine.LastFrame();
+        EXPECT_EQ(p.routineResumes, c.resumes) << "a frame of " << c.dt;
+        EXPECT_EQ(static_cast<std::uint64_t>(steps - before), c.resumes);
+        const double parts = p.startSeconds + p.hookSeconds + p.fixedSystemSeconds + p.systemSeconds +
+                             p.routineSeconds + p.destroySeconds;
+        for (double part : {p.startSeconds, p.hookSeconds, p.fixedSystemSeconds, p.systemSeconds, p.routineSeconds,
+                            p.destroySeconds}) {
+            EXPECT_GE(part, 0.0);
+        }
+        EXPECT_LE(parts, p.totalSeconds + 1e-12) << "the parts are laps of one frame's clock";
+    }
+    EXPECT_EQ(engine.Scheduler().Resumes(), static_cast<std::uint64_t>(steps));
+}
+
 TEST(ClockDef, TheStepsCapMustLetFixedTimeCatchUp) {
     struct Case {
         ClockDef def;

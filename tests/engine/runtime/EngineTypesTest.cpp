@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -19,9 +20,9 @@ class EngineTypesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterEngineTypes();
-        root = std::filesystem::temp_directory_path() /
-               ("powder-engine-types-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("powder-engine-types-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root);
         engine.SetAssetsRoot(root);
     }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace powder {
 namespace {
@@ -23,8 +24,7 @@ class UiTypesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterEngineTypes();
-        root = std::filesystem::temp_directory_path() /
-               ("powder-ui-types-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        root = std::filesystem::temp_directory_path() / ("powder-ui-types-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         engine.SetAssetsRoot(root);

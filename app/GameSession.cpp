@@ -1,0 +1,141 @@
+#include "app/GameSession.h"
+
+#include "app/AllTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
+#include "game/PlayerController.h"
+
+namespace powder {
+
+namespace {
+
+/// Loads each level file into `engine`'s templates; empty, or what failed.
+std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>& files,
+                       std::vector<LevelController*>& levels) {
+    for (const std::filesystem::path& file : files) {
+        auto loaded = engine.Assets().LoadTemplateFile(file);
+        if (!loaded) {
+            return "cannot load the level: " + loaded.Error().Message();
+        }
+        LevelController* level = loaded.Value()->GetComponent<LevelController>();
+        if (level == nullptr) {
+            return "cannot load the level: " + file.string() +
+                   ": /root/components: expected a LevelController on the level's root";
+        }
+        levels.push_back(level);
+    }
+    return {};
+}
+
+} // namespace
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() = default;
+
+std::string GameSession::CheckLevels(const std::vector<std::filesystem::path>& files) {
+    RegisterAllTypes();
+    Engine scratch;
+    std::vector<LevelController*> levels;
+    return LoadLevels(scratch, files, levels);
+}
+
+std::string GameSession::Load(Engine& e, const GameSessionOptions& options) {
+    engine = &e;
+    if (options.replay) {
+        auto read = InputRecorder::Read(*options.replay);
+        if (!read) {
+            return "cannot load the recording: " + read.Error().Message();
+        }
+        replay = std::move(read.Value());
+    }
+    if (!options.levels.empty()) {
+        std::vector<LevelController*> levels;
+        if (std::string problem = LoadLevels(e, options.levels, levels); !problem.empty()) {
+            return problem;
+        }
+        queue = std::make_unique<LevelQueueSettings>();
+        queue->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
+        for (LevelController* level : levels) {
+            queue->levels.emplace_back(level);
+        }
+    }
+    auto scene = e.Assets().LoadScene(options.scene);
+    if (!scene) {
+        return "cannot load the game scene: " + scene.Error().Message();
+    }
+    game = e.FindObjectOfType<GameController>();
+    player = e.FindObjectOfType<PlayerController>();
+    if (game == nullptr || player == nullptr) {
+        if (!options.levels.empty() || options.replay) {
+            return options.scene + ": expected a GameController and a PlayerController to play levels or recordings";
+        }
+        game = nullptr;
+        player = nullptr;
+        return {};
+    }
+    if (queue) {
+        game->levelSettings = queue.get();
+    }
+    if (options.debug) {
+        game->SetDebugMode(true);
+    }
+    if (replay) {
+        player->recorderData = replay.get();
+        player->recorderMode = PlayerController::RecordMode::Read;
+    } else {
+        player->recorderData = &live;
+        player->recorderMode = PlayerController::RecordMode::Write;
+    }
+    game->StateEntered.AddForever([this](GameController::GameState state) {
+        if (state == GameController::GameState::Init) {
+            Report();
+            ++attempt;
+            level.clear();
+            frames.clear();
+        } else if (state == GameController::GameState::Prepare) {
+            LevelController* current = game->currentLevelController.Get();
+            level = current != nullptr ? current->GetSceneObject().Name() : std::string();
+        }
+    });
+    return {};
+}
+
+float GameSession::NextFrameLength(float liveLength) const {
+    return replay ? replay->FrameLength(static_cast<int>(frames.size())) : liveLength;
+}
+
+void GameSession::RunFrame(float length) {
+    const int before = attempt;
+    engine->RunFrame(length);
+    if (attempt == before || attempt == 1) {
+        frames.push_back(length);
+    }
+}
+
+void GameSession::Report() {
+    if (attempt == 0 || !attemptEnded) {
+        return;
+    }
+    InputRecorder played;
+    const InputRecorder& source = replay ? *replay : live;
+    const int steps = replay ? player->fixedUpdateCount : source.LinesRecorded();
+    for (int i = 0; i < steps; ++i) {
+        played.AddLine({source.Position(i), source.Action(i)});
+    }
+    played.frameLengths = frames;
+    attemptEnded(played, level, attempt);
+}
+
+void GameSession::End() {
+    if (ended) {
+        return;
+    }
+    ended = true;
+    Report();
+}
+
+} // namespace powder

@@ -1,0 +1,749 @@
+#include "app/LevelCheck.h"
+
+#include "app/AllTypes.h"
+#include "app/ThrowawayFile.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/JsonFile.h"
+#include "engine/assets/SettingsStore.h"
+#include "engine/core/LogCapture.h"
+#include "engine/runtime/Engine.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
+#include "game/StateHash.h"
+#include "mechanisms/Connector.h"
+#include "mechanisms/Detonator.h"
+#include "mechanisms/MovingObject.h"
+#include "mechanisms/Rocket.h"
+#include "mechanisms/RocketJumper.h"
+#include "mechanisms/RotateObject.h"
+#include "mechanisms/RotatingObject.h"
+#include "mechanisms/Stick.h"
+#include "mechanisms/Trigger.h"
+#include "powder/PowderController.h"
+#include "powder/PowderSpawnerCircle.h"
+#include "powder/PowderSpawnerSquare.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace powder {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The references a mechanism cannot do without, by its data-file type name. Optional ones (a door's trigger,
+/// a mover's triggers, a rocket jumper's start trigger, a burst) are left out.
+const std::map<std::string, std::vector<std::string>>& RequiredReferences() {
+    static const std::map<std::string, std::vector<std::string>> required = {
+        {"Detonator", {"animator"}},
+        {"Rocket", {"actionDitonateTrigger", "animator"}},
+        {"Key", {"actionDitonateTrigger", "animator"}},
+        {"Door", {"left", "right"}},
+        {"PressurePlate", {"paticles", "collisionEvent"}},
+        {"RocketJumper", {"startPoint", "endPoint", "rocket", "detonatingPoint", "rocketTale"}},
+        {"Stick", {"connectPoint"}},
+        {"MovingObject", {"movementIntermediary"}},
+        {"RotatingObject", {"rotatedIntermediary"}},
+        {"RotateObject", {"target"}},
+        {"TransformReference", {"transform"}},
+        {"RigidbodyMovementIntermediary", {"rb"}},
+        {"RigidbodyRotationIntermediary", {"rb"}},
+        {"PowderMover", {"containerForPowder", "moveCollider"}},
+    };
+    return required;
+}
+
+/// Collects a component's reference fields: single ones by name, and the empty entries of reference lists.
+class ReferenceCollector final : public FieldVisitor {
+public:
+    std::map<std::string, Object*> single;
+    std::vector<std::string> emptyEntries;
+
+    void Visit(const char*, bool&) override {}
+    void Visit(const char*, int&) override {}
+    void Visit(const char*, float&) override {}
+    void Visit(const char*, std::string&) override {}
+    void Visit(const char*, Vector2&) override {}
+    void Visit(const char*, Vector2Int&) override {}
+    void Visit(const char*, Vector3&) override {}
+    void Visit(const char*, Quaternion&) override {}
+    void Visit(const char*, Color&) override {}
+    void Visit(const char*, AnimationCurve&) override {}
+    void Visit(const char*, Gradient&) override {}
+    void Visit(const char*, EnumField&) override {}
+    void Visit(const char* name, RefField& value) override {
+        if (inList > 0) {
+            if (value.Get() == nullptr) {
+                emptyEntries.push_back(prefix + "[" + std::to_string(index) + "]");
+            }
+        } else {
+            single[prefix + name] = value.Get();
+        }
+    }
+    void Visit(const char* name, ArrayField& value) override {
+        const std::string saved = prefix;
+        const std::size_t savedIndex = index;
+        prefix = saved + name;
+        ++inList;
+        for (std::size_t i = 0; i < value.Size(); ++i) {
+            index = i;
+            value.VisitElement(*this, i);
+        }
+        --inList;
+        prefix = saved;
+        index = savedIndex;
+    }
+    void Visit(const char* name, StructField& value) override {
+        // The references inside a list's structs are optional parts of each entry; only a plain struct's own
+        // references are looked at by name.
+        if (inList > 0) {
+            return;
+        }
+        const std::string saved = prefix;
+        prefix = saved + name + ".";
+        value.VisitFields(*this);
+        prefix = saved;
+    }
+
+private:
+    std::string prefix;
+    std::size_t index = 0;
+    int inList = 0;
+};
+
+std::string Number(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string Point(float x, float z) {
+    return "(" + Number(x) + ", " + Number(z) + ")";
+}
+
+/// The object's path of names below the level's root ("Door/Left"); "the root" for the root itself.
+std::string PathOf(const SceneObject& object, const SceneObject& root) {
+    if (&object == &root) {
+        return "the root";
+    }
+    std::string path = object.Name();
+    for (const Transform* t = object.GetTransform().Parent(); t != nullptr && &t->GetSceneObject() != &root;
+         t = t->Parent()) {
+        path = t->GetSceneObject().Name() + "/" + path;
+    }
+    return path;
+}
+
+std::string Where(const Component& component, const SceneObject& root) {
+    return component.TypeName() + " on " + PathOf(component.GetSceneObject(), root);
+}
+
+void AllObjects(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.GetTransform().Children()) {
+        AllObjects(child->GetSceneObject(), out);
+    }
+}
+
+class FieldBounds {
+public:
+    explicit FieldBounds(const PowderController& field) : field(field) {
+        const Vector3 origin = field.GetTransform().Position();
+        const Vector2 size = field.PowderChunksSize();
+        xMin = origin.x + field.powderFieldOffset.x - size.x / 2;
+        zMin = origin.z + field.powderFieldOffset.y - size.y / 2;
+        xMax = xMin + size.x;
+        zMax = zMin + size.y;
+    }
+    bool Inside(float x, float z) const { return field.IntoTheField(Vector3(x, 0, z)); }
+    std::string Text() const {
+        return "the powder field (x " + Number(xMin) + " to " + Number(xMax) + ", z " + Number(zMin) + " to " +
+               Number(zMax) + ")";
+    }
+
+private:
+    const PowderController& field;
+    float xMin = 0;
+    float zMin = 0;
+    float xMax = 0;
+    float zMax = 0;
+};
+
+/// The first of `points` outside the field, if any.
+std::optional<Vector2> FirstOutside(const FieldBounds& bounds, const std::vector<Vector2>& points) {
+    for (const Vector2& p : points) {
+        if (!bounds.Inside(p.x, p.y)) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The four planar points where a disc of `radius` around `centre` reaches furthest along X and Z.
+std::vector<Vector2> DiscExtremes(const Vector3& centre, float radius) {
+    return {Vector2(centre.x - radius, centre.z), Vector2(centre.x + radius, centre.z),
+            Vector2(centre.x, centre.z - radius), Vector2(centre.x, centre.z + radius)};
+}
+
+/// The corners of a square spawner's patch, turned as its sampler turns them.
+std::vector<Vector2> SquareCorners(const PowderSpawnerSquare& spawner) {
+    const Vector3 origin = spawner.GetTransform().Position();
+    const float angle = spawner.rotateAngle * 3.1415927f / 180.0f;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    std::vector<Vector2> corners;
+    for (const float sx : {-0.5f, 0.5f}) {
+        for (const float sz : {-0.5f, 0.5f}) {
+            const float dx = spawner.size.x * sx;
+            const float dz = spawner.size.y * sz;
+            corners.emplace_back(origin.x + dx * c + dz * s, origin.z - dx * s + dz * c);
+        }
+    }
+    return corners;
+}
+
+void CheckReferences(Component& component, const SceneObject& root, std::vector<std::string>& problems) {
+    ReferenceCollector refs;
+    component.Fields(refs);
+    const auto& required = RequiredReferences();
+    if (auto it = required.find(component.TypeName()); it != required.end()) {
+        for (const std::string& name : it->second) {
+            auto field = refs.single.find(name);
+            if (field != refs.single.end() && field->second == nullptr) {
+                problems.push_back(Where(component, root) + ": " + name + " is not set");
+            }
+        }
+    }
+    for (const std::string& entry : refs.emptyEntries) {
+        problems.push_back(Where(component, root) + ": " + entry + " is empty, expected a reference");
+    }
+}
+
+void CheckTime(const Component& component, const SceneObject& root, const char* name, float value, bool zeroAllowed,
+               std::vector<std::string>& problems) {
+    if (!std::isfinite(value) || value < 0 || (!zeroAllowed && value == 0)) {
+        problems.push_back(Where(component, root) + ": " + name + " is " + Number(value) + ", expected " +
+                           (zeroAllowed ? "0 or more" : "more than 0") + " seconds");
+    }
+}
+
+void CheckMechanisms(SceneObject& rootObject, std::vector<std::string>& problems) {
+    const SceneObject& root = rootObject;
+    std::vector<SceneObject*> objects;
+    AllObjects(rootObject, objects);
+    std::set<const JumpPoint*> ropeEnds;
+    for (SceneObject* object : objects) {
+        for (const auto& owned : object->Components()) {
+            Component& component = *owned;
+            CheckReferences(component, root, problems);
+            if (const auto* mover = dynamic_cast<const MovingObject*>(&component)) {
+                if (mover->points.size() < 2) {
+                    problems.push_back(Where(component, root) + ": points has " + std::to_string(mover->points.size()) +
+                                       " entries, expected at least 2");
+                }
+                CheckTime(component, root, "time", mover->time, false, problems);
+            } else if (const auto* rotating = dynamic_cast<const RotatingObject*>(&component)) {
+                CheckTime(component, root, "time", rotating->time, false, problems);
+            } else if (const auto* spinner = dynamic_cast<const RotateObject*>(&component)) {
+                CheckTime(component, root, "time", spinner->time, false, problems);
+                if (spinner->target && !spinner->target->transform) {
+                    problems.push_back(Where(component, root) + ": target's transform is not set");
+                }
+            } else if (const auto* jumper = dynamic_cast<const RocketJumper*>(&component)) {
+                CheckTime(component, root, "flyTime", jumper->flyTime, true, problems);
+            } else if (auto* stick = dynamic_cast<Stick*>(&component)) {
+                if (stick->Trigger() == nullptr) {
+                    problems.push_back(Where(component, root) +
+                                       ": no trigger, set or on the stick's own objects (it could never be lit)");
+                }
+                if (stick->connect && !stick->ropePrefab) {
+                    problems.push_back(Where(component, root) + ": connect is set but ropePrefab is not");
+                }
+                if (stick->connect && stick->ropePrefab) {
+                    ropeEnds.insert(stick);
+                    ropeEnds.insert(stick->connect.Get());
+                }
+            } else if (const auto* connector = dynamic_cast<const Connector*>(&component)) {
+                if (connector->connect && !connector->ropePrefab) {
+                    problems.push_back(Where(component, root) + ": connect is set but ropePrefab is not");
+                }
+                if (connector->connect && connector->ropePrefab) {
+                    ropeEnds.insert(connector);
+                    ropeEnds.insert(connector->connect.Get());
+                }
+            }
+        }
+    }
+    // Fire that arrives at a stick through a rope sets off its detonating point.
+    for (const JumpPoint* end : ropeEnds) {
+        if (auto* stick = dynamic_cast<Stick*>(const_cast<JumpPoint*>(end));
+            stick != nullptr && stick->Detonator() == nullptr) {
+            problems.push_back(Where(*stick, root) +
+                               ": no detonator, set or on the stick's own objects, though a rope ends at it");
+        }
+    }
+}
+
+void CheckInsideField(LevelController& level, const PowderController& field, std::vector<std::string>& problems) {
+    const SceneObject& root = level.GetSceneObject();
+    const FieldBounds bounds(field);
+    std::vector<SceneObject*> objects;
+    AllObjects(level.GetSceneObject(), objects);
+    for (const SceneObject* object : objects) {
+        const Vector3 p = object->GetTransform().Position();
+        if (!bounds.Inside(p.x, p.z)) {
+            problems.push_back("object " + PathOf(*object, root) + " at " + Point(p.x, p.z) + " is outside " +
+                               bounds.Text());
+        }
+    }
+    for (const Detonator* detonator : root.GetComponentsInChildren<Detonator>(true)) {
+        const std::vector<Vector2> disc =
+            DiscExtremes(detonator->GetTransform().Position(), detonator->powderRange / 2);
+        if (auto outside = FirstOutside(bounds, disc)) {
+            problems.push_back(Where(*detonator, root) + ": its starter powder reaches " +
+                               Point(outside->x, outside->y) + ", outside " + bounds.Text());
+        }
+    }
+    for (const PowderSpawner* spawner : root.GetComponentsInChildren<PowderSpawner>(true)) {
+        std::vector<Vector2> extent;
+        if (const auto* circle = dynamic_cast<const PowderSpawnerCircle*>(spawner)) {
+            extent = DiscExtremes(circle->GetTransform().Position(), circle->range / 2);
+        } else if (const auto* square = dynamic_cast<const PowderSpawnerSquare*>(spawner)) {
+            extent = SquareCorners(*square);
+        }
+        if (auto outside = FirstOutside(bounds, extent)) {
+            problems.push_back(Where(*spawner, root) + ": its powder reaches " + Point(outside->x, outside->y) +
+                               ", outside " + bounds.Text());
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> LevelDataProblems(LevelController& level, const PowderController& field) {
+    std::vector<std::string> problems;
+    const SceneObject& root = level.GetSceneObject();
+
+    const std::vector<Detonator*> detonators = root.GetComponentsInChildren<Detonator>(true);
+    if (detonators.empty()) {
+        problems.push_back("no Detonator: a level needs exactly one, its ignition point");
+    } else if (detonators.size() > 1) {
+        std::string where;
+        for (const Detonator* d : detonators) {
+            where += (where.empty() ? "" : ", ") + PathOf(d->GetSceneObject(), root);
+        }
+        problems.push_back(std::to_string(detonators.size()) + " Detonators (" + where +
+                           "): a level needs exactly one");
+    } else if (!detonators.front()->GetSceneObject().ActiveInHierarchy()) {
+        problems.push_back("the Detonator on " + PathOf(detonators.front()->GetSceneObject(), root) +
+                           " is inactive: the level could not be lit");
+    }
+
+    const std::vector<Rocket*> rockets = root.GetComponentsInChildren<Rocket>(true);
+    if (rockets.empty()) {
+        problems.push_back("no Rocket: the level has no main trigger and could never be won");
+    }
+    for (const Rocket* rocket : rockets) {
+        if (rocket->GetSceneObject().GetComponent<Trigger>() == nullptr) {
+            problems.push_back(Where(*rocket, root) +
+                               ": no Trigger on the rocket's own object (the level's main trigger)");
+        }
+    }
+
+    CheckMechanisms(level.GetSceneObject(), problems);
+    CheckInsideField(level, field, problems);
+    return problems;
+}
+
+std::vector<std::string> HashFileLines(const GamePlay& play, std::uint64_t every) {
+    std::vector<std::string> lines;
+    lines.push_back("every " + std::to_string(every));
+    for (const StepHash& hash : play.hashes) {
+        lines.push_back(StepHashLine(hash));
+    }
+    if (!play.results.empty()) {
+        lines.push_back("outcome " + play.results.back().outcome + ": " + StateHashText(play.results.back().hash));
+    }
+    return lines;
+}
+
+namespace {
+
+struct Golden {
+    std::uint64_t every = 0;
+    std::vector<std::string> lines;
+};
+
+/// Reads a hash file: its lines but comments and blank ones; the interval from its "every N" line.
+std::optional<Golden> ReadGolden(const fs::path& file, const std::string& shown, std::string& problem) {
+    std::ifstream in(file);
+    if (!in) {
+        problem = shown + ": no such file";
+        return std::nullopt;
+    }
+    Golden golden;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (golden.lines.empty()) {
+            std::uint64_t every = 0;
+            std::istringstream words(line);
+            std::string key;
+            if (!(words >> key >> every) || key != "every" || every == 0 || !(words >> std::ws).eof()) {
+                problem = shown + ": line " + std::to_string(number) +
+                          ": expected \"every N\" (the hash interval in fixed steps)";
+                return std::nullopt;
+            }
+            golden.every = every;
+        }
+        golden.lines.push_back(line);
+    }
+    if (golden.lines.empty()) {
+        problem = shown + ": expected \"every N\" and the hashes, found no lines";
+        return std::nullopt;
+    }
+    return golden;
+}
+
+/// Writes the file whole or not at all: a failed write leaves the previous file as it was.
+std::optional<std::string> WriteWhole(const fs::path& file, const std::string& shown, const std::string& text) {
+    const fs::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream outFile(temporary, std::ios::binary | std::ios::trunc);
+        outFile << text;
+        outFile.flush();
+        if (!outFile) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return shown + ": cannot write " + temporary.string();
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, file, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return shown + ": cannot replace it: " + error.message();
+    }
+    return std::nullopt;
+}
+
+struct LevelReport {
+    std::string name;
+    std::string data = "-";
+    std::string win = "-";
+    std::string lose = "-";
+    std::string hashes = "-";
+    double seconds = 0;
+    std::vector<std::string> failures;
+};
+
+/// The level as the report names it: its path inside the assets folder when it lies there.
+std::string DisplayName(const fs::path& file, const fs::path& assets) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(file, error);
+    const fs::path root = fs::weakly_canonical(assets, error);
+    if (!error) {
+        const fs::path relative = canonical.lexically_relative(root);
+        if (!relative.empty() && *relative.begin() != "..") {
+            return relative.generic_string();
+        }
+    }
+    return file.string();
+}
+
+std::string OutcomeText(const AttemptResult& result) {
+    std::ostringstream text;
+    text << result.outcome << " at " << std::fixed << std::setprecision(2) << result.gameTime << " s";
+    return text.str();
+}
+
+/// Loads the level into a fresh game, lets its first attempt begin and checks the live level's data. False
+/// when the file gives no level at all, so there is nothing to replay.
+bool CheckData(const fs::path& file, LevelReport& report) {
+    Engine engine;
+    const ThrowawayFile store;
+    engine.SetSettings(std::make_unique<SettingsStore>(store.path));
+    auto loaded = engine.Assets().LoadTemplateFile(file);
+    if (!loaded) {
+        report.data = "FAIL";
+        report.failures.push_back("data: " + loaded.Error().Message());
+        return false;
+    }
+    LevelController* level = loaded.Value()->GetComponent<LevelController>();
+    if (level == nullptr) {
+        report.data = "FAIL";
+        report.failures.push_back("data: " + file.string() +
+                                  ": /root/components: expected a LevelController on the level's root");
+        return false;
+    }
+    LevelQueueSettings queue;
+    queue.levels.emplace_back(level);
+    auto scene = engine.Assets().LoadScene("scenes/game.json");
+    GameController* game = engine.FindObjectOfType<GameController>();
+    if (!scene || game == nullptr || !game->powderController) {
+        report.data = "FAIL";
+        report.failures.push_back("data: the game scene scenes/game.json does not load with its field" +
+                                  (scene ? std::string() : ": " + scene.Error().Message()));
+        return false;
+    }
+    game->levelSettings = &queue;
+    engine.RunFrame(InputRecorder::defaultFrameLength);
+    LevelController* live = game->currentLevelController.Get();
+    if (live == nullptr) {
+        report.data = "FAIL";
+        report.failures.push_back("data: the game made no level from it");
+        return false;
+    }
+    const std::vector<std::string> problems = LevelDataProblems(*live, *game->powderController);
+    report.data = problems.empty() ? "ok" : "FAIL";
+    for (const std::string& problem : problems) {
+        report.failures.push_back("data: " + problem);
+    }
+    return true;
+}
+
+/// Replays a recording on the level; the play, or none with the reason in `report`.
+std::optional<GamePlay> Replay(const fs::path& level, const fs::path& recording, const std::string& shown,
+                               std::uint64_t hashEvery, const char* aspect, LevelReport& report) {
+    if (!fs::exists(recording)) {
+        report.failures.push_back(std::string(aspect) + ": " + shown + ": no such file");
+        return std::nullopt;
+    }
+    GameRun run;
+    run.levels = {level};
+    run.recording = recording;
+    run.hashEvery = hashEvery;
+    std::ostringstream errors;
+    GamePlay play = PlayGame(run, errors, "powder check");
+    if (play.status == 2 || play.results.empty()) {
+        std::string message = errors.str();
+        while (!message.empty() && message.back() == '\n') {
+            message.pop_back();
+        }
+        report.failures.push_back(std::string(aspect) + ": " + message);
+        return std::nullopt;
+    }
+    return play;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+void CheckLevel(const fs::path& file, const fs::path& recordings, const fs::path& assets, const CheckOptions& options,
+                LevelReport& report) {
+    if (!CheckData(file, report) || options.dataOnly) {
+        return;
+    }
+    const std::string stem = file.stem().string();
+    const fs::path winFile = recordings / (stem + "_win.json");
+    const fs::path loseFile = recordings / (stem + "_lose.json");
+    const fs::path hashFile = recordings / (stem + "_win.hashes");
+    const std::string winName = DisplayName(winFile, assets);
+    const std::string loseName = DisplayName(loseFile, assets);
+    const std::string hashName = DisplayName(hashFile, assets);
+
+    std::string goldenProblem;
+    std::optional<Golden> golden;
+    if (!options.updateHashes) {
+        golden = ReadGolden(hashFile, hashName, goldenProblem);
+    }
+    const std::uint64_t every = golden ? golden->every : options.hashEvery;
+
+    bool wins = false;
+    std::optional<GamePlay> winPlay = Replay(file, winFile, winName, every, "win", report);
+    if (winPlay) {
+        wins = winPlay->results.back().outcome == "Win";
+        report.win = wins ? "ok" : "FAIL";
+        if (!wins) {
+            report.failures.push_back("win: " + winName + " does not win: " + OutcomeText(winPlay->results.back()));
+        }
+    } else {
+        report.win = "FAIL";
+    }
+
+    if (std::optional<GamePlay> losePlay = Replay(file, loseFile, loseName, 0, "lose", report)) {
+        const bool loses = losePlay->results.back().outcome == "Lose";
+        report.lose = loses ? "ok" : "FAIL";
+        if (!loses) {
+            report.failures.push_back("lose: " + loseName + " does not lose: " + OutcomeText(losePlay->results.back()));
+        }
+    } else {
+        report.lose = "FAIL";
+    }
+
+    if (!winPlay) {
+        return;
+    }
+    const std::vector<std::string> lines = HashFileLines(*winPlay, every);
+    if (options.updateHashes) {
+        if (!wins) {
+            report.hashes = "FAIL";
+            report.failures.push_back("hashes: " + hashName + " not written: the winning recording does not win");
+            return;
+        }
+        std::string previousProblem;
+        const std::optional<Golden> previous = ReadGolden(hashFile, hashName, previousProblem);
+        if (previous && previous->lines == lines) {
+            report.hashes = "same";
+            return;
+        }
+        const std::string text = "# The state hashes of " + winFile.filename().string() + " replayed on " +
+                                 file.filename().string() + ", written by powder check --update-hashes: the lines\n" +
+                                 "# powder run LEVEL --recording RECORDING --hash-every " + std::to_string(every) +
+                                 " prints, then the state at the outcome.\n" + JoinLines(lines);
+        if (auto problem = WriteWhole(hashFile, hashName, text)) {
+            report.hashes = "FAIL";
+            report.failures.push_back("hashes: " + *problem);
+        } else {
+            report.hashes = "written";
+        }
+        return;
+    }
+    if (!golden) {
+        report.hashes = "FAIL";
+        report.failures.push_back("hashes: " + goldenProblem + "; write it with powder check --update-hashes");
+        return;
+    }
+    if (golden->lines == lines) {
+        report.hashes = "ok";
+        return;
+    }
+    report.hashes = "FAIL";
+    const std::size_t common = std::min(golden->lines.size(), lines.size());
+    std::size_t first = 0;
+    while (first < common && golden->lines[first] == lines[first]) {
+        ++first;
+    }
+    std::string why;
+    if (first < common) {
+        why = "expected \"" + golden->lines[first] + "\", the replay gave \"" + lines[first] + "\"";
+    } else if (golden->lines.size() > lines.size()) {
+        why = "expected \"" + golden->lines[first] + "\", the replay ended before it";
+    } else {
+        why = "the replay gave \"" + lines[first] + "\" past the file's end";
+    }
+    report.failures.push_back("hashes: " + hashName + " differs at its entry " + std::to_string(first + 1) + ": " +
+                              why);
+}
+
+/// The level files of the bundled queue, in play order, or the reason there are none.
+std::optional<std::vector<fs::path>> BundledLevels(const fs::path& assets, std::ostream& err) {
+    Engine engine;
+    const std::string queuePath = "settings/level_queue.json";
+    auto queue = engine.Assets().LoadAsset<LevelQueueSettings>(queuePath);
+    if (!queue) {
+        err << "powder check: cannot load the level queue: " << queue.Error().Message() << "\n";
+        return std::nullopt;
+    }
+    auto json = ReadJsonFile(assets / queuePath);
+    std::vector<fs::path> files;
+    if (const auto* document = std::get_if<nlohmann::json>(&json)) {
+        const auto& levels = (*document)["fields"]["levels"];
+        for (const auto& entry : levels) {
+            files.push_back(assets / entry["asset"].get<std::string>());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+    RegisterAllTypes();
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<fs::path> assets;
+    {
+        Engine engine;
+        assets = engine.Assets().Root();
+    }
+    if (!assets || assets->empty()) {
+        err << "powder check: no assets folder; set POWDER_ASSETS\n";
+        return 2;
+    }
+    std::vector<fs::path> files;
+    if (options.levels.empty()) {
+        auto bundled = BundledLevels(*assets, err);
+        if (!bundled) {
+            return 2;
+        }
+        files = *bundled;
+    } else {
+        for (const fs::path& level : options.levels) {
+            // A level is a file, a path inside the assets folder ("levels/trail.json") or a bundled level's name.
+            const fs::path named = *assets / "levels" / (level.string() + ".json");
+            files.push_back(fs::exists(level) || level.is_absolute()            ? level
+                            : fs::exists(*assets / level) || !fs::exists(named) ? *assets / level
+                                                                                : named);
+        }
+    }
+    const fs::path recordings = options.recordings ? *options.recordings : *assets / "recordings";
+
+    std::vector<LevelReport> reports;
+    std::size_t width = 5;
+    for (const fs::path& file : files) {
+        LevelReport report;
+        report.name = DisplayName(file, *assets);
+        const auto levelStart = std::chrono::steady_clock::now();
+        {
+            // The game's own log lines ("Triggered") are not the check's; its warnings and errors are shown.
+            LogCapture log;
+            CheckLevel(file, recordings, *assets, options, report);
+            for (const Log::Entry& entry : log.entries) {
+                if (entry.level != Log::Level::Info) {
+                    err << report.name << ": " << entry.text << "\n";
+                }
+            }
+        }
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStart).count();
+        width = std::max(width, report.name.size() + 2);
+        reports.push_back(std::move(report));
+    }
+
+    out << std::left << std::setw(static_cast<int>(width)) << "level" << std::setw(6) << "data" << std::setw(6) << "win"
+        << std::setw(6) << "lose" << std::setw(9) << "hashes" << std::right << std::setw(9) << "time"
+        << "\n";
+    int failed = 0;
+    for (const LevelReport& r : reports) {
+        std::ostringstream time;
+        time << std::fixed << std::setprecision(2) << r.seconds << " s";
+        out << std::left << std::setw(static_cast<int>(width)) << r.name << std::setw(6) << r.data << std::setw(6)
+            << r.win << std::setw(6) << r.lose << std::setw(9) << r.hashes << std::right << std::setw(9) << time.str()
+            << "\n";
+        failed += r.failures.empty() ? 0 : 1;
+    }
+    for (const LevelReport& r : reports) {
+        for (const std::string& failure : r.failures) {
+            out << r.name << ": " << failure << "\n";
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::ostringstream total;
+    total << std::fixed << std::setprecision(2) << seconds;
+    out << reports.size() << (reports.size() == 1 ? " level" : " levels") << " checked in " << total.str()
+        << " s: " << (failed == 0 ? "all passed" : std::to_string(failed) + " failed") << "\n";
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace powder

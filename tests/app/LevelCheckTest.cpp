@@ -1,0 +1,300 @@
+#include "app/LevelCheck.h"
+
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace powder {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+fs::path Asset(const std::string& path) {
+    return fs::path(POWDER_ASSETS_DIR) / path;
+}
+
+struct Checked {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Checked Check(const CheckOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCheck(options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+/// A copy of the trail level and its recordings and hash file in a folder of their own, to be broken at will.
+struct TrailCopy {
+    TempFolder folder;
+    fs::path level = folder / "trail.json";
+
+    TrailCopy() {
+        TempFolder::Write(level, TempFolder::Read(Asset("levels/trail.json")));
+        for (const char* name : {"trail_win.json", "trail_lose.json", "trail_win.hashes"}) {
+            fs::copy_file(Asset(std::string("recordings/") + name), folder / name);
+        }
+    }
+    CheckOptions Options() const {
+        CheckOptions options;
+        options.levels = {level};
+        options.recordings = folder.path;
+        return options;
+    }
+    /// The data alone: the replays of a level broken in its data say nothing more.
+    CheckOptions DataOptions() const {
+        CheckOptions options = Options();
+        options.dataOnly = true;
+        return options;
+    }
+    /// Replaces the one occurrence of `from` in `file` by `to`.
+    static void Edit(const fs::path& file, const std::string& from, const std::string& to) {
+        std::string text = TempFolder::Read(file);
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << "'" << from << "' is not in " << file;
+        ASSERT_EQ(text.find(from, at + 1), std::string::npos) << "'" << from << "' is in " << file << " twice";
+        text.replace(at, from.size(), to);
+        TempFolder::Write(file, text);
+    }
+};
+
+TEST(LevelCheck, EveryBundledLevelPasses) {
+    const Checked checked = Check(CheckOptions{});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err
+                                 << "\nWhen a change to the simulation or the game scene is meant to change the "
+                                    "replays, rewrite the hash files with `powder check --update-hashes` in the same "
+                                    "commit.";
+    EXPECT_NE(checked.out.find("all passed"), std::string::npos) << checked.out;
+}
+
+TEST(LevelCheck, EveryBundledLevelKeepsTheDataRules) {
+    CheckOptions options;
+    options.dataOnly = true;
+    const Checked checked = Check(options);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("levels/trail.json "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("all passed"), std::string::npos) << checked.out;
+}
+
+TEST(LevelCheck, AnUntouchedCopyPassesAndTheTableSaysSo) {
+    TrailCopy copy;
+    const Checked checked = Check(copy.Options());
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err
+                                 << "\nWhen a change to the simulation or the game scene is meant to change the "
+                                    "replays, rewrite the hash files with `powder check --update-hashes` in the same "
+                                    "commit.";
+    EXPECT_NE(checked.out.find("ok    ok    ok    ok"), std::string::npos) << checked.out;
+}
+
+TEST(LevelCheck, ABrokenCopyFailsWithTheLevelAndTheReason) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string from;
+        std::string to;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a rocket whose action trigger is not set", "trail.json",
+         R"("actionDitonateTrigger": {"ref": "rocketTrigger"})", R"("actionDitonateTrigger": null)",
+         "data: Rocket on Rocket: actionDitonateTrigger is not set"},
+        {"a rocket outside the field", "trail.json", R"("name": "Rocket", "position": [3, 0, 0])",
+         R"("name": "Rocket", "position": [5.5, 0, 0])",
+         "data: object Rocket at (5.5, 0) is outside the powder field (x -5 to 5, z -5 to 5)"},
+        {"a spawner reaching out of the field", "trail.json", R"("name": "Rocket", "position": [3, 0, 0],)",
+         R"("name": "Patch", "position": [4.5, 0, 0],
+             "components": [{"type": "PowderSpawnerCircle", "fields": {"range": 1.4}}]},
+            {"name": "Rocket", "position": [3, 0, 0],)",
+         "data: PowderSpawnerCircle on Patch: its powder reaches (5.2, 0), outside the powder field"},
+        {"broken JSON", "trail.json", R"("name": "Trail",)", R"("name": "Trail")", "data: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrailCopy copy;
+        TrailCopy::Edit(copy.folder / c.file, c.from, c.to);
+        const Checked checked = Check(copy.DataOptions());
+        EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
+        EXPECT_NE(checked.out.find(copy.level.string() + ": " + c.reason), std::string::npos) << checked.out;
+        EXPECT_NE(checked.out.find("1 failed"), std::string::npos) << checked.out;
+    }
+}
+
+TEST(LevelCheck, ARocketWithoutATriggerAndALevelWithoutADetonatorAreNamed) {
+    {
+        TrailCopy copy;
+        // The rocket's trigger moves to a child: it is no longer on the rocket's own object.
+        TrailCopy::Edit(copy.level,
+                        R"({"id": "rocketTrigger", "type": "DitonateTrigger", "fields": {"triggerRange": 0.3}},
+                            )",
+                        "");
+        TrailCopy::Edit(copy.level, R"("children": [{"name": "Body", "position": [0, 0.5, 0],)",
+                        R"("children": [{"name": "Sensor", "components": [{"id": "rocketTrigger",
+                             "type": "DitonateTrigger", "fields": {"triggerRange": 0.3}}]},
+                         {"name": "Body", "position": [0, 0.5, 0],)");
+        const Checked checked = Check(copy.DataOptions());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find("data: Rocket on Rocket: no Trigger on the rocket's own object"), std::string::npos)
+            << checked.out;
+    }
+    {
+        TrailCopy copy;
+        TrailCopy::Edit(copy.level,
+                        R"({"type": "Detonator", "fields": {"powderRange": 1, "animator": {"ref": "animator"}}})",
+                        R"({"type": "Water"})");
+        const Checked checked = Check(copy.DataOptions());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find("data: no Detonator: a level needs exactly one"), std::string::npos) << checked.out;
+    }
+}
+
+TEST(LevelCheck, RecordingsThatDoNotDoWhatTheirNameSaysFail) {
+    {
+        TrailCopy copy;
+        fs::copy_file(copy.folder / "trail_win.json", copy.folder / "trail_lose.json",
+                      fs::copy_options::overwrite_existing);
+        const Checked checked = Check(copy.Options());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find(": lose: " + (copy.folder / "trail_lose.json").string() + " does not lose: Win at"),
+                  std::string::npos)
+            << checked.out;
+    }
+    {
+        TrailCopy copy;
+        fs::copy_file(copy.folder / "trail_lose.json", copy.folder / "trail_win.json",
+                      fs::copy_options::overwrite_existing);
+        const Checked checked = Check(copy.Options());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find(": win: " + (copy.folder / "trail_win.json").string() + " does not win: Lose at"),
+                  std::string::npos)
+            << checked.out;
+    }
+    {
+        TrailCopy copy;
+        fs::remove(copy.folder / "trail_lose.json");
+        const Checked checked = Check(copy.Options());
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find("trail_lose.json: no such file"), std::string::npos) << checked.out;
+    }
+}
+
+TEST(LevelCheck, HashesThatDifferFromTheGoldenFileFailAtTheFirstDifference) {
+    TrailCopy copy;
+    const fs::path hashes = copy.folder / "trail_win.hashes";
+    std::string text = TempFolder::Read(hashes);
+    const std::string step = "hash at fixed step 50: ";
+    const std::size_t at = text.find(step);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t digit = at + step.size();
+    text[digit] = text[digit] == '0' ? '1' : '0';
+    TempFolder::Write(hashes, text);
+    const Checked checked = Check(copy.Options());
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(
+        checked.out.find("hashes: " + hashes.string() + " differs at its entry 6: expected \"hash at fixed step 50"),
+        std::string::npos)
+        << checked.out;
+
+    fs::remove(hashes);
+    const Checked missing = Check(copy.Options());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("no such file; write it with powder check --update-hashes"), std::string::npos)
+        << missing.out;
+}
+
+TEST(LevelCheck, UpdateHashesWritesOnlyFromAWinningRecording) {
+    TrailCopy copy;
+    const fs::path hashes = copy.folder / "trail_win.hashes";
+    const std::string golden = TempFolder::Read(hashes);
+    TempFolder::Write(hashes, "every 10\nhash at fixed step 10: 0000000000000000\n");
+
+    CheckOptions update = copy.Options();
+    update.updateHashes = true;
+    const Checked written = Check(update);
+    EXPECT_EQ(written.status, 0) << written.out;
+    EXPECT_NE(written.out.find("written"), std::string::npos) << written.out;
+    EXPECT_EQ(TempFolder::Read(hashes), golden) << "the same replay writes the committed file";
+    EXPECT_NE(Check(update).out.find("same"), std::string::npos) << "an unchanged file is left alone";
+    EXPECT_EQ(Check(copy.Options()).status, 0);
+
+    // A winning recording that no longer wins writes nothing.
+    fs::copy_file(copy.folder / "trail_lose.json", copy.folder / "trail_win.json",
+                  fs::copy_options::overwrite_existing);
+    const Checked refused = Check(update);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("not written: the winning recording does not win"), std::string::npos) << refused.out;
+    EXPECT_EQ(TempFolder::Read(hashes), golden);
+}
+
+TEST(LevelCheck, TheCommandLineTakesLevelsAndExitsNonZeroOnAFailure) {
+    TrailCopy copy;
+    TrailCopy::Edit(copy.level, R"("name": "Rocket", "position": [3, 0, 0])",
+                    R"("name": "Rocket", "position": [3, 0, -6])");
+    const std::string level = copy.level.string();
+    const std::string folder = copy.folder.path.string();
+    std::vector<const char*> argv = {"powder", "check", level.c_str(), "--recordings", folder.c_str()};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 1) << out.str() << err.str();
+    EXPECT_NE(out.str().find("object Rocket at (3, -6) is outside the powder field"), std::string::npos) << out.str();
+}
+
+std::string HashLines(const GamePlay& play) {
+    std::string lines;
+    for (const StepHash& hash : play.hashes) {
+        lines += StepHashLine(hash) + "\n";
+    }
+    return lines;
+}
+
+/// What the program prints for a command, through a shell.
+std::string ProgramOutput(const std::string& command) {
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe) {
+        return output;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
+        output.append(buffer.data(), read);
+    }
+    return output;
+}
+
+TEST(LevelCheck, TheSameReplayGivesTheSameHashesInOneProcessAndInTwo) {
+    GameRun run;
+    run.levels = {Asset("levels/door_plate.json")};
+    run.recording = Asset("recordings/door_plate_win.json");
+    run.hashEvery = 1;
+    std::ostringstream ignored;
+    const GamePlay first = PlayGame(run, ignored);
+    const GamePlay second = PlayGame(run, ignored);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_GT(first.hashes.size(), 100u);
+    EXPECT_EQ(HashLines(first), HashLines(second));
+    EXPECT_EQ(first.results.back().hash, second.results.back().hash);
+
+    // Two further processes print the same lines.
+    const std::string command = std::string("'") + POWDER_PROGRAM + "' run '" + run.levels.front().string() +
+                                "' --recording '" + run.recording->string() + "' --hash-every 1 | grep '^hash at'";
+    const std::string a = ProgramOutput(command);
+    const std::string b = ProgramOutput(command);
+    EXPECT_EQ(a, HashLines(first));
+    EXPECT_EQ(b, HashLines(first));
+}
+
+} // namespace
+} // namespace powder
