@@ -410,6 +410,11 @@ void GameWindow::HandleKey(int key) {
     }
 }
 
+const std::vector<std::string>& GameWindow::OverlayLines() const {
+    static const std::vector<std::string> none;
+    return renderer ? renderer->overlay : none;
+}
+
 void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
     renderer->debugLines = overlay && options.debug;
     static_cast<AuthorLines&>(*authorLines).on = renderer->debugLines;
@@ -424,9 +429,13 @@ void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
                   paused ? "  paused" : "", speed != 1 ? (speed == 2 ? "  x2" : "  x4") : "");
     renderer->overlay.push_back(line);
     const double logic = std::max(0.0, frameSeconds - renderSeconds - physicsSeconds);
-    std::snprintf(line, sizeof(line), "physics %.2f ms  logic %.2f ms  render %.2f ms", physicsSeconds * 1000.0,
-                  logic * 1000.0, renderSeconds * 1000.0);
-    renderer->overlay.push_back(line);
+    // One phase a line: a narrow column at the left leaves the level's label at the top in view.
+    const std::pair<const char*, double> phases[] = {
+        {"physics", physicsSeconds}, {"logic", logic}, {"render", renderSeconds}};
+    for (const auto& [phase, seconds] : phases) {
+        std::snprintf(line, sizeof(line), "%s %.2f ms", phase, seconds * 1000.0);
+        renderer->overlay.push_back(line);
+    }
     std::snprintf(line, sizeof(line), "grains %zu", engine->FindObjectsOfType<Powder>().size());
     renderer->overlay.push_back(line);
 }

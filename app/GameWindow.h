@@ -73,6 +73,8 @@ public:
     GameController* Game() const { return session ? session->Game() : nullptr; }
     /// The recordings `record` wrote so far.
     const std::vector<std::filesystem::path>& Recordings() const { return recordings; }
+    /// The overlay's lines as last shown (F3); none while it is off.
+    const std::vector<std::string>& OverlayLines() const;
     /// The keys, as printed when the window opens.
     static const char* KeysHelp();
     /// The window's size in screen units and its drawable's in pixels (larger on HiDPI screens).

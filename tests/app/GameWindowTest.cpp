@@ -551,6 +551,31 @@ TEST(PlayCommand, StartsShowsTheKeysAndQuitsCleanlyOnATerminationSignal) {
     EXPECT_TRUE(std::filesystem::exists(settings)) << "closing saves the settings store";
 }
 
+TEST(GameWindow, F3ShowsTheFrameRateThePhasesAndTheGrainCount) {
+    POWDER_NEED_DISPLAY();
+    PlayOptions options = SmallWindow();
+    options.levels = {Level("trail.json")};
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    Player player(window);
+    player.MouseDrag(-2.0f, -2.0f, 1.0f, -2.0f, 6);
+    EXPECT_TRUE(window.OverlayLines().empty());
+    Push(Key(SDLK_F3));
+    window.Frame(Player::frame);
+    const std::vector<std::string> lines = window.OverlayLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[0].find(" fps"), std::string::npos) << lines[0];
+    const char* phases[] = {"physics ", "logic ", "render "};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(i) + 1].rfind(phases[i], 0), 0u) << lines[i + 1];
+        EXPECT_NE(lines[static_cast<std::size_t>(i) + 1].find(" ms"), std::string::npos);
+    }
+    EXPECT_EQ(lines[4], "grains " + std::to_string(window.GetEngine().FindObjectsOfType<Powder>().size()));
+    Push(Key(SDLK_F3));
+    window.Frame(Player::frame);
+    EXPECT_TRUE(window.OverlayLines().empty());
+}
+
 TEST(GameWindow, F12WritesTheShownPictureAsPng) {
     POWDER_NEED_DISPLAY();
     const std::filesystem::path folder =
