@@ -6,6 +6,7 @@
 #include "app/RecordPath.h"
 #include "app/RenderCommand.h"
 #include "app/SceneRunner.h"
+#include "app/Soak.h"
 #include "app/StatsCommand.h"
 #include "engine/core/Application.h"
 #include "game/AnalyticsLog.h"
@@ -212,6 +213,27 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             },
             ""));
 
+    SoakOptions soakOptions;
+    CLI::App* soak = app.add_subcommand(
+        "soak", "Plays random drags and taps over every bundled level, attempt after attempt in one game, and prints "
+                "the attempts, their outcomes (win, lose, timeout), the resident memory at the start and the end, "
+                "its high-water mark and the peaks of the first and the last thousand attempts. Exit status 0 when "
+                "memory stayed flat (or too few attempts to tell), 1 when it grew by more than 5%.");
+    AddVersion(*soak);
+    soak->add_option("--attempts", soakOptions.attempts, "attempts to play (1 to 100000000)")
+        ->check(WholeNumber(1, 100'000'000, "attempts"))
+        ->capture_default_str();
+    soak->add_option("--seed", soakOptions.seed, "seed of the random input; the same seed plays the same attempts")
+        ->capture_default_str();
+    soak->add_option("--seconds", soakOptions.seconds,
+                     "stop once this many seconds of real time have passed, the attempt under way uncounted (over 0, "
+                     "at most " +
+                         std::string(maxTimeLimitText) + "; default: no bound)")
+        ->check(PositiveSeconds(maxTimeLimit, maxTimeLimitText));
+    soak->add_option("--progress-every", soakOptions.progressEvery,
+                     "print the figures so far after every N attempts (0 for never)")
+        ->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -222,6 +244,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 : app.got_subcommand(run)        ? run->help()
                 : app.got_subcommand(recordPath) ? recordPath->help()
                 : app.got_subcommand(check)      ? check->help()
+                : app.got_subcommand(soak)       ? soak->help()
                                                  : app.help());
         return 0;
     } catch (const CLI::CallForAllHelp&) {
@@ -252,6 +275,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             gameRun.settings = settings;
         }
         return RunGame(gameRun, out, err);
+    }
+    if (app.got_subcommand(soak)) {
+        return RunSoak(soakOptions, out, err);
     }
     if (app.got_subcommand(check)) {
         checkOptions.levels.assign(checkLevels.begin(), checkLevels.end());

@@ -71,7 +71,9 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
     grain.fieldChunk = k.y * gridSize.x + k.x;
     chunk.grains.emplace_back(&grain);
     chunk.live.push_back(&grain);
-    chunk.planar.emplace_back(grain.GetTransform().Position().x, grain.GetTransform().Position().z);
+    const Vector3 placed = grain.GetTransform().Position();
+    chunk.planar.emplace_back(placed.x, placed.z);
+    chunk.heights.push_back(placed.y);
     chunk.indexStale = true;
     if (!copiesWereCurrent) {
         chunk.movesEpoch = 0;
@@ -139,6 +141,7 @@ void PowderController::Refresh(ChunkList& chunk, Vector2Int at) {
             if (const Powder* grain = chunk.grains[i].Get()) {
                 const Vector3 p = grain->GetTransform().Position();
                 chunk.planar[i] = Vector2(p.x, p.z);
+                chunk.heights[i] = p.y;
             } else {
                 chunk.purge = true;
             }
@@ -180,7 +183,7 @@ void PowderController::Refresh(ChunkList& chunk, Vector2Int at) {
 }
 
 void PowderController::SearchChunk(ChunkList& chunk, Vector2Int at, const Vector3& position, float distance,
-                                   std::vector<Powder*>& out) {
+                                   std::vector<Powder*>& out, std::vector<float>* heights) {
     Refresh(chunk, at);
     if (chunk.grains.empty()) {
         return;
@@ -217,6 +220,9 @@ void PowderController::SearchChunk(ChunkList& chunk, Vector2Int at, const Vector
     for (std::uint32_t i : matches) {
         if (Powder* grain = chunk.grains[i].Get()) {
             out.push_back(grain);
+            if (heights != nullptr) {
+                heights->push_back(chunk.heights[i]);
+            }
         } else {
             gone = true;
         }
@@ -229,7 +235,15 @@ void PowderController::SearchChunk(ChunkList& chunk, Vector2Int at, const Vector
 
 void PowderController::FindNeighbors(const Vector3& position, float distance, bool withDynamicArea,
                                      std::vector<Powder*>& out) {
+    FindNeighbors(position, distance, withDynamicArea, out, nullptr);
+}
+
+void PowderController::FindNeighbors(const Vector3& position, float distance, bool withDynamicArea,
+                                     std::vector<Powder*>& out, std::vector<float>* heights) {
     out.clear();
+    if (heights != nullptr) {
+        heights->clear();
+    }
     if (withDynamicArea) {
         const float reach = distance * distance;
         for (const auto& space : powderAdditionalSpaces) {
@@ -242,6 +256,9 @@ void PowderController::FindNeighbors(const Vector3& position, float distance, bo
                 const float dz = p.z - position.z;
                 if (dx * dx + dz * dz <= reach) {
                     out[kept++] = out[i];
+                    if (heights != nullptr) {
+                        heights->push_back(p.y);
+                    }
                 }
             }
             out.resize(kept);
@@ -256,7 +273,7 @@ void PowderController::FindNeighbors(const Vector3& position, float distance, bo
         for (int dz = -1; dz <= 1; ++dz) {
             const Vector2Int at(k.x + dx, k.y + dz);
             if (InGrid(at)) {
-                SearchChunk(Chunk(at.x, at.y), at, position, distance, out);
+                SearchChunk(Chunk(at.x, at.y), at, position, distance, out, heights);
             }
         }
     }
@@ -270,9 +287,11 @@ std::vector<Powder*> PowderController::FindNeighbors(const Vector3& position, fl
 
 PowderController::SearchBuffer::SearchBuffer(PowderController& owner) : owner(owner) {
     if (owner.searchDepth == owner.searchBuffers.size()) {
-        owner.searchBuffers.push_back(std::make_unique<std::vector<Powder*>>());
+        owner.searchBuffers.push_back(std::make_unique<SearchResult>());
     }
-    grains = owner.searchBuffers[owner.searchDepth++].get();
+    SearchResult& result = *owner.searchBuffers[owner.searchDepth++];
+    grains = &result.grains;
+    heights = &result.heights;
 }
 
 PowderController::SearchBuffer::~SearchBuffer() {
@@ -288,11 +307,13 @@ void PowderController::BurnNeighbors(Powder* powder) {
     const Vector3 at = powder->GetTransform().Position();
     // A buffer of its own per nesting level: lighting a grain may report a burn, and so search again, at once.
     SearchBuffer neighbours(*this);
-    FindNeighbors(at, settings.burnUpDistance, true, *neighbours.grains);
-    for (Powder* neighbour : *neighbours.grains) {
-        if (neighbour != powder &&
-            std::abs(neighbour->GetTransform().Position().y - at.y) <= settings.burnUpMaxHeight) {
-            neighbour->BlowUp();
+    // The heights come with the search, from its copies of the grains' positions (current, as the planar ones).
+    FindNeighbors(at, settings.burnUpDistance, true, *neighbours.grains, neighbours.heights);
+    const std::vector<Powder*>& grains = *neighbours.grains;
+    const std::vector<float>& heights = *neighbours.heights;
+    for (std::size_t i = 0; i < grains.size(); ++i) {
+        if (grains[i] != powder && std::abs(heights[i] - at.y) <= settings.burnUpMaxHeight) {
+            grains[i]->BlowUp();
         }
     }
     BlowupedInPosition.Raise(at, settings.burnUpDistance);
@@ -346,6 +367,7 @@ void PowderController::Clear() {
             chunk.grains.clear();
             chunk.live.clear();
             chunk.planar.clear();
+            chunk.heights.clear();
             chunk.indexStale = true;
         }
     }

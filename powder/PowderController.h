@@ -90,13 +90,14 @@ private:
     /// reach overlaps and puts what it finds back into spawn order.
     static constexpr int cellsPerSide = 4;
 
-    /// One chunk's grains in spawn order, with a copy of their planar positions and an index of them by cell.
-    /// The copy stays valid while no grain of the field moves and no object goes (`epoch`).
+    /// One chunk's grains in spawn order, with a copy of their positions (planar, and height apart) and an index of
+    /// them by cell. The copy stays valid while no grain of the field moves (`movesEpoch`).
     struct ChunkList {
         std::vector<Ref<Powder>> grains;
         /// The same grains, usable directly once a refresh has found them all alive.
         std::vector<Powder*> live;
         std::vector<Vector2> planar;
+        std::vector<float> heights;
         /// The grains' copies ordered by cell: cell c holds `cellItems[cellStart[c]..cellStart[c + 1])`.
         struct Item {
             float x;
@@ -122,6 +123,7 @@ private:
                     grains[kept] = grains[i];
                     live[kept] = live[i];
                     planar[kept] = planar[i];
+                    heights[kept] = heights[i];
                     ++kept;
                 }
             }
@@ -129,6 +131,7 @@ private:
                 grains.resize(kept);
                 live.resize(kept);
                 planar.resize(kept);
+                heights.resize(kept);
                 indexStale = true;
             }
         }
@@ -148,9 +151,13 @@ private:
     void Refresh(ChunkList& chunk, Vector2Int at);
     /// The cell of a planar coordinate along one axis of chunk `index`; clamped, so it never decreases.
     int CellOf(float coordinate, float fieldMin, int index) const;
-    /// Appends the grains of one chunk within reach, in spawn order.
+    /// Appends the grains of one chunk within reach, in spawn order, and their heights to `heights` when given.
     void SearchChunk(ChunkList& chunk, Vector2Int at, const Vector3& position, float distance,
-                     std::vector<Powder*>& out);
+                     std::vector<Powder*>& out, std::vector<float>* heights);
+    /// `FindNeighbors` that also gives each grain's height, from the copies the search keeps, so that the burn need
+    /// not reach every neighbour's transform.
+    void FindNeighbors(const Vector3& position, float distance, bool withDynamicArea, std::vector<Powder*>& out,
+                       std::vector<float>* heights);
     Vector2 FieldMin() const;
     bool InGrid(Vector2Int k) const { return k.x >= 0 && k.x < gridSize.x && k.y >= 0 && k.y < gridSize.y; }
 
@@ -161,7 +168,11 @@ private:
     std::vector<Powder*> scratch;
     std::vector<std::uint32_t> matches;
     /// Reused search results of the burn, one per nesting level (see `SearchBuffer`).
-    std::vector<std::unique_ptr<std::vector<Powder*>>> searchBuffers;
+    struct SearchResult {
+        std::vector<Powder*> grains;
+        std::vector<float> heights;
+    };
+    std::vector<std::unique_ptr<SearchResult>> searchBuffers;
     std::size_t searchDepth = 0;
     /// Lends the next free search buffer for as long as it lives.
     struct SearchBuffer {
@@ -171,6 +182,7 @@ private:
         SearchBuffer& operator=(const SearchBuffer&) = delete;
         PowderController& owner;
         std::vector<Powder*>* grains;
+        std::vector<float>* heights;
     };
     std::uint64_t knownMoves = 0;
     std::uint64_t movesEpoch = 1;

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "app/RecordPath.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,20 @@ struct TrailCopy {
     }
 };
 
+// The sanitizer build's CI job runs `powder check` on every level itself; here the optimised build does, so that
+// a landing that changes any level's play is stopped.
+#if defined(__SANITIZE_ADDRESS__)
+#define POWDER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POWDER_SANITIZED 1
+#endif
+#endif
+
 TEST(LevelCheck, EveryBundledLevelPasses) {
+#ifdef POWDER_SANITIZED
+    GTEST_SKIP() << "checked by .ci/run's powder check in the sanitizer build";
+#endif
     const Checked checked = Check(CheckOptions{});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err
                                  << "\nWhen a change to the simulation or the game scene is meant to change the "
@@ -249,6 +263,51 @@ TEST(LevelCheck, TheCommandLineTakesLevelsAndExitsNonZeroOnAFailure) {
     std::ostringstream err;
     EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 1) << out.str() << err.str();
     EXPECT_NE(out.str().find("object Rocket at (3, -6) is outside the powder field"), std::string::npos) << out.str();
+}
+
+/// The text of the `index`th JSON block after `heading` in a document.
+std::string JsonBlock(const std::string& document, const std::string& heading, int index) {
+    std::size_t at = document.find(heading);
+    for (int i = 0; at != std::string::npos && i <= index; ++i) {
+        at = document.find("```json\n", at);
+        if (at != std::string::npos && i < index) {
+            at = document.find("```\n", at + 8);
+        }
+    }
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t begin = at + 8;
+    const std::size_t end = document.find("```", begin);
+    return end == std::string::npos ? std::string() : document.substr(begin, end - begin);
+}
+
+TEST(LevelCheck, TheDocumentedSmallLevelKeepsTheRulesAndItsSolutionWins) {
+    const std::string document = TempFolder::Read(fs::path(POWDER_ASSETS_DIR) / ".." / "docs" / "levels.md");
+    const std::string level = JsonBlock(document, "## A complete small level", 0);
+    const std::string path = JsonBlock(document, "## A complete small level", 1);
+    ASSERT_NE(level.find("\"name\": \"Example\""), std::string::npos) << level;
+    ASSERT_NE(path.find("\"steps\""), std::string::npos) << path;
+    TempFolder folder;
+    TempFolder::Write(folder / "example.json", level);
+    TempFolder::Write(folder / "example_win.path.json", path);
+
+    CheckOptions options;
+    options.levels = {folder / "example.json"};
+    options.dataOnly = true;
+    const Checked checked = Check(options);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    auto solution = ReadRecordingPath(folder / "example_win.path.json");
+    ASSERT_TRUE(solution) << solution.Error().Message();
+    ASSERT_FALSE(solution.Value().recording->Write(folder / "example_win.json"));
+    GameRun run;
+    run.levels = {folder / "example.json"};
+    run.recording = folder / "example_win.json";
+    std::ostringstream ignored;
+    const GamePlay play = PlayGame(run, ignored);
+    ASSERT_FALSE(play.results.empty()) << ignored.str();
+    EXPECT_EQ(play.results.back().outcome, "Win");
 }
 
 std::string HashLines(const GamePlay& play) {

@@ -201,6 +201,27 @@ TEST(PowderController, BurnHeightLimitAppliesToGrainsButNotToBlowUps) {
     EXPECT_TRUE(highBurned) << "a blow-up lights at any height";
 }
 
+TEST(PowderController, TheBurnJudgesHeightsWhereTheGrainsAreNow) {
+    struct Case {
+        float laidAt;
+        float movedTo;
+        bool lit;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{1, 0.2f, true}, Case{0.2f, 0.2f, true}}) {
+        PowderFieldFixture f;
+        const std::vector<Powder*> g = f.Lay({Vector3(0, 0, 0), Vector3(0.2f, c.laidAt, 0)});
+        ASSERT_NE(g[1], nullptr);
+        // Searched once before the move, so the search's copies of the positions have been made.
+        EXPECT_EQ(f.field->FindNeighbors(Vector3(0, 0, 0), 0.3f, false).size(), 2u);
+        g[1]->GetTransform().SetPosition(Vector3(0.2f, c.movedTo, 0));
+        bool burned = false;
+        g[1]->BurnedNeighbors.AddForever([&burned](Powder*) { burned = true; });
+        g[0]->BlowUp();
+        f.Frames(30);
+        EXPECT_EQ(burned, c.lit) << "laid at height " << c.laidAt << ", moved to " << c.movedTo;
+    }
+}
+
 TEST(PowderController, BlowUpOffTheFieldLightsAndReportsNothing) {
     PowderFieldFixture f;
     Powder* g = f.Lay({Vector3(1.95f, 0, 0)})[0];

@@ -1,0 +1,115 @@
+#include "app/Soak.h"
+
+#include "app/AllTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/Engine.h"
+#include "game/LevelController.h"
+#include "game/LevelQueueSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace powder {
+namespace {
+
+struct Soaked {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Soaked Soak(const SoakOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunSoak(options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+/// The report's hash of every attempt's end state.
+std::string PlayHash(const std::string& report) {
+    const std::string key = "play hash: ";
+    const std::size_t at = report.find(key);
+    return at == std::string::npos ? std::string() : report.substr(at + key.size(), 16);
+}
+
+TEST(Soak, PlaysOneAttemptAfterAnotherOverEveryBundledLevelAndReportsTheFigures) {
+    SoakOptions options;
+    options.attempts = 4;
+    options.progressEvery = 2;
+    const Soaked soaked = Soak(options);
+    EXPECT_EQ(soaked.status, 0) << soaked.out << soaked.err;
+    EXPECT_NE(soaked.out.find("attempt 2: "), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("attempts: 4 (win "), std::string::npos) << soaked.out;
+    // One attempt a level, in the queue's order, whatever each attempt's outcome.
+    std::vector<std::string> levels;
+    {
+        RegisterAllTypes();
+        Engine engine;
+        auto queue = engine.Assets().LoadAsset<LevelQueueSettings>("settings/level_queue.json");
+        ASSERT_TRUE(queue) << queue.Error().Message();
+        ASSERT_GE(queue.Value()->levels.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            levels.push_back(queue.Value()->levels[i]->GetSceneObject().Name());
+        }
+    }
+    std::size_t at = 0;
+    for (const std::string& level : levels) {
+        const std::size_t found = soaked.out.find("\n" + level + " ", at);
+        ASSERT_NE(found, std::string::npos) << level << "\n" << soaked.out;
+        at = found;
+    }
+    EXPECT_NE(soaked.out.find(" resident at the start, "), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("memory peak: not compared, fewer than 2000 attempts"), std::string::npos) << soaked.out;
+    EXPECT_NE(soaked.out.find("warnings and errors logged: 0"), std::string::npos) << soaked.out << soaked.err;
+}
+
+TEST(Soak, TheSameSeedPlaysTheSameAttemptsAndAnotherSeedOthers) {
+    SoakOptions options;
+    options.attempts = 2;
+    options.progressEvery = 0;
+    options.seed = 7;
+    const std::string first = PlayHash(Soak(options).out);
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_EQ(PlayHash(Soak(options).out), first);
+    options.seed = 8;
+    EXPECT_NE(PlayHash(Soak(options).out), first);
+}
+
+TEST(Soak, ATimeBoundEndsTheSoakWithoutCountingTheAttemptUnderWay) {
+    SoakOptions options;
+    options.attempts = 1000;
+    options.seconds = 1e-6;
+    const Soaked soaked = Soak(options);
+    EXPECT_EQ(soaked.status, 0) << soaked.out;
+    EXPECT_NE(soaked.out.find("attempts: 0 "), std::string::npos) << soaked.out;
+}
+
+TEST(Soak, MemoryIsFlatWhenTheLastWindowsPeakIsWithinFivePercentOfTheFirsts) {
+    struct Case {
+        std::vector<std::uint64_t> peaks;
+        std::uint64_t window;
+        bool compared;
+        bool flat;
+    };
+    const std::vector<Case> cases = {
+        {{100, 90, 95, 104}, 2, true, true},  // the last peak 104 against the first 100
+        {{100, 90, 95, 105}, 2, true, true},  // exactly 5% more
+        {{100, 90, 95, 106}, 2, true, false}, // more than 5%
+        {{50, 100, 60, 104}, 2, true, true},  // peaks, not first and last values
+        {{100, 90, 106}, 2, false, false},    // fewer than two windows
+        {{100, 200, 300, 400, 500}, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MemoryWindows> w = CompareMemoryWindows(c.peaks, c.window);
+        ASSERT_EQ(w.has_value(), c.compared) << c.peaks.size();
+        if (w) {
+            EXPECT_EQ(w->flat, c.flat) << w->first << " " << w->last;
+        }
+    }
+}
+
+} // namespace
+} // namespace powder
