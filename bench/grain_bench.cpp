@@ -126,6 +126,12 @@ public:
                 body->Sleep();
             }
         }
+        if (state == State::ParkedStill) {
+            // Held still, the platform and the bar fall asleep as well (Bullet would let them after two
+            // seconds), and stop waking what rests on them.
+            platform->GetComponent<Rigidbody>()->Sleep();
+            spinner->GetComponent<Rigidbody>()->Sleep();
+        }
         Step();
         Step();
     }

@@ -65,7 +65,7 @@ public:
     static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
     /// Reads and parses a data file with the asset loader's limits and wording: a missing, unreadable, oversized,
     /// too deeply nested or broken file gives an error naming the file, the line and column and what was
-    /// expected. Object members come in key order; a key given twice keeps its last value.
+    /// expected. Object members come in key order, and a key given twice is taken as the asset loader takes it.
     static Result<JsonValue> ReadFile(const std::filesystem::path& file);
 
     friend bool operator==(const JsonValue&, const JsonValue&) = default;

@@ -127,7 +127,33 @@ void PhysicsWorld::Impl::Unpark(BodySlot& first) {
     }
 }
 
-void PhysicsWorld::Impl::UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object) {
+namespace {
+
+/// A parked grain comes back when it lies within Bullet's breaking threshold (0.02 at the most) of a moved
+/// shape, with room to spare.
+constexpr btScalar unparkGap = btScalar(0.05);
+
+/// Whether `grain` lies near enough to `object` to touch it: within reach of its box, for a box (bounds of a
+/// turned box reach far beyond it: a spinning bar's cover a whole disc), anywhere in its bounds otherwise.
+bool NearShape(const btCollisionObject& object, const btRigidBody& grain) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape == nullptr || shape->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        grain.getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+        return true;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btVector3 local = object.getWorldTransform().invXform(grain.getWorldTransform().getOrigin());
+    const btVector3 outside(std::max(std::fabs(local.x()) - half.x(), btScalar(0)),
+                            std::max(std::fabs(local.y()) - half.y(), btScalar(0)),
+                            std::max(std::fabs(local.z()) - half.z(), btScalar(0)));
+    const btScalar reach = static_cast<const btSphereShape*>(grain.getCollisionShape())->getRadius() + unparkGap;
+    return outside.length2() <= reach * reach;
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object,
+                                  bool nearShapeOnly) {
     if (parkedCount == 0) {
         return;
     }
@@ -140,7 +166,8 @@ void PhysicsWorld::Impl::UnparkIn(const btVector3& low, const btVector3& high, c
     Finder finder(reached);
     parkedTree.collideTV(parkedTree.m_root, btDbvtVolume::FromMM(low, high), finder);
     for (BodySlot* slot : reached) {
-        if (slot->parked && slot->body.get() != &object && MayTouch(&object, slot->body.get())) {
+        if (slot->parked && slot->body.get() != &object && MayTouch(&object, slot->body.get()) &&
+            (!nearShapeOnly || NearShape(object, *slot->body))) {
             Unpark(*slot);
         }
     }
@@ -151,7 +178,7 @@ void PhysicsWorld::Impl::UnparkAround(const btCollisionObject& object) {
         return;
     }
     const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-    UnparkIn(proxy.m_aabbMin, proxy.m_aabbMax, object);
+    UnparkIn(proxy.m_aabbMin, proxy.m_aabbMax, object, true);
 }
 
 void PhysicsWorld::Impl::UnparkNearMovers(float dt) {

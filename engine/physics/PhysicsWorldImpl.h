@@ -608,7 +608,9 @@ struct PhysicsWorld::Impl {
     void Unpark(BodySlot& first);
 
     /// Parked bodies whose bounds meet `low`-`high` and that may touch `object` go back into Bullet's world.
-    void UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object);
+    /// With `nearShapeOnly`, only those that lie near `object`'s shape where it is now.
+    void UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object,
+                  bool nearShapeOnly = false);
 
     void UnparkAround(const btCollisionObject& object);
 

@@ -79,6 +79,12 @@ TEST(RecordPath, EveryBundledRecordingIsWhatItsPathFileMakes) {
         EXPECT_TRUE(committed.Value()->recordedQueue == path.Value().recording->recordedQueue)
             << *target << " is not what " << entry.path() << " makes: run powder record-path on it";
         EXPECT_TRUE(fs::exists(fs::path(POWDER_ASSETS_DIR) / path.Value().level)) << path.Value().level;
+        // The check finds a level's recordings by its file's name: <level>_win and <level>_lose.
+        const std::string stem = target->stem().string();
+        const std::size_t cut = stem.rfind('_');
+        ASSERT_NE(cut, std::string::npos) << stem;
+        EXPECT_TRUE(stem.substr(cut) == "_win" || stem.substr(cut) == "_lose") << stem;
+        EXPECT_EQ(path.Value().level, "levels/" + stem.substr(0, cut) + ".json") << entry.path();
     }
     EXPECT_GE(checked, 4) << "the trail and door_plate levels each have a winning and a losing path";
 }

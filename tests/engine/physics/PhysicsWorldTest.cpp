@@ -219,3 +219,40 @@ TEST(PhysicsWorld, IsMadeFromADefinitionWithDefaults) {
 
 } // namespace
 } // namespace powder
+
+namespace powder {
+namespace {
+
+// A bar turning over parked grains brings back only those it comes near: its bounds, a square around the
+// turned bar, hold many more.
+TEST(PhysicsWorld, ParkedGrainsComeBackOnlyNearAMovedBox) {
+    Engine engine;
+    Physics::IgnoreLayerCollision(8, 8);
+    MakeGrainCarpet(engine, 30, 0.05f);
+    SceneObject& bar = MakeBox(engine, "Bar", Vector3(1.45f, 0.1f, 1.45f), Vector3(2, 0.2f, 0.1f));
+    bar.GetTransform().SetRotation(Quaternion::Euler(0, 45, 0));
+    Steps(engine, 2);
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) {
+        body->Sleep();
+    }
+    Steps(engine, 2);
+    PhysicsWorld& world = Physics::World();
+    ASSERT_EQ(world.ParkedBodyCount(), 900u);
+    // A small turn: its bounds stay a square of about 1.5 by 1.5, some 225 grains.
+    bar.GetTransform().SetRotation(Quaternion::Euler(0, 47, 0));
+    Steps(engine, 1);
+    const std::size_t back = 900 - world.ParkedBodyCount();
+    EXPECT_GT(back, 20u);
+    EXPECT_LT(back, 120u);
+    // Those that came back lie near the bar.
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) {
+        if (!body->IsSleeping()) {
+            const Vector3 local =
+                Quaternion::Euler(0, 47, 0).Inverse() * (body->GetTransform().Position() - Vector3(1.45f, 0.1f, 1.45f));
+            EXPECT_LT(std::fabs(local.z), 0.2f) << local.x << " " << local.z;
+        }
+    }
+}
+
+} // namespace
+} // namespace powder
