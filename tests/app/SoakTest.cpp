@@ -1,6 +1,7 @@
 #include "app/Soak.h"
 
 #include "app/AllTypes.h"
+#include "app/CommandLine.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 #include "game/LevelController.h"
@@ -109,6 +110,28 @@ TEST(Soak, MemoryIsFlatWhenTheLastWindowsPeakIsWithinFivePercentOfTheFirsts) {
             EXPECT_EQ(w->flat, c.flat) << w->first << " " << w->last;
         }
     }
+}
+
+TEST(Soak, TheCommandLineTakesTheAttemptsSeedAndTimeAndRefusesBadValues) {
+    const auto invoke = [](std::vector<const char*> argv, std::string& out, std::string& err) {
+        argv.insert(argv.begin(), "powder");
+        std::ostringstream o;
+        std::ostringstream e;
+        const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), o, e);
+        out = o.str();
+        err = e.str();
+        return status;
+    };
+    std::string out;
+    std::string err;
+    EXPECT_EQ(invoke({"soak", "--attempts", "1", "--seed", "3", "--seconds", "600"}, out, err), 0) << err;
+    EXPECT_NE(out.find("attempts: 1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("with seed 3"), std::string::npos) << out;
+    EXPECT_EQ(invoke({"soak", "--attempts", "0"}, out, err), 2);
+    EXPECT_NE(err.find("'0' is not a whole number of attempts"), std::string::npos) << err;
+    EXPECT_EQ(invoke({"soak", "--seconds", "-1"}, out, err), 2);
+    EXPECT_EQ(invoke({"soak", "--help"}, out, err), 0);
+    EXPECT_NE(out.find("--progress-every"), std::string::npos) << out;
 }
 
 } // namespace
