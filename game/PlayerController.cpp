@@ -82,9 +82,11 @@ void PlayerController::UpdateLogic() {
     }
     const PointerInput& input = Engine::Current().Input();
     mousePosition = CurrentMousePosition();
-    mouseButtonDown = input.GetMouseButtonDown();
+    // Went-down and went-up wait for the input step that consumes them: at 60 frames a second one frame in six
+    // runs no fixed step, and overwriting them there would lose about one tap in three.
+    mouseButtonDown = mouseButtonDown || input.GetMouseButtonDown();
     mouseButton = input.GetMouseButton();
-    mouseButtonUp = input.GetMouseButtonUp();
+    mouseButtonUp = mouseButtonUp || input.GetMouseButtonUp();
 }
 
 void PlayerController::InputLogic(bool down, bool held, bool up) {

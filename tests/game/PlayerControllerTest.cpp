@@ -183,6 +183,25 @@ TEST(PlayerController, ReplayedStepsFollowTheClickRules) {
     }
 }
 
+TEST(PlayerController, ATapInFramesWithoutAFixedStepStillReachesTheNextStep) {
+    // Binary fractions keep the step accumulator exact: steps of 1/32 s, frames of 1/128 s between them.
+    PlayerFixture f;
+    ClockDef clock;
+    clock.fixedDeltaTime = 1.0f / 32;
+    ASSERT_TRUE(f.engine.SetClock(clock));
+    f.player->useFixedUpdate = true;
+    f.Frames(16, 1.0f / 32); // half a second: past clickDelta, so only a press makes the release a click
+    f.script.Press(f.Screen(1, 1));
+    f.engine.RunFrame(1.0f / 128);
+    f.script.Release(f.Screen(1, 1));
+    f.Frames(2, 1.0f / 128); // still no fixed step: the release frame must not erase the press
+    EXPECT_TRUE(f.raised.empty());
+    f.engine.RunFrame(1.0f / 128); // the step
+    EXPECT_EQ(f.Kinds(), (std::vector<char>{'C'}));
+    f.Frames(8, 1.0f / 32);
+    EXPECT_EQ(f.Kinds(), (std::vector<char>{'C'})) << "each flag is used by one step only";
+}
+
 TEST(PlayerController, WriteModeRecordsOneEntryPerFixedStepAndTheFrameLengths) {
     PlayerFixture f;
     InputRecorder recording;
