@@ -63,23 +63,12 @@ const std::map<std::string, std::vector<std::string>>& RequiredReferences() {
 }
 
 /// Collects a component's reference fields: single ones by name, and the empty entries of reference lists.
-class ReferenceCollector final : public FieldVisitor {
+class ReferenceCollector final : public ReferenceVisitor {
 public:
+    using ReferenceVisitor::Visit;
     std::map<std::string, Object*> single;
     std::vector<std::string> emptyEntries;
 
-    void Visit(const char*, bool&) override {}
-    void Visit(const char*, int&) override {}
-    void Visit(const char*, float&) override {}
-    void Visit(const char*, std::string&) override {}
-    void Visit(const char*, Vector2&) override {}
-    void Visit(const char*, Vector2Int&) override {}
-    void Visit(const char*, Vector3&) override {}
-    void Visit(const char*, Quaternion&) override {}
-    void Visit(const char*, Color&) override {}
-    void Visit(const char*, AnimationCurve&) override {}
-    void Visit(const char*, Gradient&) override {}
-    void Visit(const char*, EnumField&) override {}
     void Visit(const char* name, RefField& value) override {
         if (inList > 0) {
             if (value.Get() == nullptr) {

@@ -484,21 +484,10 @@ public:
 };
 
 /// Points every handle that names an object of the copied tree at that object's copy.
-class RefRemapper final : public FieldVisitor {
+class RefRemapper final : public ReferenceVisitor {
 public:
+    using ReferenceVisitor::Visit;
     explicit RefRemapper(const std::unordered_map<const Object*, Object*>& copies) : copies(copies) {}
-    void Visit(const char*, bool&) override {}
-    void Visit(const char*, int&) override {}
-    void Visit(const char*, float&) override {}
-    void Visit(const char*, std::string&) override {}
-    void Visit(const char*, Vector2&) override {}
-    void Visit(const char*, Vector2Int&) override {}
-    void Visit(const char*, Vector3&) override {}
-    void Visit(const char*, Quaternion&) override {}
-    void Visit(const char*, Color&) override {}
-    void Visit(const char*, AnimationCurve&) override {}
-    void Visit(const char*, Gradient&) override {}
-    void Visit(const char*, EnumField&) override {}
     void Visit(const char*, RefField& v) override {
         auto it = copies.find(v.Get());
         if (it != copies.end()) {

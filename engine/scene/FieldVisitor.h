@@ -134,6 +134,24 @@ private:
     std::optional<Limits> declared;
 };
 
+/// A visitor that looks only at references and what may hold them (lists and structs); plain values pass by.
+class ReferenceVisitor : public FieldVisitor {
+public:
+    void Visit(const char*, bool&) override {}
+    void Visit(const char*, int&) override {}
+    void Visit(const char*, float&) override {}
+    void Visit(const char*, std::string&) override {}
+    void Visit(const char*, Vector2&) override {}
+    void Visit(const char*, Vector2Int&) override {}
+    void Visit(const char*, Vector3&) override {}
+    void Visit(const char*, Quaternion&) override {}
+    void Visit(const char*, Color&) override {}
+    void Visit(const char*, AnimationCurve&) override {}
+    void Visit(const char*, Gradient&) override {}
+    void Visit(const char*, EnumField&) override {}
+    using FieldVisitor::Visit;
+};
+
 namespace internal {
 
 template <class T>
