@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetsLocation.h"
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/FreedMemory.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -227,7 +228,13 @@ void Engine::RunFrame(float dt) {
     lap(profile.routineSeconds);
     ProcessDestroys();
     CompactHookLists();
+    const std::size_t freed = graveyard.size();
     graveyard.clear();
+    if (releaseMemoryAfterFreeing != 0 && freed >= releaseMemoryAfterFreeing &&
+        (memoryReleasedAt < 0 || unscaledTime - memoryReleasedAt >= 1.0)) {
+        memoryReleasedAt = unscaledTime;
+        profile.releasedMemory = ReleaseFreedMemory();
+    }
     lap(profile.destroySeconds);
     inFrame = false;
     profile.totalSeconds = std::chrono::duration<double>(mark - frameStart).count();

@@ -92,8 +92,17 @@ public:
         double totalSeconds = 0;
         /// Routine steps resumed by the scheduler during the frame.
         std::uint64_t routineResumes = 0;
+        /// The frame's destroys freed enough objects for their memory to go back to the system (see
+        /// `releaseMemoryAfterFreeing`).
+        bool releasedMemory = false;
     };
     const FrameProfile& LastFrame() const { return frameProfile; }
+
+    /// A frame whose destroys free at least this many scene objects (a level cleared, a field of burnt grains)
+    /// hands the freed memory back to the system, at most once a second of unscaled time; 0 never does. The
+    /// allocator would otherwise keep those pages, scattered among live blocks, and each new peak would add
+    /// to them: resident memory would climb to the largest use ever seen.
+    std::size_t releaseMemoryAfterFreeing = 256;
 
     /// Takes a new clock set-up; one that cannot run (see `ClockDef::Problem`) is refused with an error in the
     /// log, and the clock keeps the set-up it had.
@@ -208,6 +217,8 @@ private:
     /// The generator's state when this engine was made, given back when it goes.
     Random::State randomBefore;
     FrameProfile frameProfile;
+    /// Unscaled time of the last release of freed memory; none yet while negative.
+    double memoryReleasedAt = -1;
     bool inFrame = false;
     bool inFixedStep = false;
     /// While a copy is being built, creation hooks wait until it is whole.

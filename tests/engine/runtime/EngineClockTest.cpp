@@ -232,5 +232,40 @@ TEST(Engine, RefusesAClockThatWouldFallBehind) {
     EXPECT_EQ(engine.FixedDeltaTime(), 0.01f);
 }
 
+TEST(Engine, AFrameThatFreesManyObjectsReleasesTheirMemoryAtMostOnceASecond) {
+    Engine engine;
+    engine.releaseMemoryAfterFreeing = 100;
+    struct Case {
+        std::size_t bound;
+        int destroyed;
+        float dt;
+        bool released;
+        const char* why;
+    };
+    const Case cases[] = {
+        {100, 99, 0.02f, false, "fewer than the bound"},
+        {100, 100, 0.02f, true, "the bound"},
+        {100, 500, 0.5f, false, "half a second after the last release"},
+        {100, 500, 0.5f, true, "a second after it"},
+        {100, 0, 2.0f, false, "nothing freed"},
+        {100, 10, 0.02f, false, "a few, long after"},
+        {0, 500, 2.0f, false, "releasing turned off"},
+    };
+    for (const Case& c : cases) {
+        engine.releaseMemoryAfterFreeing = c.bound;
+        // As a level clear does: a tree taken down at once, counted object by object.
+        if (c.destroyed > 0) {
+            SceneObject& tree = engine.GetScene().CreateObject("tree");
+            for (int i = 1; i < c.destroyed; ++i) {
+                engine.GetScene().CreateObject("part").GetTransform().SetParent(&tree.GetTransform());
+            }
+            engine.Destroy(tree);
+        }
+        engine.RunFrame(c.dt);
+        EXPECT_EQ(engine.LastFrame().releasedMemory, c.released) << c.why;
+    }
+    EXPECT_FALSE(engine.GetScene().Roots().begin() != engine.GetScene().Roots().end()) << "every tree went";
+}
+
 } // namespace
 } // namespace powder
