@@ -97,12 +97,6 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << "powder render: no headless OpenGL context: " << gl.Error() << "\n";
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options.outDir, ec);
-    if (ec) {
-        err << "powder render: cannot make the folder " << options.outDir << ": " << ec.message() << "\n";
-        return 1;
-    }
     FontText text;
     if (!text.Ok()) {
         err << "powder render: labels left out: " << text.Error() << "\n";
@@ -127,6 +121,13 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     load.replay = options.replay;
     if (const std::string problem = session.Load(engine, load); !problem.empty()) {
         err << "powder render: " << problem << "\n";
+        return 1;
+    }
+    // Only once the level loads, so that a mistyped command leaves no empty folder behind.
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDir, ec);
+    if (ec) {
+        err << "powder render: cannot make the folder " << options.outDir << ": " << ec.message() << "\n";
         return 1;
     }
     engine.AddSystem(renderer);

@@ -132,7 +132,8 @@ TEST(RenderCommand, PlaysALevelWithARecordingAsThePlayersInput) {
 
 TEST(RenderCommand, NamesWhatIsWrong) {
     OutFolder out;
-    const std::string dir = out.path.string();
+    // Not made yet: a failed command must not leave it behind.
+    const std::string dir = (out.path / "frames").string();
     const struct {
         std::vector<const char*> argv;
         int status;
@@ -163,6 +164,7 @@ TEST(RenderCommand, NamesWhatIsWrong) {
         EXPECT_EQ(RunCommandLine(static_cast<int>(c.argv.size()), c.argv.data(), said, errors), c.status);
         EXPECT_NE(errors.str().find(c.says), std::string::npos) << errors.str();
     }
+    EXPECT_FALSE(std::filesystem::exists(dir)) << "no folder made for frames never written";
 }
 
 } // namespace
