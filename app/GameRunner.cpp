@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/AllTypes.h"
+#include "app/GameSession.h"
 #include "app/ThrowawayFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
@@ -220,13 +221,10 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
         if (!run.record) {
             return;
         }
-        InputRecorder played;
         const InputRecorder& source = replay ? *replay : live;
         const int steps = replay ? player->fixedUpdateCount : source.LinesRecorded();
-        for (int i = 0; i < steps; ++i) {
-            played.AddLine({source.Position(i), source.Action(i)});
-        }
-        played.frameLengths = attempt.frames;
+        InputRecorder played;
+        CopyPlayedInput(source, steps, attempt.frames, played);
         const std::filesystem::path file = RecordPath(*run.record, attempt.level, attempt.number);
         if (auto problem = played.Write(file, false)) {
             err << command << ": cannot write the recording: " << problem->Message() << "\n";

@@ -108,6 +108,14 @@ float GameSession::NextFrameLength(float liveLength) const {
     return replay ? replay->FrameLength(static_cast<int>(frames.size())) : liveLength;
 }
 
+void CopyPlayedInput(const InputRecorder& source, int steps, const std::vector<float>& frameLengths,
+                     InputRecorder& played) {
+    for (int i = 0; i < steps; ++i) {
+        played.AddLine({source.Position(i), source.Action(i)});
+    }
+    played.frameLengths = frameLengths;
+}
+
 void GameSession::RunFrame(float length) {
     const int before = attempt;
     engine->RunFrame(length);
@@ -120,13 +128,10 @@ void GameSession::Report() {
     if (attempt == 0 || !attemptEnded) {
         return;
     }
-    InputRecorder played;
     const InputRecorder& source = replay ? *replay : live;
     const int steps = replay ? player->fixedUpdateCount : source.LinesRecorded();
-    for (int i = 0; i < steps; ++i) {
-        played.AddLine({source.Position(i), source.Action(i)});
-    }
-    played.frameLengths = frames;
+    InputRecorder played;
+    CopyPlayedInput(source, steps, frames, played);
     attemptEnded(played, level, attempt);
 }
 

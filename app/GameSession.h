@@ -30,6 +30,11 @@ struct GameSessionOptions {
     bool debug = false;
 };
 
+/// Writes what an attempt played into `played`, as a recording: the first `steps` lines of `source` (the live
+/// pointer's or the replayed ones) and the attempt's frame lengths.
+void CopyPlayedInput(const InputRecorder& source, int steps, const std::vector<float>& frameLengths,
+                     InputRecorder& played);
+
 /// The game loaded into an engine, and what each attempt played.
 ///
 /// An attempt's frames are counted as `powder run` counts them: the first attempt begins in the first frame's

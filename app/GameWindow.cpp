@@ -61,10 +61,9 @@ void GroundCircle(Vector3 centre, float radius, Color color) {
 /// What a level author wants to see: the powder field's bounds, the triggers' reaches and the colliders.
 void DrawAuthorLines(Engine& engine) {
     for (PowderController* field : engine.FindObjectsOfType<PowderController>()) {
-        const Vector3 origin = field->GetTransform().Position();
+        const Vector2 min = field->FieldMin();
         const Vector2 size = field->PowderChunksSize();
-        const Vector3 low(origin.x + field->powderFieldOffset.x - size.x / 2, origin.y,
-                          origin.z + field->powderFieldOffset.y - size.y / 2);
+        const Vector3 low(min.x, field->GetTransform().Position().y, min.y);
         const Vector3 corners[4] = {low, low + Vector3(size.x, 0, 0), low + Vector3(size.x, 0, size.y),
                                     low + Vector3(0, 0, size.y)};
         for (int i = 0; i < 4; ++i) {

@@ -146,10 +146,10 @@ void AllObjects(SceneObject& object, std::vector<SceneObject*>& out) {
 class FieldBounds {
 public:
     explicit FieldBounds(const PowderController& field) : field(field) {
-        const Vector3 origin = field.GetTransform().Position();
+        const Vector2 low = field.FieldMin();
         const Vector2 size = field.PowderChunksSize();
-        xMin = origin.x + field.powderFieldOffset.x - size.x / 2;
-        zMin = origin.z + field.powderFieldOffset.y - size.y / 2;
+        xMin = low.x;
+        zMin = low.y;
         xMax = xMin + size.x;
         zMax = zMin + size.y;
     }

@@ -128,10 +128,10 @@ public:
     void Plan(InputRecorder& recorder, LevelController& level, const PowderController& field, float stepLength) {
         recorder.recordedQueue.clear();
         recorder.frameLengths.clear();
-        const Vector3 origin = field.GetTransform().Position();
+        const Vector2 low = field.FieldMin();
         const Vector2 size = field.PowderChunksSize();
-        xMin = origin.x + field.powderFieldOffset.x - size.x / 2;
-        zMin = origin.z + field.powderFieldOffset.y - size.y / 2;
+        xMin = low.x;
+        zMin = low.y;
         xMax = xMin + size.x;
         zMax = zMin + size.y;
         targets.clear();

@@ -16,11 +16,9 @@ void PowderController::Init() {
 }
 
 bool PowderController::IntoTheField(const Vector3& position) const {
-    const Vector3 origin = GetTransform().Position();
+    const Vector2 low = FieldMin();
     const Vector2 size = PowderChunksSize();
-    const float xMin = origin.x + powderFieldOffset.x - size.x / 2;
-    const float zMin = origin.z + powderFieldOffset.y - size.y / 2;
-    return xMin <= position.x && position.x < xMin + size.x && zMin <= position.z && position.z < zMin + size.y;
+    return low.x <= position.x && position.x < low.x + size.x && low.y <= position.z && position.z < low.y + size.y;
 }
 
 Vector2Int PowderController::ChunkFromPosition(const Vector3& position) const {

@@ -49,6 +49,8 @@ public:
         return Vector2(powderChunkSize * static_cast<float>(powderChunksCount.x),
                        powderChunkSize * static_cast<float>(powderChunksCount.y));
     }
+    /// The field's corner of least X and Z, in world units.
+    Vector2 FieldMin() const;
 
     void SpawnPowderInPoint(const Vector3& position, float spawnHeight);
     /// At the settings' spawn height; nothing (and an error in the log) without space settings.
@@ -158,7 +160,6 @@ private:
     /// not reach every neighbour's transform.
     void FindNeighbors(const Vector3& position, float distance, bool withDynamicArea, std::vector<Powder*>& out,
                        std::vector<float>* heights);
-    Vector2 FieldMin() const;
     bool InGrid(Vector2Int k) const { return k.x >= 0 && k.x < gridSize.x && k.y >= 0 && k.y < gridSize.y; }
 
     bool canSpawn = false;
