@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +254,124 @@ TEST(PhysicsWorld, ParkedGrainsComeBackOnlyNearAMovedBox) {
             const Vector3 local =
                 Quaternion::Euler(0, 47, 0).Inverse() * (body->GetTransform().Position() - Vector3(1.45f, 0.1f, 1.45f));
             EXPECT_LT(std::fabs(local.z), 0.2f) << local.x << " " << local.z;
+        }
+    }
+}
+
+} // namespace
+} // namespace powder
+
+namespace powder {
+namespace {
+
+/// Hands Bullet its memory from one block, upwards or downwards, so that a test can lay out the same run's
+/// objects in the opposite order of addresses. Blocks from before it was put in place go back to the C heap.
+class BulletMemory {
+public:
+    explicit BulletMemory(bool downwards) : block(new std::byte[size]), downwards(downwards) {
+        current = this;
+        btAlignedAllocSetCustom(&Allocate, &Free);
+    }
+    ~BulletMemory() {
+        btAlignedAllocSetCustom(nullptr, nullptr);
+        current = nullptr;
+    }
+    BulletMemory(const BulletMemory&) = delete;
+    BulletMemory& operator=(const BulletMemory&) = delete;
+
+private:
+    static constexpr std::size_t size = std::size_t{256} << 20;
+
+    static void* Allocate(std::size_t bytes) {
+        BulletMemory& m = *current;
+        bytes = (bytes + 15) & ~std::size_t{15};
+        if (m.used + bytes > size) {
+            ADD_FAILURE() << "Bullet asked for more than the test's block";
+            return std::malloc(bytes);
+        }
+        m.used += bytes;
+        return m.downwards ? m.block.get() + size - m.used : m.block.get() + m.used - bytes;
+    }
+    static void Free(void* memory) {
+        const auto* at = static_cast<const std::byte*>(memory);
+        if (at < current->block.get() || at >= current->block.get() + size) {
+            std::free(memory);
+        }
+    }
+
+    static inline BulletMemory* current = nullptr;
+    std::unique_ptr<std::byte[]> block;
+    bool downwards;
+    std::size_t used = 0;
+};
+
+/// Writes each callback into one log shared by every ball, in the order they come.
+class SharedLog final : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnCollisionEnter(const Collision& c) override { Note("Enter", c); }
+    void OnCollisionStay(const Collision& c) override { Note("Stay", c); }
+    void OnCollisionExit(const Collision& c) override { Note("Exit", c); }
+
+private:
+    void Note(const char* hook, const Collision& c) {
+        log->push_back(GetSceneObject().Name() + " " + hook + " " + c.GetSceneObject().Name());
+    }
+};
+
+struct PitRun {
+    std::vector<std::string> log;
+    std::vector<Vector3> positions;
+};
+
+/// Balls rain into a walled pit and pile up: many pairs begin in one step, and the pile's contacts stay.
+PitRun RainIntoAPit(bool downwards, bool grainPaths) {
+    BulletMemory memory(downwards);
+    PitRun run;
+    {
+        Engine engine;
+        Physics::World().parkRestingGrains = grainPaths;
+        Physics::World().integrateFallingGrains = grainPaths;
+        MakeBox(engine, "Floor", Vector3(0, -0.5f, 0), Vector3(4, 1, 4));
+        for (int side = 0; side < 4; ++side) {
+            const float at = side < 2 ? -1.6f : 1.6f;
+            const bool alongX = side % 2 == 0;
+            MakeBox(engine, "Wall" + std::to_string(side), alongX ? Vector3(at, 1, 0) : Vector3(0, 1, at),
+                    alongX ? Vector3(0.2f, 2, 3) : Vector3(3, 2, 0.2f));
+        }
+        std::vector<SceneObject*> balls;
+        for (int i = 0; i < 80; ++i) {
+            const Vector3 at(static_cast<float>(i % 5) * 0.45f - 0.9f, 0.6f + static_cast<float>(i / 25) * 0.5f,
+                             static_cast<float>((i / 5) % 5) * 0.45f - 0.9f + static_cast<float>(i % 3) * 0.05f);
+            SceneObject& ball = MakeSphere(engine, "Ball" + std::to_string(i), at, 0.2f);
+            ball.AddComponent<SharedLog>()->log = &run.log;
+            balls.push_back(&ball);
+        }
+        Steps(engine, 240);
+        for (const SceneObject* ball : balls) {
+            run.positions.push_back(ball->GetTransform().Position());
+        }
+    }
+    return run;
+}
+
+// Where Bullet's allocator puts things must not change the run: the same pile, with Bullet's memory laid out
+// upwards and then downwards, hears the same callbacks in the same order and ends in the same places, to the bit;
+// with the balls in Bullet's world throughout, and on the grain paths (parked at rest, moved by us in free fall).
+TEST(PhysicsWorld, WhereBulletsMemoryLiesChangesNothing) {
+    for (const bool grainPaths : {false, true}) {
+        SCOPED_TRACE(grainPaths ? "grain paths" : "Bullet's bodies");
+        const PitRun up = RainIntoAPit(false, grainPaths);
+        const PitRun down = RainIntoAPit(true, grainPaths);
+        ASSERT_GT(up.log.size(), 1000u);
+        EXPECT_EQ(up.log.size(), down.log.size());
+        const auto differ = std::mismatch(up.log.begin(), up.log.end(), down.log.begin(), down.log.end());
+        if (differ.first != up.log.end()) {
+            ADD_FAILURE() << "callback " << (differ.first - up.log.begin()) << ": " << *differ.first << " against "
+                          << (differ.second != down.log.end() ? *differ.second : std::string("nothing"));
+        }
+        for (std::size_t i = 0; i < up.positions.size(); ++i) {
+            EXPECT_EQ(up.positions[i], down.positions[i]) << "ball " << i;
         }
     }
 }
