@@ -187,7 +187,7 @@ void PhysicsWorld::Impl::PutInOrder(std::vector<PendingCallback>& list) {
 }
 
 bool PhysicsWorld::Impl::Resume(const PairRecord& record) {
-    auto it = suspendedIndex.find(SuspendKey(record.a, record.b, record.trigger));
+    auto it = suspendedIndex.find(KeyOf(record));
     if (it == suspendedIndex.end()) {
         return false;
     }
@@ -197,18 +197,16 @@ bool PhysicsWorld::Impl::Resume(const PairRecord& record) {
     return true;
 }
 
-std::tuple<const void*, const void*, bool> PhysicsWorld::Impl::SuspendKey(const Collider* a, const Collider* b,
-                                                                          bool trigger) {
-    return a < b ? std::tuple<const void*, const void*, bool>(a, b, trigger)
-                 : std::tuple<const void*, const void*, bool>(b, a, trigger);
+PhysicsWorld::Impl::SuspendKey PhysicsWorld::Impl::KeyOf(const PairRecord& record) {
+    const std::uint64_t a = record.a != nullptr ? record.a->GetInstanceID() : 0;
+    const std::uint64_t b = record.b != nullptr ? record.b->GetInstanceID() : 0;
+    return {std::min(a, b), std::max(a, b), record.trigger};
 }
 
 void PhysicsWorld::Impl::Suspend(const PairRecord& record) {
-    const auto key = SuspendKey(record.a, record.b, record.trigger);
-    if (suspendedIndex.contains(key)) {
+    if (!suspendedIndex.emplace(KeyOf(record), suspended.size()).second) {
         return;
     }
-    suspendedIndex.emplace(key, suspended.size());
     suspended.push_back(SuspendedPair{CallbackFor(record, Phase::Exit, Vector3::zero()), false});
 }
 

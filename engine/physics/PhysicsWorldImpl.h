@@ -557,7 +557,11 @@ struct PhysicsWorld::Impl {
     /// Takes the pair out of the suspended ones; true when it was one of them.
     bool Resume(const PairRecord& record);
 
-    static std::tuple<const void*, const void*, bool> SuspendKey(const Collider* a, const Collider* b, bool trigger);
+    /// A suspended pair is known by its colliders' instance ids, lower first: never by their addresses, which the
+    /// allocator may hand to a new collider as soon as a destroyed one is freed, and the new one would go on
+    /// with the old one's contact instead of beginning its own.
+    using SuspendKey = std::tuple<std::uint64_t, std::uint64_t, bool>;
+    static SuspendKey KeyOf(const PairRecord& record);
 
     /// The pair, dropped between steps while it touched, goes on if it touches again after the next step.
     void Suspend(const PairRecord& record);
@@ -750,7 +754,7 @@ struct PhysicsWorld::Impl {
         bool resumed = false;
     };
     std::vector<SuspendedPair> suspended;
-    std::map<std::tuple<const void*, const void*, bool>, std::size_t> suspendedIndex;
+    std::map<SuspendKey, std::size_t> suspendedIndex;
 
     std::vector<AirborneGrain> airborne;
     int airbornePerLayer[Physics::layerCount] = {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace powder {
@@ -326,6 +327,35 @@ TEST(Rigidbody, CopiedTemplateKeepsItsPhysicsSettings) {
     EXPECT_EQ(Physics::World().BodyCount(), 1u);
     Steps(engine, 10);
     EXPECT_EQ(copy.GetTransform().Position(), Vector3(0, 2, 0));
+}
+
+} // namespace
+} // namespace powder
+
+namespace powder {
+namespace {
+
+// A collider destroyed while it touches a trigger leaves its pair waiting to be resumed by the body's rebuild; a
+// new collider made in its place, often at the very address the allocator just freed, is another collider and
+// begins its own contact.
+TEST(Rigidbody, AColliderMadeWhereADestroyedOneWasBeginsItsOwnContact) {
+    Engine engine;
+    SceneObject& zone = MakeBox(engine, "Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), true);
+    auto* zoneLog = zone.AddComponent<ContactRecorder>();
+    SceneObject& raft = engine.GetScene().CreateObject("Raft");
+    raft.AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* first = raft.AddComponent<SphereCollider>();
+    first->SetRadius(0.2f);
+    Steps(engine, 3);
+    ASSERT_EQ(zoneLog->Changes(), std::vector<std::string>{"TriggerEnter:Raft"});
+    engine.DestroyImmediate(*first);
+    auto* second = raft.AddComponent<SphereCollider>();
+    second->SetRadius(0.2f);
+    if (second != first) {
+        GTEST_SKIP() << "the allocator gave the new collider another address";
+    }
+    Steps(engine, 3);
+    EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Raft", "TriggerEnter:Raft"}));
 }
 
 } // namespace
