@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_set>
+#include <vector>
 
 namespace powder {
 
@@ -49,23 +53,66 @@ std::size_t TooDeep(const std::string& text, int maxDepth) {
     return std::string::npos;
 }
 
-/// Builds the document and keeps the first error with its position instead of throwing it.
+/// A JSON pointer token: "~" and "/" escaped as "~0" and "~1".
+std::string PointerToken(const std::string& key) {
+    std::string token;
+    for (const char c : key) {
+        if (c == '~') {
+            token += "~0";
+        } else if (c == '/') {
+            token += "~1";
+        } else {
+            token += c;
+        }
+    }
+    return token;
+}
+
+/// Builds the document and keeps the first error with its position instead of throwing it. A key given twice
+/// in one object is an error too: the library would keep the last silently, and a level that says "position"
+/// twice means one of them by mistake.
 class Sax {
 public:
     Sax(Json& result) : dom(result, false) {}
 
-    bool null() { return dom.null(); }
-    bool boolean(bool v) { return dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom.number_float(v, s); }
-    bool string(Json::string_t& v) { return dom.string(v); }
-    bool binary(Json::binary_t& v) { return dom.binary(v); }
-    bool start_object(std::size_t n) { return dom.start_object(n); }
-    bool key(Json::string_t& v) { return dom.key(v); }
-    bool end_object() { return dom.end_object(); }
-    bool start_array(std::size_t n) { return dom.start_array(n); }
-    bool end_array() { return dom.end_array(); }
+    bool null() { return Value() && dom.null(); }
+    bool boolean(bool v) { return Value() && dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Value() && dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value() && dom.number_float(v, s); }
+    bool string(Json::string_t& v) { return Value() && dom.string(v); }
+    bool binary(Json::binary_t& v) { return Value() && dom.binary(v); }
+    bool start_object(std::size_t n) {
+        if (!Value()) {
+            return false;
+        }
+        open.emplace_back().object = true;
+        return dom.start_object(n);
+    }
+    bool key(Json::string_t& v) {
+        Container& object = open.back();
+        if (!object.keys.insert(v).second) {
+            repeated = Pointer() + "/" + PointerToken(v);
+            return false;
+        }
+        object.token = PointerToken(v);
+        return dom.key(v);
+    }
+    bool end_object() {
+        open.pop_back();
+        return dom.end_object();
+    }
+    bool start_array(std::size_t n) {
+        if (!Value()) {
+            return false;
+        }
+        open.emplace_back();
+        return dom.start_array(n);
+    }
+    bool end_array() {
+        open.pop_back();
+        return dom.end_array();
+    }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
         failed = true;
         offset = position;
@@ -80,9 +127,36 @@ public:
     std::size_t offset = 0;
     std::string lastToken;
     std::string message;
+    /// Where a key came a second time in its object, as a JSON pointer; empty when none did.
+    std::optional<std::string> repeated;
 
 private:
+    /// An object or array being read, and the token of the member being read in it.
+    struct Container {
+        bool object = false;
+        std::string token;
+        std::size_t count = 0;
+        std::unordered_set<std::string> keys;
+    };
+
+    /// A value begins: in an array it is the next element.
+    bool Value() {
+        if (!open.empty() && !open.back().object) {
+            open.back().token = std::to_string(open.back().count++);
+        }
+        return true;
+    }
+
+    std::string Pointer() const {
+        std::string pointer;
+        for (std::size_t i = 0; i + 1 < open.size(); ++i) {
+            pointer += "/" + open[i].token;
+        }
+        return pointer;
+    }
+
     nlohmann::detail::json_sax_dom_parser<Json> dom;
+    std::vector<Container> open;
 };
 
 /// The library's message without its "[json.exception...] " and "parse error at line L, column C: " prefixes,
@@ -138,6 +212,9 @@ std::variant<Json, JsonFileProblem> ParseJsonText(const std::string& text, const
     Json result;
     Sax sax(result);
     Json::sax_parse(text, &sax, Json::input_format_t::json, true, false);
+    if (sax.repeated) {
+        return JsonFileProblem{*sax.repeated, "expected each key once in an object, found this one again"};
+    }
     if (!sax.failed) {
         return result;
     }
