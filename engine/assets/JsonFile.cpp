@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace powder {
@@ -70,49 +69,34 @@ std::string PointerToken(const std::string& key) {
 
 /// Builds the document and keeps the first error with its position instead of throwing it. A key given twice
 /// in one object is an error too: the library would keep the last silently, and a level that says "position"
-/// twice means one of them by mistake.
+/// twice means one of them by mistake. Building the document here (rather than through the library's own
+/// builder) finds a repeated key in the lookup that placing it needs anyway.
 class Sax {
 public:
-    Sax(Json& result) : dom(result, false) {}
+    explicit Sax(Json& result) : root(result) {}
 
-    bool null() { return Value() && dom.null(); }
-    bool boolean(bool v) { return Value() && dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return Value() && dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value() && dom.number_float(v, s); }
-    bool string(Json::string_t& v) { return Value() && dom.string(v); }
-    bool binary(Json::binary_t& v) { return Value() && dom.binary(v); }
-    bool start_object(std::size_t n) {
-        if (!Value()) {
-            return false;
-        }
-        open.emplace_back().object = true;
-        return dom.start_object(n);
-    }
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+    bool string(Json::string_t& v) { return Put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Begin(Json::object()); }
     bool key(Json::string_t& v) {
         Container& object = open.back();
-        if (!object.keys.insert(v).second) {
-            repeated = Pointer() + "/" + PointerToken(v);
+        auto [member, added] = object.value->get_ref<Json::object_t&>().emplace(std::move(v), nullptr);
+        if (!added) {
+            repeated = Pointer() + "/" + PointerToken(member->first);
             return false;
         }
-        object.token = PointerToken(v);
-        return dom.key(v);
+        object.key = &member->first;
+        slot = &member->second;
+        return true;
     }
-    bool end_object() {
-        open.pop_back();
-        return dom.end_object();
-    }
-    bool start_array(std::size_t n) {
-        if (!Value()) {
-            return false;
-        }
-        open.emplace_back();
-        return dom.start_array(n);
-    }
-    bool end_array() {
-        open.pop_back();
-        return dom.end_array();
-    }
+    bool end_object() { return End(); }
+    bool start_array(std::size_t) { return Begin(Json::array()); }
+    bool end_array() { return End(); }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
         failed = true;
         offset = position;
@@ -127,36 +111,60 @@ public:
     std::size_t offset = 0;
     std::string lastToken;
     std::string message;
-    /// Where a key came a second time in its object, as a JSON pointer; empty when none did.
+    /// Where a key came a second time in its object, as a JSON pointer.
     std::optional<std::string> repeated;
 
 private:
-    /// An object or array being read, and the token of the member being read in it.
+    /// An object or array being filled, and where in it the member being read goes.
     struct Container {
-        bool object = false;
-        std::string token;
+        Json* value = nullptr;
+        /// In an object, the key being read; in an array, how many elements came so far.
+        const std::string* key = nullptr;
         std::size_t count = 0;
-        std::unordered_set<std::string> keys;
     };
 
-    /// A value begins: in an array it is the next element.
-    bool Value() {
-        if (!open.empty() && !open.back().object) {
-            open.back().token = std::to_string(open.back().count++);
+    /// Places a value: the document itself, the next element of the open array, or the member whose key came.
+    Json* Place(Json&& value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return &root;
         }
+        Container& parent = open.back();
+        if (parent.value->is_array()) {
+            ++parent.count;
+            parent.value->get_ref<Json::array_t&>().push_back(std::move(value));
+            return &parent.value->get_ref<Json::array_t&>().back();
+        }
+        *slot = std::move(value);
+        return slot;
+    }
+    template <class T>
+    bool Put(T&& value) {
+        Place(Json(std::forward<T>(value)));
+        return true;
+    }
+    bool Begin(Json&& container) {
+        // An open container is not moved while it is filled: its parent takes nothing else until it closes.
+        open.push_back({Place(std::move(container))});
+        return true;
+    }
+    bool End() {
+        open.pop_back();
         return true;
     }
 
     std::string Pointer() const {
         std::string pointer;
         for (std::size_t i = 0; i + 1 < open.size(); ++i) {
-            pointer += "/" + open[i].token;
+            pointer +=
+                "/" + (open[i].value->is_array() ? std::to_string(open[i].count - 1) : PointerToken(*open[i].key));
         }
         return pointer;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> dom;
+    Json& root;
     std::vector<Container> open;
+    Json* slot = nullptr;
 };
 
 /// The library's message without its "[json.exception...] " and "parse error at line L, column C: " prefixes,
