@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace powder {
 
@@ -49,23 +52,51 @@ std::size_t TooDeep(const std::string& text, int maxDepth) {
     return std::string::npos;
 }
 
-/// Builds the document and keeps the first error with its position instead of throwing it.
+/// A JSON pointer token: "~" and "/" escaped as "~0" and "~1".
+std::string PointerToken(const std::string& key) {
+    std::string token;
+    for (const char c : key) {
+        if (c == '~') {
+            token += "~0";
+        } else if (c == '/') {
+            token += "~1";
+        } else {
+            token += c;
+        }
+    }
+    return token;
+}
+
+/// Builds the document and keeps the first error with its position instead of throwing it. A key given twice
+/// in one object is an error too: the library would keep the last silently, and a level that says "position"
+/// twice means one of them by mistake. Building the document here (rather than through the library's own
+/// builder) finds a repeated key in the lookup that placing it needs anyway.
 class Sax {
 public:
-    Sax(Json& result) : dom(result, false) {}
+    explicit Sax(Json& result) : root(result) {}
 
-    bool null() { return dom.null(); }
-    bool boolean(bool v) { return dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom.number_float(v, s); }
-    bool string(Json::string_t& v) { return dom.string(v); }
-    bool binary(Json::binary_t& v) { return dom.binary(v); }
-    bool start_object(std::size_t n) { return dom.start_object(n); }
-    bool key(Json::string_t& v) { return dom.key(v); }
-    bool end_object() { return dom.end_object(); }
-    bool start_array(std::size_t n) { return dom.start_array(n); }
-    bool end_array() { return dom.end_array(); }
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+    bool string(Json::string_t& v) { return Put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Begin(Json::object()); }
+    bool key(Json::string_t& v) {
+        Container& object = open.back();
+        auto [member, added] = object.value->get_ref<Json::object_t&>().emplace(std::move(v), nullptr);
+        if (!added) {
+            repeated = Pointer() + "/" + PointerToken(member->first);
+            return false;
+        }
+        object.key = &member->first;
+        slot = &member->second;
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool start_array(std::size_t) { return Begin(Json::array()); }
+    bool end_array() { return End(); }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
         failed = true;
         offset = position;
@@ -80,9 +111,60 @@ public:
     std::size_t offset = 0;
     std::string lastToken;
     std::string message;
+    /// Where a key came a second time in its object, as a JSON pointer.
+    std::optional<std::string> repeated;
 
 private:
-    nlohmann::detail::json_sax_dom_parser<Json> dom;
+    /// An object or array being filled, and where in it the member being read goes.
+    struct Container {
+        Json* value = nullptr;
+        /// In an object, the key being read; in an array, how many elements came so far.
+        const std::string* key = nullptr;
+        std::size_t count = 0;
+    };
+
+    /// Places a value: the document itself, the next element of the open array, or the member whose key came.
+    Json* Place(Json&& value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Container& parent = open.back();
+        if (parent.value->is_array()) {
+            ++parent.count;
+            parent.value->get_ref<Json::array_t&>().push_back(std::move(value));
+            return &parent.value->get_ref<Json::array_t&>().back();
+        }
+        *slot = std::move(value);
+        return slot;
+    }
+    template <class T>
+    bool Put(T&& value) {
+        Place(Json(std::forward<T>(value)));
+        return true;
+    }
+    bool Begin(Json&& container) {
+        // An open container is not moved while it is filled: its parent takes nothing else until it closes.
+        open.push_back({Place(std::move(container))});
+        return true;
+    }
+    bool End() {
+        open.pop_back();
+        return true;
+    }
+
+    std::string Pointer() const {
+        std::string pointer;
+        for (std::size_t i = 0; i + 1 < open.size(); ++i) {
+            pointer +=
+                "/" + (open[i].value->is_array() ? std::to_string(open[i].count - 1) : PointerToken(*open[i].key));
+        }
+        return pointer;
+    }
+
+    Json& root;
+    std::vector<Container> open;
+    Json* slot = nullptr;
 };
 
 /// The library's message without its "[json.exception...] " and "parse error at line L, column C: " prefixes,
@@ -138,6 +220,9 @@ std::variant<Json, JsonFileProblem> ParseJsonText(const std::string& text, const
     Json result;
     Sax sax(result);
     Json::sax_parse(text, &sax, Json::input_format_t::json, true, false);
+    if (sax.repeated) {
+        return JsonFileProblem{*sax.repeated, "expected each key once in an object, found this one again"};
+    }
     if (!sax.failed) {
         return result;
     }

@@ -50,7 +50,8 @@ TEST(JsonValue, BadTextIsRefusedWithWhereAndWhy) {
 
 TEST(JsonValue, ReadFileGivesTheDocumentOrTheFileThePlaceAndTheReason) {
     const testing::TempFolder folder;
-    testing::TempFolder::Write(folder / "good.json", R"({"steps": [{"wait": 0.5}], "level": "a"})");
+    // One key in two objects is two keys.
+    testing::TempFolder::Write(folder / "good.json", R"({"steps": [{"wait": 0.5}, {"wait": 1}], "level": "a"})");
     const Result<JsonValue> good = JsonValue::ReadFile(folder / "good.json");
     ASSERT_TRUE(good) << good.Error().Message();
     EXPECT_EQ(*good.Value().FindString("level"), "a");
@@ -65,6 +66,11 @@ TEST(JsonValue, ReadFileGivesTheDocumentOrTheFileThePlaceAndTheReason) {
         {"broken.json", "{\"a\":\n [1,]}", "broken.json: line 2, column 5: broken JSON"},
         {"huge.json", "[1e400]", "huge.json: line 1, column 2: expected a number within a double's range"},
         {"deep.json", std::string(100, '[') + std::string(100, ']'), "deep.json: expected arrays and objects nested"},
+        // A repeated key is named where it came the second time, as a JSON pointer.
+        {"twice.json", R"({"a": 1, "a": 2})", "twice.json: /a: expected each key once in an object"},
+        {"nested.json", R"({"objects": [{"name": "x"}, {"name": "y", "fields": {"p": 1, "q": [2], "p": 3}}]})",
+         "nested.json: /objects/1/fields/p: expected each key once in an object"},
+        {"escaped.json", R"({"a/b": {"~": 0, "~": 1}})", "escaped.json: /a~1b/~0: expected each key once"},
     };
     for (const Case& c : cases) {
         testing::TempFolder::Write(folder / c.name, c.text);
