@@ -166,20 +166,12 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     if (!run.levels.empty()) {
         queue = std::make_unique<LevelQueueSettings>();
         queue->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
-        for (const std::filesystem::path& file : run.levels) {
-            auto loaded = engine.Assets().LoadTemplateFile(file);
-            if (!loaded) {
-                err << command << ": cannot load the level: " << loaded.Error().Message() << "\n";
-                return play;
-            }
-            LevelController* level = loaded.Value()->GetComponent<LevelController>();
-            if (level == nullptr) {
-                err << command << ": cannot load the level: " << file.string()
-                    << ": /root/components: expected a LevelController on the level's root\n";
-                return play;
-            }
-            queue->levels.emplace_back(level);
+        std::vector<LevelController*> levels;
+        if (const std::string problem = LoadLevels(engine, run.levels, levels); !problem.empty()) {
+            err << command << ": " << problem << "\n";
+            return play;
         }
+        queue->levels.assign(levels.begin(), levels.end());
     }
     auto scene = engine.Assets().LoadScene(run.scene);
     if (!scene) {

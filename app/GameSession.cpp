@@ -10,9 +10,6 @@
 
 namespace powder {
 
-namespace {
-
-/// Loads each level file into `engine`'s templates; empty, or what failed.
 std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>& files,
                        std::vector<LevelController*>& levels) {
     for (const std::filesystem::path& file : files) {
@@ -29,8 +26,6 @@ std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>&
     }
     return {};
 }
-
-} // namespace
 
 GameSession::GameSession() = default;
 

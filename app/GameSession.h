@@ -13,6 +13,7 @@ namespace powder {
 
 class Engine;
 class GameController;
+class LevelController;
 class LevelQueueSettings;
 class PlayerController;
 
@@ -29,6 +30,11 @@ struct GameSessionOptions {
     /// Level-author mode of the game: previous and next level buttons, no analytics of wins and losses.
     bool debug = false;
 };
+
+/// Loads each level file into `engine`'s templates and appends its level to `levels`; empty, or what failed
+/// ("cannot load the level: ...").
+std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>& files,
+                       std::vector<LevelController*>& levels);
 
 /// Writes what an attempt played into `played`, as a recording: the first `steps` lines of `source` (the live
 /// pointer's or the replayed ones) and the attempt's frame lengths.

@@ -1,6 +1,7 @@
 #include "app/Soak.h"
 
 #include "app/AllTypes.h"
+#include "app/GameSession.h"
 #include "app/ThrowawayFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
@@ -254,12 +255,26 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
     struct SinkRestore {
         ~SinkRestore() { Log::SetSink(nullptr); }
     } restore;
+    std::unique_ptr<LevelQueueSettings> ownQueue;
+    if (!options.levels.empty()) {
+        std::vector<LevelController*> levels;
+        if (const std::string problem = LoadLevels(engine, options.levels, levels); !problem.empty()) {
+            err << "powder soak: " << problem << "\n";
+            return 2;
+        }
+        ownQueue = std::make_unique<LevelQueueSettings>();
+        ownQueue->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
+        ownQueue->levels.assign(levels.begin(), levels.end());
+    }
     auto scene = engine.Assets().LoadScene("scenes/game.json");
     if (!scene) {
         err << "powder soak: cannot load the game scene: " << scene.Error().Message() << "\n";
         return 2;
     }
     GameController* game = engine.FindObjectOfType<GameController>();
+    if (game != nullptr && ownQueue) {
+        game->levelSettings = ownQueue.get();
+    }
     PlayerController* player = engine.FindObjectOfType<PlayerController>();
     if (game == nullptr || player == nullptr || !game->powderController || !game->levelSettings) {
         err << "powder soak: scenes/game.json: expected a GameController with its field and level queue, and a "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -11,6 +12,8 @@ namespace powder {
 struct SoakOptions {
     /// Attempts to play, one level after another round the bundled queue.
     std::uint64_t attempts = 1000;
+    /// Level files played instead, in this order, cycling; empty for the bundled queue.
+    std::vector<std::filesystem::path> levels;
     /// Seeds the random drags and taps: the same seed plays the same attempts.
     std::uint64_t seed = 1;
     /// Stop once this many seconds of real time have passed (the attempt under way is not counted); 0 for no

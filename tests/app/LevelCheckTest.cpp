@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "app/RecordPath.h"
+#include "support/ProgramOutput.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 
 namespace powder {
 namespace {
+
+using testing::ProgramOutput;
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
@@ -316,21 +319,6 @@ std::string HashLines(const GamePlay& play) {
         lines += StepHashLine(hash) + "\n";
     }
     return lines;
-}
-
-/// What the program prints for a command, through a shell.
-std::string ProgramOutput(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) {
-        return output;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-        output.append(buffer.data(), read);
-    }
-    return output;
 }
 
 TEST(LevelCheck, TheSameReplayGivesTheSameHashesInOneProcessAndInTwo) {

@@ -6,6 +6,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
+#include "support/ProgramOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,26 @@ TEST(Soak, TheSameSeedPlaysTheSameAttemptsAndAnotherSeedOthers) {
     EXPECT_NE(PlayHash(Soak(options).out), first);
 }
 
+// Where the allocator puts things changes no attempt. The ferry is where a collider made at a destroyed one's
+// address once went on with the old one's contact: the same soak of it plays the same with glibc's defaults,
+// with its thread cache off and with freed memory overwritten.
+TEST(Soak, TheAllocatorsWaysChangeNoAttempt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own allocator takes none of glibc's settings";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's own allocator takes none of glibc's settings";
+#endif
+#endif
+    const std::string soak = std::string("'") + POWDER_PROGRAM + "' soak '" + POWDER_ASSETS_DIR +
+                             "/levels/ferry.json' --attempts 30 --seed 7 --progress-every 0";
+    const std::string plain = PlayHash(testing::ProgramOutput(soak));
+    ASSERT_EQ(plain.size(), 16u);
+    for (const std::string environment : {"GLIBC_TUNABLES=glibc.malloc.tcache_count=0", "MALLOC_PERTURB_=165"}) {
+        EXPECT_EQ(PlayHash(testing::ProgramOutput(environment + " " + soak)), plain) << environment;
+    }
+}
+
 TEST(Soak, ATimeBoundEndsTheSoakWithoutCountingTheAttemptUnderWay) {
     SoakOptions options;
     options.attempts = 1000;
@@ -112,7 +133,7 @@ TEST(Soak, MemoryIsFlatWhenTheLastWindowsPeakIsWithinFivePercentOfTheFirsts) {
     }
 }
 
-TEST(Soak, TheCommandLineTakesTheAttemptsSeedAndTimeAndRefusesBadValues) {
+TEST(Soak, TheCommandLineTakesLevelsTheAttemptsSeedAndTimeAndRefusesBadValues) {
     const auto invoke = [](std::vector<const char*> argv, std::string& out, std::string& err) {
         argv.insert(argv.begin(), "powder");
         std::ostringstream o;
@@ -127,6 +148,13 @@ TEST(Soak, TheCommandLineTakesTheAttemptsSeedAndTimeAndRefusesBadValues) {
     EXPECT_EQ(invoke({"soak", "--attempts", "1", "--seed", "3", "--seconds", "600"}, out, err), 0) << err;
     EXPECT_NE(out.find("attempts: 1 "), std::string::npos) << out;
     EXPECT_NE(out.find("with seed 3"), std::string::npos) << out;
+    // Level files given are played instead of the bundled queue; one that does not load is named.
+    const std::string ferry = std::string(POWDER_ASSETS_DIR) + "/levels/ferry.json";
+    EXPECT_EQ(invoke({"soak", ferry.c_str(), "--attempts", "2", "--progress-every", "0"}, out, err), 0) << err;
+    EXPECT_NE(out.find("\nFerry "), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nTrail "), std::string::npos) << out;
+    EXPECT_EQ(invoke({"soak", "missing.json"}, out, err), 2);
+    EXPECT_NE(err.find("powder soak: cannot load the level: missing.json"), std::string::npos) << err;
     EXPECT_EQ(invoke({"soak", "--attempts", "0"}, out, err), 2);
     EXPECT_NE(err.find("'0' is not a whole number of attempts"), std::string::npos) << err;
     EXPECT_EQ(invoke({"soak", "--seconds", "-1"}, out, err), 2);
