@@ -215,12 +215,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     SoakOptions soakOptions;
     CLI::App* soak = app.add_subcommand(
-        "soak",
-        "Plays random drags and taps over every bundled level (or the level files given), attempt after attempt "
-        "in one game, and prints "
-        "the attempts, their outcomes (win, lose, timeout), the resident memory at the start and the end, "
-        "its high-water mark and the peaks of the first and the last thousand attempts. Exit status 0 when "
-        "memory stayed flat (or too few attempts to tell), 1 when it grew by more than 5%.");
+        "soak", "Plays random drags and taps over every bundled level (or the level files given), attempt after "
+                "attempt in one game, and prints the attempts, their outcomes (win, lose, timeout), the resident "
+                "memory at the start and the end, its high-water mark and the peaks of the first and the last "
+                "thousand attempts. Exit status 0 when memory stayed flat (or too few attempts to tell), 1 when it "
+                "grew by more than 5%.");
     AddVersion(*soak);
     std::vector<std::string> soakLevels;
     soak->add_option("levels", soakLevels, "level files to play in this order, cycling (default: the bundled queue)");

@@ -164,14 +164,10 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     }
     std::unique_ptr<LevelQueueSettings> queue;
     if (!run.levels.empty()) {
-        queue = std::make_unique<LevelQueueSettings>();
-        queue->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
-        std::vector<LevelController*> levels;
-        if (const std::string problem = LoadLevels(engine, run.levels, levels); !problem.empty()) {
+        if (const std::string problem = LoadLevelQueue(engine, run.levels, queue); !problem.empty()) {
             err << command << ": " << problem << "\n";
             return play;
         }
-        queue->levels.assign(levels.begin(), levels.end());
     }
     auto scene = engine.Assets().LoadScene(run.scene);
     if (!scene) {

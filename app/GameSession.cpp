@@ -10,8 +10,10 @@
 
 namespace powder {
 
-std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>& files,
-                       std::vector<LevelController*>& levels) {
+std::string LoadLevelQueue(Engine& engine, const std::vector<std::filesystem::path>& files,
+                           std::unique_ptr<LevelQueueSettings>& queue) {
+    auto made = std::make_unique<LevelQueueSettings>();
+    made->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
     for (const std::filesystem::path& file : files) {
         auto loaded = engine.Assets().LoadTemplateFile(file);
         if (!loaded) {
@@ -22,8 +24,9 @@ std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>&
             return "cannot load the level: " + file.string() +
                    ": /root/components: expected a LevelController on the level's root";
         }
-        levels.push_back(level);
+        made->levels.emplace_back(level);
     }
+    queue = std::move(made);
     return {};
 }
 
@@ -34,8 +37,8 @@ GameSession::~GameSession() = default;
 std::string GameSession::CheckLevels(const std::vector<std::filesystem::path>& files) {
     RegisterAllTypes();
     Engine scratch;
-    std::vector<LevelController*> levels;
-    return LoadLevels(scratch, files, levels);
+    std::unique_ptr<LevelQueueSettings> queue;
+    return LoadLevelQueue(scratch, files, queue);
 }
 
 std::string GameSession::Load(Engine& e, const GameSessionOptions& options) {
@@ -48,14 +51,8 @@ std::string GameSession::Load(Engine& e, const GameSessionOptions& options) {
         replay = std::move(read.Value());
     }
     if (!options.levels.empty()) {
-        std::vector<LevelController*> levels;
-        if (std::string problem = LoadLevels(e, options.levels, levels); !problem.empty()) {
+        if (std::string problem = LoadLevelQueue(e, options.levels, queue); !problem.empty()) {
             return problem;
-        }
-        queue = std::make_unique<LevelQueueSettings>();
-        queue->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
-        for (LevelController* level : levels) {
-            queue->levels.emplace_back(level);
         }
     }
     auto scene = e.Assets().LoadScene(options.scene);

@@ -13,7 +13,6 @@ namespace powder {
 
 class Engine;
 class GameController;
-class LevelController;
 class LevelQueueSettings;
 class PlayerController;
 
@@ -31,10 +30,10 @@ struct GameSessionOptions {
     bool debug = false;
 };
 
-/// Loads each level file into `engine`'s templates and appends its level to `levels`; empty, or what failed
-/// ("cannot load the level: ...").
-std::string LoadLevels(Engine& engine, const std::vector<std::filesystem::path>& files,
-                       std::vector<LevelController*>& levels);
+/// Loads each level file into `engine`'s templates and makes `queue` one that cycles through them in order, as
+/// `powder run`, the window and the soak play given levels; empty, or what failed ("cannot load the level: ...").
+std::string LoadLevelQueue(Engine& engine, const std::vector<std::filesystem::path>& files,
+                           std::unique_ptr<LevelQueueSettings>& queue);
 
 /// Writes what an attempt played into `played`, as a recording: the first `steps` lines of `source` (the live
 /// pointer's or the replayed ones) and the attempt's frame lengths.

@@ -257,14 +257,10 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
     } restore;
     std::unique_ptr<LevelQueueSettings> ownQueue;
     if (!options.levels.empty()) {
-        std::vector<LevelController*> levels;
-        if (const std::string problem = LoadLevels(engine, options.levels, levels); !problem.empty()) {
+        if (const std::string problem = LoadLevelQueue(engine, options.levels, ownQueue); !problem.empty()) {
             err << "powder soak: " << problem << "\n";
             return 2;
         }
-        ownQueue = std::make_unique<LevelQueueSettings>();
-        ownQueue->getNextType = LevelQueueSettings::QueueGetNextType::Cycle;
-        ownQueue->levels.assign(levels.begin(), levels.end());
     }
     auto scene = engine.Assets().LoadScene("scenes/game.json");
     if (!scene) {
