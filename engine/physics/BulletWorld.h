@@ -163,7 +163,8 @@ public:
     void ApplyGravity(BodySlot& slot) const;
     /// A body about to take part in the next step as it is now: awake, at its present velocity.
     void Awoken(BodySlot& slot) const;
-    /// Puts a body built before (parked or airborne since) back into Bullet's world, awake.
+    /// Enters a built body into Bullet's world (new, rebuilt, or back from parking or flight), awake, pulled by
+    /// gravity as its settings ask.
     void Enter(BodySlot& slot);
 
     /// Hears writes to the transform of a body kept out of Bullet's world, where the sync does not look
