@@ -1,15 +1,16 @@
-// The public world: its step, gravity, the layer matrix, ray casts, and the components' calls, made of five
-// parts that each own their data and meet through small interfaces (each part's header says what it owns):
+// The public world: its step, gravity, the layer matrix, ray casts, and the components' calls. It is made of
+// five parts, each owning its data behind a small interface (each part's header says what it owns), all sharing
+// the records of PhysicsSlots.h:
 //
-// - BulletWorld: Bullet's world as we set it up, the step count and the rules of what may touch what; every
-//   other part works on Bullet through it, and its dispatcher tells the contacts of each manifold.
-// - Contacts: a record per manifold, the comparison after each step, suspended pairs and the delivery of the
-//   hooks. It knows nothing of how bodies are kept: whoever changes Bullet's world says what the pairs Bullet
-//   lets go of become.
+// - Contacts (PhysicsContacts.h): a record per manifold, the comparison after each step, suspended pairs and the
+//   delivery of the hooks. It knows nothing of how bodies are kept: whoever changes Bullet's world says what the
+//   touching pairs Bullet lets go of become.
+// - BulletWorld: Bullet's objects as we set them up, the step count and the rules of what may touch what; the
+//   other parts work on Bullet through it, and its dispatcher tells the contacts of each manifold.
 // - GrainParking: grains at rest kept out of Bullet's world, with their touching pairs.
-// - GrainFlight: grains in free fall moved by the world itself, until they come near something.
-// - Bodies: the records of colliders and bodies, their shapes, the sync before a step and the write-back after
-//   it; it asks the parking and the flight to give a body back before it changes one.
+// - GrainFlight: grains in free fall moved by the world itself until they come near something.
+// - Bodies (PhysicsBodies.h): the records of colliders and bodies, their shapes, the sync before a step and the
+//   write-back after it; it asks the parking and the flight to give a body back before it changes one.
 //
 // Each uses only those listed before it.
 #include "engine/core/Log.h"
