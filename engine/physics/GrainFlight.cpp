@@ -1,6 +1,9 @@
-// Grains in free fall, moved by the world itself (see the section in PhysicsWorldImpl.h).
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/GrainFlight.h"
 
+#include "engine/physics/GrainParking.h"
+
+#include <LinearMath/btTransformUtil.h>
+#include <algorithm>
 #include <cmath>
 
 namespace powder {
@@ -56,7 +59,11 @@ btScalar Deactivation(btScalar before, const btVector3& velocity, btScalar sleep
 
 } // namespace
 
-void PhysicsWorld::Impl::Advance(const AirborneGrain& grain, btScalar dt, btVector3& velocity, btTransform& placement) {
+PhysicsWorld::GrainFlight::GrainFlight(BulletWorld& bullet, const GrainParking& parking)
+    : bullet(bullet), parking(parking) {}
+
+void PhysicsWorld::GrainFlight::Advance(const AirborneGrain& grain, btScalar dt, btVector3& velocity,
+                                        btTransform& placement) {
     // As Bullet has it: drag first, then the solver's change (none without contacts), then gravity's impulse,
     // then the move at the new velocity.
     velocity = grain.velocity * grain.damping;
@@ -70,8 +77,8 @@ void PhysicsWorld::Impl::Advance(const AirborneGrain& grain, btScalar dt, btVect
     }
 }
 
-bool PhysicsWorld::Impl::Airworthy(const BodySlot& slot) const {
-    if (!owner.integrateFallingGrains || !slot.sphereGrain || !slot.inWorld || slot.parked || slot.dirty ||
+bool PhysicsWorld::GrainFlight::Airworthy(const BodySlot& slot) const {
+    if (!bullet.owner.integrateFallingGrains || !slot.sphereGrain || !slot.inWorld || slot.parked || slot.dirty ||
         slot.airborne >= 0) {
         return false;
     }
@@ -81,44 +88,43 @@ bool PhysicsWorld::Impl::Airworthy(const BodySlot& slot) const {
         return false;
     }
     // Airborne grains never meet one another, so their layers must not touch.
-    return (owner.collisionMasks[slot.layer] & (airborneLayers | (1u << slot.layer))) == 0;
+    return (bullet.CollisionMask(slot.layer) & (airborneLayers | (1u << slot.layer))) == 0;
 }
 
-bool PhysicsWorld::Impl::Clear(const btVector3& low, const btVector3& high, std::uint32_t layers,
-                               const btCollisionObject* self) {
+bool PhysicsWorld::GrainFlight::Clear(const btVector3& low, const btVector3& high, std::uint32_t layers,
+                                      const btCollisionObject* self) {
     const btDbvtVolume box = btDbvtVolume::FromMM(low, high);
     const auto blocks = [&](const btCollisionObject* other) {
         if (other == self) {
             return false;
         }
-        if (other->getUserIndex() == KindBody &&
-            static_cast<const BodySlot*>(other->getUserPointer())->solids.empty()) {
+        if (Hollow(other)) {
             return false;
         }
-        return (owner.collisionMasks[LayerOf(other)] & layers) != 0;
+        return (bullet.CollisionMask(LayerOf(other)) & layers) != 0;
     };
     const auto proxyBlocks = [&](const btDbvtNode* leaf) {
         return blocks(
             static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
     };
-    for (const btDbvt& tree : broadphase.m_sets) {
+    for (const btDbvt& tree : bullet.broadphase.m_sets) {
         if (Meets(tree, box, treeStack, proxyBlocks)) {
             return false;
         }
     }
-    if (parkedCount > 0) {
+    if (parking.Count() > 0) {
         const auto parkedBlocks = [&](const btDbvtNode* leaf) {
             return blocks(static_cast<const BodySlot*>(leaf->data)->body.get());
         };
-        if (Meets(parkedTree, box, treeStack, parkedBlocks)) {
+        if (Meets(parking.Tree(), box, treeStack, parkedBlocks)) {
             return false;
         }
     }
     return true;
 }
 
-void PhysicsWorld::Impl::StepBounds(const btVector3& from, const btVector3& to, btScalar reach, btVector3& low,
-                                    btVector3& high) {
+void PhysicsWorld::GrainFlight::StepBounds(const btVector3& from, const btVector3& to, btScalar reach, btVector3& low,
+                                           btVector3& high) {
     low = from;
     low.setMin(to);
     high = from;
@@ -128,16 +134,16 @@ void PhysicsWorld::Impl::StepBounds(const btVector3& from, const btVector3& to, 
     high += grow;
 }
 
-btScalar PhysicsWorld::Impl::MoverPadding(float dt, std::uint32_t layers) const {
+btScalar PhysicsWorld::GrainFlight::MoverPadding(float dt, std::uint32_t layers) const {
     // Layers that may touch an airborne grain.
     std::uint32_t reach = 0;
     for (int layer = 0; layer < Physics::layerCount; ++layer) {
         if ((layers >> layer) & 1u) {
-            reach |= owner.collisionMasks[layer];
+            reach |= bullet.CollisionMask(layer);
         }
     }
     btScalar pad = 0;
-    const btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+    const btAlignedObjectArray<btRigidBody*>& inWorld = bullet.world.getNonStaticRigidBodies();
     for (int i = 0; i < inWorld.size(); ++i) {
         const btRigidBody* body = inWorld[i];
         if (!body->isActive() || body->isStaticOrKinematicObject() ||
@@ -157,7 +163,7 @@ btScalar PhysicsWorld::Impl::MoverPadding(float dt, std::uint32_t layers) const 
     return pad;
 }
 
-PhysicsWorld::Impl::AirborneGrain PhysicsWorld::Impl::MakeAirborne(BodySlot& slot, float dt) const {
+PhysicsWorld::GrainFlight::AirborneGrain PhysicsWorld::GrainFlight::MakeAirborne(BodySlot& slot, float dt) const {
     btRigidBody& body = *slot.body;
     AirborneGrain grain;
     grain.slot = &slot;
@@ -180,19 +186,18 @@ PhysicsWorld::Impl::AirborneGrain PhysicsWorld::Impl::MakeAirborne(BodySlot& slo
     return grain;
 }
 
-void PhysicsWorld::Impl::TakeOff(BodySlot& slot, const AirborneGrain& grain) {
-    world.removeRigidBody(slot.body.get());
+void PhysicsWorld::GrainFlight::TakeOff(BodySlot& slot, const AirborneGrain& grain) {
+    bullet.world.removeRigidBody(slot.body.get());
     slot.airborne = static_cast<std::int32_t>(airborne.size());
     airborne.push_back(grain);
     // Writes to it are heard as a parked body's are.
-    slot.transform->watch = &watched;
-    slot.transform->watchQueued = false;
+    bullet.Watch(*slot.transform);
     if (airbornePerLayer[grain.layer]++ == 0) {
         airborneLayers |= 1u << grain.layer;
     }
 }
 
-void PhysicsWorld::Impl::LeaveAirborne(BodySlot& slot) {
+void PhysicsWorld::GrainFlight::Leave(BodySlot& slot) {
     const auto index = static_cast<std::size_t>(slot.airborne);
     const int layer = airborne[index].layer;
     if (--airbornePerLayer[layer] == 0) {
@@ -204,44 +209,37 @@ void PhysicsWorld::Impl::LeaveAirborne(BodySlot& slot) {
     }
     airborne.pop_back();
     slot.airborne = -1;
-    Transform& transform = *slot.transform;
-    transform.watch = nullptr;
-    if (transform.watchQueued) {
-        transform.watchQueued = false;
-        std::erase(watched, &transform);
-    }
+    bullet.Unwatch(*slot.transform);
 }
 
-void PhysicsWorld::Impl::Land(BodySlot& slot) {
+void PhysicsWorld::GrainFlight::Land(BodySlot& slot) {
     const AirborneGrain& grain = airborne[static_cast<std::size_t>(slot.airborne)];
     btRigidBody& body = *slot.body;
     body.setLinearVelocity(grain.velocity);
     // Both placements, as Bullet leaves a body after its step.
     body.setCenterOfMassTransform(grain.placement);
     const btScalar deactivationTime = grain.deactivationTime;
-    LeaveAirborne(slot);
-    world.addRigidBody(&body, allFilter, allFilter);
-    ApplyGravity(slot);
-    body.activate(true);
+    Leave(slot);
+    bullet.Enter(slot);
     body.setDeactivationTime(deactivationTime);
-    Awoken(slot);
 }
 
-void PhysicsWorld::Impl::LandAll() {
+void PhysicsWorld::GrainFlight::LandAll() {
     while (!airborne.empty()) {
         Land(*airborne.back().slot);
     }
 }
 
-void PhysicsWorld::Impl::PushAirborne(AirborneGrain& grain) {
-    const Transform& transform = *grain.slot->transform;
+void PhysicsWorld::GrainFlight::Push(BodySlot& slot) {
+    AirborneGrain& grain = airborne[static_cast<std::size_t>(slot.airborne)];
+    const Transform& transform = *slot.transform;
     grain.placement = btTransform(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
     grain.turned = !IsIdentity(grain.placement.getBasis());
     // Pushed, a body is woken: its count of slow time starts again.
     grain.deactivationTime = 0;
 }
 
-void PhysicsWorld::Impl::WriteAirborne(const AirborneGrain& grain) {
+void PhysicsWorld::GrainFlight::WriteAirborne(const AirborneGrain& grain) {
     Transform& transform = *grain.slot->transform;
     const btTransform& placement = grain.placement;
     // Our own write: not news for the watch.
@@ -251,16 +249,16 @@ void PhysicsWorld::Impl::WriteAirborne(const AirborneGrain& grain) {
                                      grain.turned ? FromBullet(placement.getRotation()) : Quaternion::identity());
     transform.watch = watch;
     transform.hasChanged = false;
-    airborneMovedChildren = airborneMovedChildren || transform.ChildCount() > 0;
+    movedChildren = movedChildren || transform.ChildCount() > 0;
 }
 
-void PhysicsWorld::Impl::FlyAirborne(float dt) {
-    airborneMovedChildren = false;
-    if (!owner.integrateFallingGrains || dt != airborneStep) {
+void PhysicsWorld::GrainFlight::Fly(float dt) {
+    movedChildren = false;
+    if (!bullet.owner.integrateFallingGrains || dt != airborneStep) {
         // Pull and damping are worked out for one step length.
         LandAll();
         airborneStep = dt;
-        if (!owner.integrateFallingGrains) {
+        if (!bullet.owner.integrateFallingGrains) {
             takeOffCandidates.clear();
             return;
         }
@@ -350,7 +348,8 @@ void PhysicsWorld::Impl::FlyAirborne(float dt) {
     takeOffCandidates.clear();
 }
 
-void PhysicsWorld::Impl::RayTestAirborne(const btVector3& from, const btVector3& to, RayCallback& callback) {
+void PhysicsWorld::GrainFlight::RayTest(const btVector3& from, const btVector3& to,
+                                        BulletWorld::RayCallback& callback) {
     if (airborne.empty()) {
         return;
     }

@@ -1,9 +1,14 @@
-// Grains at rest, parked outside Bullet's world (see the section in PhysicsWorldImpl.h).
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/GrainParking.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace powder {
 
-SharedSlot* PhysicsWorld::Impl::OwnerOf(Collider* collider) {
+PhysicsWorld::GrainParking::GrainParking(BulletWorld& bullet, Contacts& contacts)
+    : bullet(bullet), contacts(contacts) {}
+
+SharedSlot* PhysicsWorld::GrainParking::OwnerOf(Collider* collider) {
     ColliderSlot* slot = collider->slot;
     if (slot->body != nullptr && !collider->IsTrigger()) {
         return slot->body;
@@ -11,11 +16,11 @@ SharedSlot* PhysicsWorld::Impl::OwnerOf(Collider* collider) {
     return slot;
 }
 
-bool PhysicsWorld::Impl::Parkable(const BodySlot& slot) const {
-    return owner.parkRestingGrains && slot.sphereGrain;
+bool PhysicsWorld::GrainParking::Parkable(const BodySlot& slot) const {
+    return bullet.owner.parkRestingGrains && slot.sphereGrain;
 }
 
-void PhysicsWorld::Impl::KeepParked(const PairRecord& record, const btPersistentManifold& manifold) {
+void PhysicsWorld::GrainParking::Keep(const Contacts::KeptPair& kept) {
     std::uint32_t id;
     if (!freeParkedPairs.empty()) {
         id = freeParkedPairs.back();
@@ -25,23 +30,14 @@ void PhysicsWorld::Impl::KeepParked(const PairRecord& record, const btPersistent
         parkedPairs.emplace_back();
     }
     ParkedPair& pair = parkedPairs[id];
-    pair.record = record;
-    pair.record.manifold = nullptr;
-    pair.ownerA = OwnerOf(record.a);
-    pair.ownerB = OwnerOf(record.b);
-    pair.pointCount = 0;
-    const int count = std::min(manifold.getNumContacts(), 4);
-    for (int i = 0; i < count; ++i) {
-        const btManifoldPoint& p = manifold.getContactPoint(i);
-        // A record names the manifold's first side first, as the comparison does.
-        const Vector3 middle = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
-        pair.points[pair.pointCount++] = RawPoint{middle, FromBullet(p.m_normalWorldOnB), p.getDistance()};
-    }
+    static_cast<Contacts::KeptPair&>(pair) = kept;
+    pair.ownerA = OwnerOf(pair.record.a);
+    pair.ownerB = OwnerOf(pair.record.b);
     pair.live = true;
-    pair.ownerA->parkedPairs.push_back(id);
-    pair.ownerB->parkedPairs.push_back(id);
+    Link(*pair.ownerA, id);
+    Link(*pair.ownerB, id);
     ++parkedPairCount;
-    NoteListeners(pair.record);
+    Contacts::NoteListeners(pair.record);
     pair.listenIndex = -1;
     if (pair.record.listenA || pair.record.listenB) {
         pair.listenIndex = static_cast<std::int32_t>(listeningParked.size());
@@ -49,10 +45,19 @@ void PhysicsWorld::Impl::KeepParked(const PairRecord& record, const btPersistent
     }
 }
 
-void PhysicsWorld::Impl::FreeParkedPair(std::uint32_t id) {
+void PhysicsWorld::GrainParking::Link(SharedSlot& owner, std::uint32_t id) {
+    owner.parkedPairs.push_back(id);
+}
+
+// A search over the side's pairs: the ground under a heap of parked grains lists every one of them.
+void PhysicsWorld::GrainParking::Unlink(SharedSlot& owner, std::uint32_t id) {
+    std::erase(owner.parkedPairs, id);
+}
+
+void PhysicsWorld::GrainParking::FreePair(std::uint32_t id) {
     ParkedPair& pair = parkedPairs[id];
-    std::erase(pair.ownerA->parkedPairs, id);
-    std::erase(pair.ownerB->parkedPairs, id);
+    Unlink(*pair.ownerA, id);
+    Unlink(*pair.ownerB, id);
     if (pair.listenIndex >= 0) {
         const auto index = static_cast<std::size_t>(pair.listenIndex);
         listeningParked[index] = listeningParked.back();
@@ -61,12 +66,12 @@ void PhysicsWorld::Impl::FreeParkedPair(std::uint32_t id) {
         pair.listenIndex = -1;
     }
     pair.live = false;
-    pair.record = PairRecord{};
+    pair.record = Contacts::PairRecord{};
     freeParkedPairs.push_back(id);
     --parkedPairCount;
 }
 
-void PhysicsWorld::Impl::DropParkedPairs(SharedSlot& slot, bool keep, std::vector<BodySlot*>* others) {
+void PhysicsWorld::GrainParking::DropPairs(SharedSlot& slot, bool keep, std::vector<BodySlot*>* others) {
     while (!slot.parkedPairs.empty()) {
         const std::uint32_t id = slot.parkedPairs.back();
         ParkedPair& pair = parkedPairs[id];
@@ -75,42 +80,51 @@ void PhysicsWorld::Impl::DropParkedPairs(SharedSlot& slot, bool keep, std::vecto
             others->push_back(static_cast<BodySlot*>(other));
         }
         if (keep) {
-            Suspend(pair.record);
+            contacts.Suspend(pair.record);
         }
-        FreeParkedPair(id);
+        FreePair(id);
     }
 }
 
-void PhysicsWorld::Impl::Park(BodySlot& slot) {
+void PhysicsWorld::GrainParking::Park(BodySlot& slot) {
     btRigidBody& body = *slot.body;
     const btBroadphaseProxy& proxy = *body.getBroadphaseHandle();
     slot.parkedLeaf = parkedTree.insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &slot);
-    parking = true;
-    world.removeRigidBody(&body);
-    parking = false;
+    {
+        const Contacts::PartingScope keeping(contacts, Contacts::Parting::Kept);
+        bullet.world.removeRigidBody(&body);
+    }
+    for (const Contacts::KeptPair& kept : contacts.Kept()) {
+        Keep(kept);
+    }
+    contacts.Kept().clear();
     slot.parked = true;
     ++parkedCount;
     ++parkedPerLayer[slot.layer];
-    slot.transform->watch = &watched;
-    slot.transform->watchQueued = false;
+    bullet.Watch(*slot.transform);
 }
 
-void PhysicsWorld::Impl::LeaveParked(BodySlot& slot, bool keepPairs, std::vector<BodySlot*>* others) {
+void PhysicsWorld::GrainParking::LeaveParked(BodySlot& slot, bool keepPairs, std::vector<BodySlot*>* others) {
     parkedTree.remove(slot.parkedLeaf);
     slot.parkedLeaf = nullptr;
     slot.parked = false;
     --parkedCount;
     --parkedPerLayer[slot.layer];
-    Transform& transform = *slot.transform;
-    transform.watch = nullptr;
-    if (transform.watchQueued) {
-        transform.watchQueued = false;
-        std::erase(watched, &transform);
-    }
-    DropParkedPairs(slot, keepPairs, others);
+    bullet.Unwatch(*slot.transform);
+    DropPairs(slot, keepPairs, others);
 }
 
-void PhysicsWorld::Impl::Unpark(BodySlot& first) {
+void PhysicsWorld::GrainParking::Remove(BodySlot& slot, bool keepPairs) {
+    const btDbvtVolume bounds = slot.parkedLeaf->volume;
+    std::vector<BodySlot*> others;
+    LeaveParked(slot, keepPairs, &others);
+    UnparkIn(bounds.Mins(), bounds.Maxs(), *slot.body);
+    for (BodySlot* other : others) {
+        Unpark(*other);
+    }
+}
+
+void PhysicsWorld::GrainParking::Unpark(BodySlot& first) {
     std::vector<BodySlot*> pending{&first};
     while (!pending.empty()) {
         BodySlot& slot = *pending.back();
@@ -119,11 +133,7 @@ void PhysicsWorld::Impl::Unpark(BodySlot& first) {
             continue;
         }
         LeaveParked(slot, true, &pending);
-        btRigidBody& body = *slot.body;
-        world.addRigidBody(&body, allFilter, allFilter);
-        ApplyGravity(slot);
-        body.activate(true);
-        Awoken(slot);
+        bullet.Enter(slot);
     }
 }
 
@@ -152,8 +162,8 @@ bool NearShape(const btCollisionObject& object, const btRigidBody& grain) {
 
 } // namespace
 
-void PhysicsWorld::Impl::UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object,
-                                  bool nearShapeOnly) {
+void PhysicsWorld::GrainParking::UnparkIn(const btVector3& low, const btVector3& high, const btCollisionObject& object,
+                                          bool nearShapeOnly) {
     if (parkedCount == 0) {
         return;
     }
@@ -166,14 +176,14 @@ void PhysicsWorld::Impl::UnparkIn(const btVector3& low, const btVector3& high, c
     Finder finder(reached);
     parkedTree.collideTV(parkedTree.m_root, btDbvtVolume::FromMM(low, high), finder);
     for (BodySlot* slot : reached) {
-        if (slot->parked && slot->body.get() != &object && MayTouch(&object, slot->body.get()) &&
+        if (slot->parked && slot->body.get() != &object && bullet.MayTouch(&object, slot->body.get()) &&
             (!nearShapeOnly || NearShape(object, *slot->body))) {
             Unpark(*slot);
         }
     }
 }
 
-void PhysicsWorld::Impl::UnparkAround(const btCollisionObject& object) {
+void PhysicsWorld::GrainParking::UnparkAround(const btCollisionObject& object) {
     if (parkedCount == 0 || object.getBroadphaseHandle() == nullptr) {
         return;
     }
@@ -181,7 +191,7 @@ void PhysicsWorld::Impl::UnparkAround(const btCollisionObject& object) {
     UnparkIn(proxy.m_aabbMin, proxy.m_aabbMax, object, true);
 }
 
-void PhysicsWorld::Impl::UnparkNearMovers(float dt) {
+void PhysicsWorld::GrainParking::UnparkNearMovers(float dt) {
     if (parkedCount == 0) {
         return;
     }
@@ -189,11 +199,11 @@ void PhysicsWorld::Impl::UnparkNearMovers(float dt) {
     std::uint32_t reach = 0;
     for (int layer = 0; layer < Physics::layerCount; ++layer) {
         if (parkedPerLayer[layer] > 0) {
-            reach |= owner.collisionMasks[layer];
+            reach |= bullet.CollisionMask(layer);
         }
     }
     movers.clear();
-    btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+    btAlignedObjectArray<btRigidBody*>& inWorld = bullet.world.getNonStaticRigidBodies();
     for (int i = 0; i < inWorld.size(); ++i) {
         btRigidBody* body = inWorld[i];
         if (!body->isActive() || body->isStaticOrKinematicObject() ||
@@ -216,7 +226,7 @@ void PhysicsWorld::Impl::UnparkNearMovers(float dt) {
     }
 }
 
-void PhysicsWorld::Impl::ParkSleepers() {
+void PhysicsWorld::GrainParking::ParkSleepers() {
     for (const Ref<Rigidbody>& ref : parkCandidates) {
         Rigidbody* rigidbody = ref.Get();
         if (rigidbody == nullptr || rigidbody->slot == nullptr) {
@@ -231,42 +241,41 @@ void PhysicsWorld::Impl::ParkSleepers() {
     parkCandidates.clear();
 }
 
-void PhysicsWorld::Impl::SyncWatched() {
-    while (!watched.empty()) {
-        Transform* transform = watched.back();
-        watched.pop_back();
-        transform->watchQueued = false;
-        Rigidbody* rigidbody = transform->GetSceneObject().GetComponent<Rigidbody>();
-        if (rigidbody == nullptr || rigidbody->slot == nullptr ||
-            (!rigidbody->slot->parked && rigidbody->slot->airborne < 0)) {
-            continue;
-        }
-        BodySlot& slot = *rigidbody->slot;
-        if (LayerBit(rigidbody->GetSceneObject().Layer()) != slot.layer) {
-            MarkDirty(slot);
-        } else if (transform->hasChanged) {
-            changed.push_back(transform);
-            if (transform->LossyScale() != slot.builtScale) {
-                MarkDirty(slot);
-            } else if (slot.airborne >= 0) {
-                // Moved with its parent, or placed: it goes on from there at its velocity, as a pushed body would.
-                PushAirborne(airborne[static_cast<std::size_t>(slot.airborne)]);
-            } else {
-                PushBody(slot);
+void PhysicsWorld::GrainParking::ReportStays() {
+    contacts.AddTouching(parkedPairCount);
+    if (parkedPairCount == 0) {
+        return;
+    }
+    if (contacts.ListenersChanged()) {
+        listeningParked.clear();
+        for (std::uint32_t id = 0; id < parkedPairs.size(); ++id) {
+            ParkedPair& pair = parkedPairs[id];
+            pair.listenIndex = -1;
+            if (pair.live) {
+                Contacts::NoteListeners(pair.record);
+                if (pair.record.listenA || pair.record.listenB) {
+                    pair.listenIndex = static_cast<std::int32_t>(listeningParked.size());
+                    listeningParked.push_back(id);
+                }
             }
         }
     }
+    for (const std::uint32_t id : listeningParked) {
+        const ParkedPair& pair = parkedPairs[id];
+        contacts.AddStay(pair.record, pair.points, pair.pointCount);
+    }
 }
 
-void PhysicsWorld::Impl::RayTestParked(const btVector3& from, const btVector3& to, RayCallback& callback) {
+void PhysicsWorld::GrainParking::RayTest(const btVector3& from, const btVector3& to,
+                                         BulletWorld::RayCallback& callback) {
     if (parkedTree.m_root == nullptr) {
         return;
     }
     struct Tester final : btDbvt::ICollide {
         btTransform from;
         btTransform to;
-        RayCallback& callback;
-        Tester(const btVector3& a, const btVector3& b, RayCallback& callback)
+        BulletWorld::RayCallback& callback;
+        Tester(const btVector3& a, const btVector3& b, BulletWorld::RayCallback& callback)
             : from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), b), callback(callback) {}
         void Process(const btDbvtNode* leaf) override {
             btRigidBody* body = static_cast<BodySlot*>(leaf->data)->body.get();

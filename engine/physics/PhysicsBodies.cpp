@@ -1,54 +1,178 @@
-// Bodies and shapes: what a collision object stands for, the shapes and collision objects built from the
-// components, bringing them up to date with moved transforms, and writing moved bodies back.
+#include "engine/physics/PhysicsBodies.h"
+
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/GrainFlight.h"
+#include "engine/physics/GrainParking.h"
+#include "engine/physics/PhysicsContacts.h"
 #include "engine/physics/SphereCollider.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace powder {
 
-BodySlot* PhysicsWorld::Impl::BodyOf(const btCollisionObject* object) {
-    if (object->getUserIndex() == KindBody) {
-        return static_cast<BodySlot*>(object->getUserPointer());
+PhysicsWorld::Bodies::Bodies(BulletWorld& bullet, Contacts& contacts, GrainParking& parking, GrainFlight& flight)
+    : bullet(bullet), contacts(contacts), parking(parking), flight(flight) {}
+
+PhysicsWorld::Bodies::~Bodies() {
+    for (auto& slot : bodies) {
+        if (slot->parked) {
+            parking.LeaveParked(*slot, false, nullptr);
+            slot->inWorld = false;
+        }
     }
-    return static_cast<ColliderSlot*>(object->getUserPointer())->body;
+    for (auto& slot : bodies) {
+        RemoveFromWorld(*slot);
+        slot->rigidbody->world = nullptr;
+        slot->rigidbody->slot = nullptr;
+    }
+    for (auto& slot : colliders) {
+        RemoveFromWorld(*slot);
+        slot->collider->world = nullptr;
+        slot->collider->slot = nullptr;
+    }
 }
 
-int PhysicsWorld::Impl::LayerOf(const btCollisionObject* object) {
-    if (object->getUserIndex() == KindBody) {
-        return static_cast<const BodySlot*>(object->getUserPointer())->layer;
+// --- Registration ----------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Bodies::Add(Collider& collider) {
+    if (collider.slot != nullptr) {
+        return;
     }
-    return static_cast<const ColliderSlot*>(object->getUserPointer())->layer;
+    auto owned = std::make_unique<ColliderSlot>();
+    ColliderSlot& slot = *owned;
+    slot.collider = &collider;
+    slot.index = colliders.size();
+    colliders.push_back(std::move(owned));
+    collider.world = &bullet.owner;
+    collider.slot = &slot;
+    Rigidbody* rigidbody = collider.GetSceneObject().GetComponent<Rigidbody>();
+    if (rigidbody != nullptr && rigidbody->slot != nullptr) {
+        slot.body = rigidbody->slot;
+        slot.body->parts.push_back(&slot);
+        MarkDirty(*slot.body);
+    } else {
+        AddToStatics(slot);
+        MarkDirty(slot);
+    }
 }
 
-Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int part) {
-    if (object->getUserIndex() == KindCollider) {
-        return static_cast<ColliderSlot*>(object->getUserPointer())->collider;
+void PhysicsWorld::Bodies::Remove(Collider& collider) {
+    ColliderSlot* slot = collider.slot;
+    if (slot == nullptr) {
+        return;
     }
-    const auto* body = static_cast<const BodySlot*>(object->getUserPointer());
-    if (body->solids.empty()) {
-        return nullptr;
+    contacts.ColliderRemoved();
+    if (BodySlot* body = slot->body) {
+        std::erase(body->parts, slot);
+        if (collider.IsTrigger() &&
+            std::find(body->triggers.begin(), body->triggers.end(), slot) != body->triggers.end()) {
+            RemoveFromWorld(*slot);
+            std::erase(body->triggers, slot);
+        } else {
+            // The body's shape holds this collider's: take the body out until it is rebuilt without it.
+            RemoveFromWorld(*body, true);
+            std::erase(body->solids, slot);
+            std::erase(body->triggers, slot);
+            body->body->setCollisionShape(nullptr);
+            body->compound.reset();
+            MarkDirty(*body);
+        }
+    } else {
+        RemoveFromWorld(*slot);
+        RemoveFromStatics(*slot);
     }
-    const bool valid = part >= 0 && static_cast<std::size_t>(part) < body->solids.size();
-    return body->solids[valid ? static_cast<std::size_t>(part) : 0]->collider;
+    collider.world = nullptr;
+    collider.slot = nullptr;
+    const std::size_t index = slot->index;
+    if (index + 1 != colliders.size()) {
+        std::swap(colliders[index], colliders.back());
+        colliders[index]->index = index;
+    }
+    colliders.pop_back();
 }
 
-bool PhysicsWorld::Impl::MayTouch(const btCollisionObject* a, const btCollisionObject* b) const {
-    const BodySlot* bodyA = BodyOf(a);
-    const BodySlot* bodyB = BodyOf(b);
-    if ((bodyA == nullptr && bodyB == nullptr) || bodyA == bodyB) {
-        return false;
+void PhysicsWorld::Bodies::Add(Rigidbody& rigidbody) {
+    if (rigidbody.slot != nullptr) {
+        return;
     }
-    // A body without a solid collider is there for its motion only.
-    if ((a->getUserIndex() == KindBody && bodyA->solids.empty()) ||
-        (b->getUserIndex() == KindBody && bodyB->solids.empty())) {
-        return false;
+    auto owned = std::make_unique<BodySlot>();
+    BodySlot& slot = *owned;
+    slot.rigidbody = &rigidbody;
+    slot.transform = &rigidbody.GetTransform();
+    slot.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, nullptr));
+    slot.body->setUserIndex(KindBody);
+    slot.isBody = true;
+    slot.body->setUserPointer(&slot);
+    slot.index = bodies.size();
+    bodies.push_back(std::move(owned));
+    rigidbody.world = &bullet.owner;
+    rigidbody.slot = &slot;
+    // Static colliders already on the object become the body's.
+    for (Collider* collider : rigidbody.GetSceneObject().GetComponents<Collider>()) {
+        ColliderSlot* part = collider->slot;
+        if (part == nullptr || part->body != nullptr) {
+            continue;
+        }
+        RemoveFromWorld(*part, true);
+        RemoveFromStatics(*part);
+        part->dirty = false;
+        part->parked = false;
+        part->body = &slot;
+        slot.parts.push_back(part);
     }
-    return owner.LayersCollide(LayerOf(a), LayerOf(b));
+    MarkDirty(slot);
 }
 
-std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(const Collider& collider, const Vector3& scale) {
+void PhysicsWorld::Bodies::Remove(Rigidbody& rigidbody) {
+    BodySlot* slot = rigidbody.slot;
+    if (slot == nullptr) {
+        return;
+    }
+    RemoveFromWorld(*slot);
+    // The colliders stay, as statics, unless their object is going away too (they leave in the same pass).
+    const SceneObject& object = rigidbody.GetSceneObject();
+    const bool leaving = object.IsDestroying() || !object.ActiveInHierarchy();
+    for (ColliderSlot* part : slot->parts) {
+        part->body = nullptr;
+        part->parked = leaving;
+        if (!leaving) {
+            AddToStatics(*part);
+            MarkDirty(*part);
+        }
+    }
+    rigidbody.world = nullptr;
+    rigidbody.slot = nullptr;
+    const std::size_t index = slot->index;
+    if (index + 1 != bodies.size()) {
+        std::swap(bodies[index], bodies.back());
+        bodies[index]->index = index;
+    }
+    bodies.pop_back();
+}
+
+void PhysicsWorld::Bodies::LayersChanged(int a, int b) {
+    for (auto& slot : bodies) {
+        if (slot->layer == a || slot->layer == b) {
+            MarkDirty(*slot);
+        }
+    }
+    for (ColliderSlot* slot : statics) {
+        if (slot->layer == a || slot->layer == b) {
+            MarkDirty(*slot);
+        }
+    }
+}
+
+std::size_t PhysicsWorld::Bodies::SleepingCount() const {
+    return static_cast<std::size_t>(std::count_if(bodies.begin(), bodies.end(), [](const auto& slot) {
+        return slot->inWorld && slot->body->getActivationState() == ISLAND_SLEEPING;
+    }));
+}
+
+// --- Shapes and objects ----------------------------------------------------------------------------------------
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Bodies::BuildShape(const Collider& collider, const Vector3& scale) {
     const Vector3 s = Abs(scale);
     if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
         return std::make_unique<btBoxShape>(ToBullet(Abs(Vector3::Scale(box->Size(), s)) * 0.5f));
@@ -58,19 +182,19 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(const Collider&
     return std::make_unique<btSphereShape>(std::max(std::fabs(sphere.Radius()) * largest, 1e-4f));
 }
 
-btTransform PhysicsWorld::Impl::ShapePlacement(const Transform& transform, const Collider& collider) {
+btTransform PhysicsWorld::Bodies::ShapePlacement(const Transform& transform, const Collider& collider) {
     const Quaternion rotation = transform.Rotation();
     const Vector3 position =
         transform.Position() + rotation * Vector3::Scale(collider.Center(), transform.LossyScale());
     return btTransform(ToBullet(rotation), ToBullet(position));
 }
 
-void PhysicsWorld::Impl::ApplyMaterial(btCollisionObject& object, const Collider& collider) {
+void PhysicsWorld::Bodies::ApplyMaterial(btCollisionObject& object, const Collider& collider) {
     object.setFriction(std::max(collider.Friction(), 0.0f));
     object.setRestitution(std::clamp(collider.Bounciness(), 0.0f, 1.0f));
 }
 
-void PhysicsWorld::Impl::AddOwnObject(ColliderSlot& slot) {
+void PhysicsWorld::Bodies::AddOwnObject(ColliderSlot& slot) {
     Collider& collider = *slot.collider;
     Transform& transform = collider.GetTransform();
     slot.builtScale = slot.body != nullptr ? slot.body->builtScale : transform.LossyScale();
@@ -106,76 +230,71 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderSlot& slot) {
         slot.awake = false;
         std::erase(awakeStatics, &slot);
     }
-    world.addCollisionObject(&object, allFilter, allFilter);
+    bullet.world.addCollisionObject(&object, allFilter, allFilter);
     slot.inWorld = true;
     WakeAround(object);
 }
 
-void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
+void PhysicsWorld::Bodies::WakeAround(const btCollisionObject& object) {
     struct Waker final : btBroadphaseAabbCallback {
-        const Impl& impl;
+        const BulletWorld& bullet;
         const btCollisionObject& object;
-        Waker(const Impl& impl, const btCollisionObject& object) : impl(impl), object(object) {}
+        Waker(const BulletWorld& bullet, const btCollisionObject& object) : bullet(bullet), object(object) {}
         bool process(const btBroadphaseProxy* proxy) override {
             const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (other != &object && other->getUserIndex() == KindBody && !other->isStaticOrKinematicObject() &&
-                !other->isActive() && impl.MayTouch(&object, other)) {
+                !other->isActive() && bullet.MayTouch(&object, other)) {
                 other->activate(true);
             }
             return true;
         }
     };
     // Parked bodies are woken by triggers too: a trigger that reaches one must see it.
-    UnparkAround(object);
+    parking.UnparkAround(object);
     if (!object.hasContactResponse() || object.getBroadphaseHandle() == nullptr) {
         return;
     }
-    Waker waker(*this, object);
+    Waker waker(bullet, object);
     const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-    broadphase.aabbTest(proxy.m_aabbMin, proxy.m_aabbMax, waker);
+    bullet.broadphase.aabbTest(proxy.m_aabbMin, proxy.m_aabbMax, waker);
 }
 
-void PhysicsWorld::Impl::RemoveFromWorld(ColliderSlot& slot) {
+void PhysicsWorld::Bodies::RemoveFromWorld(ColliderSlot& slot, bool rebuild) {
+    const Contacts::PartingScope parting(contacts, rebuild ? Contacts::Parting::Suspends : Contacts::Parting::Silent);
     if (slot.inWorld) {
         WakeAround(*slot.object);
-        world.removeCollisionObject(slot.object.get());
+        bullet.world.removeCollisionObject(slot.object.get());
         slot.inWorld = false;
     }
-    DropParkedPairs(slot, refreshing, nullptr);
+    parking.DropPairs(slot, rebuild, nullptr);
 }
 
-void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& slot) {
+void PhysicsWorld::Bodies::RemoveFromWorld(BodySlot& slot, bool rebuild) {
+    const Contacts::PartingScope parting(contacts, rebuild ? Contacts::Parting::Suspends : Contacts::Parting::Silent);
     if (slot.airborne >= 0) {
         // Nothing of it is in Bullet's world, and it touches nothing.
-        LeaveAirborne(slot);
+        flight.Leave(slot);
         slot.inWorld = false;
     } else if (slot.parked) {
-        // What rests on it comes back; so do the parked bodies it touched, as in Bullet's islands.
-        const btDbvtVolume bounds = slot.parkedLeaf->volume;
-        std::vector<BodySlot*> others;
-        LeaveParked(slot, refreshing, &others);
-        UnparkIn(bounds.Mins(), bounds.Maxs(), *slot.body);
-        for (BodySlot* other : others) {
-            Unpark(*other);
-        }
+        parking.Remove(slot, rebuild);
         slot.inWorld = false;
     } else if (slot.inWorld) {
         WakeAround(*slot.body);
-        world.removeRigidBody(slot.body.get());
+        bullet.world.removeRigidBody(slot.body.get());
         slot.inWorld = false;
     }
-    DropParkedPairs(slot, refreshing, nullptr);
+    parking.DropPairs(slot, rebuild, nullptr);
     for (ColliderSlot* trigger : slot.triggers) {
-        RemoveFromWorld(*trigger);
+        RemoveFromWorld(*trigger, rebuild);
     }
 }
 
-void PhysicsWorld::Impl::AddToStatics(ColliderSlot& slot) {
+void PhysicsWorld::Bodies::AddToStatics(ColliderSlot& slot) {
     slot.staticIndex = static_cast<std::int32_t>(statics.size());
     statics.push_back(&slot);
 }
 
-void PhysicsWorld::Impl::RemoveFromStatics(ColliderSlot& slot) {
+void PhysicsWorld::Bodies::RemoveFromStatics(ColliderSlot& slot) {
     if (slot.staticIndex < 0) {
         return;
     }
@@ -188,12 +307,10 @@ void PhysicsWorld::Impl::RemoveFromStatics(ColliderSlot& slot) {
     slot.awake = false;
 }
 
-void PhysicsWorld::Impl::BuildBody(BodySlot& slot) {
+void PhysicsWorld::Bodies::BuildBody(BodySlot& slot) {
     Rigidbody& rigidbody = *slot.rigidbody;
     Transform& transform = rigidbody.GetTransform();
-    refreshing = true;
-    RemoveFromWorld(slot);
-    refreshing = false;
+    RemoveFromWorld(slot, true);
     slot.builtScale = transform.LossyScale();
     slot.layer = LayerBit(rigidbody.GetSceneObject().Layer());
     slot.solids.clear();
@@ -233,10 +350,7 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& slot) {
     const btTransform placement(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
     body.setWorldTransform(placement);
     body.setInterpolationWorldTransform(placement);
-    world.addRigidBody(&body, allFilter, allFilter);
-    ApplyGravity(slot);
-    body.activate(true);
-    Awoken(slot);
+    bullet.Enter(slot);
     slot.inWorld = true;
     for (ColliderSlot* trigger : slot.triggers) {
         AddOwnObject(*trigger);
@@ -244,13 +358,13 @@ void PhysicsWorld::Impl::BuildBody(BodySlot& slot) {
     PlaceTriggers(slot);
     slot.sphereGrain = !rigidbody.isKinematic && slot.triggers.empty() && slot.solids.size() == 1 &&
                        slot.compound == nullptr && dynamic_cast<const SphereCollider*>(slot.solids[0]->collider);
-    if (slot.sphereGrain && owner.integrateFallingGrains) {
+    if (slot.sphereGrain) {
         // Made in mid-air, as drawn powder is: it may fall by our hand from the coming step.
-        takeOffCandidates.emplace_back(slot.rigidbody);
+        flight.Candidate(rigidbody);
     }
 }
 
-void PhysicsWorld::Impl::ApplySettings(BodySlot& slot) {
+void PhysicsWorld::Bodies::ApplySettings(BodySlot& slot) {
     const Rigidbody& rigidbody = *slot.rigidbody;
     btRigidBody& body = *slot.body;
     const int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -280,12 +394,13 @@ void PhysicsWorld::Impl::ApplySettings(BodySlot& slot) {
                                        : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
 }
 
-void PhysicsWorld::Impl::ApplyGravity(BodySlot& slot) {
-    const bool pulled = slot.rigidbody->useGravity && !slot.rigidbody->isKinematic;
-    slot.body->setGravity(pulled ? ToBullet(owner.gravity) : btVector3(0, 0, 0));
+void PhysicsWorld::Bodies::ApplyGravity() {
+    for (auto& slot : bodies) {
+        bullet.ApplyGravity(*slot);
+    }
 }
 
-void PhysicsWorld::Impl::PlaceTriggers(BodySlot& slot) {
+void PhysicsWorld::Bodies::PlaceTriggers(BodySlot& slot) {
     if (slot.triggers.empty()) {
         return;
     }
@@ -295,16 +410,16 @@ void PhysicsWorld::Impl::PlaceTriggers(BodySlot& slot) {
         const btTransform at = placement * btTransform(btQuaternion::getIdentity(), ToBullet(offset));
         trigger->object->setWorldTransform(at);
         trigger->object->setInterpolationWorldTransform(at);
-        world.updateSingleAabb(trigger->object.get());
+        bullet.world.updateSingleAabb(trigger->object.get());
     }
 }
 
-void PhysicsWorld::Impl::PushBody(BodySlot& slot) {
+void PhysicsWorld::Bodies::PushBody(BodySlot& slot) {
     if (slot.parked) {
-        Unpark(slot);
+        parking.Unpark(slot);
     }
     if (slot.airborne >= 0) {
-        Land(slot);
+        flight.Land(slot);
     }
     const Transform& transform = slot.rigidbody->GetTransform();
     const btTransform placement(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
@@ -317,25 +432,25 @@ void PhysicsWorld::Impl::PushBody(BodySlot& slot) {
     // The previous placement too: a kinematic body moved this way gains no velocity from the move.
     body.setInterpolationWorldTransform(placement);
     body.activate(true);
-    Awoken(slot);
-    world.updateSingleAabb(&body);
+    bullet.Awoken(slot);
+    bullet.world.updateSingleAabb(&body);
     PlaceTriggers(slot);
     if (body.isKinematicObject()) {
         // And what lies parked where it now is.
-        UnparkAround(body);
+        parking.UnparkAround(body);
     }
 }
 
-void PhysicsWorld::Impl::PushStatic(ColliderSlot& slot) {
+void PhysicsWorld::Bodies::PushStatic(ColliderSlot& slot) {
     btCollisionObject& object = *slot.object;
     WakeAround(object);
     object.setWorldTransform(ShapePlacement(slot.collider->GetTransform(), *slot.collider));
     object.setInterpolationWorldTransform(object.getWorldTransform());
-    world.updateSingleAabb(&object);
-    UnparkAround(object);
+    bullet.world.updateSingleAabb(&object);
+    parking.UnparkAround(object);
     // While it moves it counts as kinematic and awake: bodies resting on it wake, and sleeping bodies it
     // reaches are tested against it.
-    slot.movedForStep = nextStep;
+    slot.movedForStep = bullet.nextStep;
     if (!slot.awake) {
         slot.awake = true;
         object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -345,9 +460,9 @@ void PhysicsWorld::Impl::PushStatic(ColliderSlot& slot) {
     }
 }
 
-void PhysicsWorld::Impl::SettleStatics() {
+void PhysicsWorld::Bodies::SettleStatics() {
     std::erase_if(awakeStatics, [this](ColliderSlot* slot) {
-        if (slot->movedForStep >= nextStep) {
+        if (slot->movedForStep >= bullet.nextStep) {
             return false;
         }
         btCollisionObject& object = *slot->object;
@@ -359,14 +474,14 @@ void PhysicsWorld::Impl::SettleStatics() {
     });
 }
 
-void PhysicsWorld::Impl::MarkDirty(BodySlot& slot) {
+void PhysicsWorld::Bodies::MarkDirty(BodySlot& slot) {
     if (!slot.dirty) {
         slot.dirty = true;
         dirtyBodies.emplace_back(slot.rigidbody);
     }
 }
 
-void PhysicsWorld::Impl::MarkDirty(ColliderSlot& slot) {
+void PhysicsWorld::Bodies::MarkDirty(ColliderSlot& slot) {
     if (slot.body != nullptr) {
         MarkDirty(*slot.body);
     } else if (!slot.dirty && !slot.parked) {
@@ -375,38 +490,26 @@ void PhysicsWorld::Impl::MarkDirty(ColliderSlot& slot) {
     }
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Bodies::Sync() {
     SettleStatics();
     if (internal::placementStamp == seenStamp && dirtyBodies.empty() && dirtyStatics.empty()) {
         return;
     }
     changed.clear();
     SyncWatched();
-    const auto syncBody = [this](BodySlot& slot) {
-        Transform& transform = slot.rigidbody->GetTransform();
-        if (LayerBit(slot.rigidbody->GetSceneObject().Layer()) != slot.layer) {
-            MarkDirty(slot);
-        } else if (transform.hasChanged) {
-            changed.push_back(&transform);
-            if (transform.LossyScale() == slot.builtScale) {
-                PushBody(slot);
-            } else {
-                MarkDirty(slot);
-            }
-        }
-    };
-    if (parkedCount == 0 && airborne.empty()) {
+    if (parking.Count() == 0 && flight.Empty()) {
         for (auto& owned : bodies) {
             if (owned->inWorld) {
-                syncBody(*owned);
+                Follow(*owned, owned->rigidbody->GetTransform());
             }
         }
     } else {
         // Parked and airborne bodies change only through what `SyncWatched` saw; the others are all in
         // Bullet's list, so those cost nothing here.
-        btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+        btAlignedObjectArray<btRigidBody*>& inWorld = bullet.world.getNonStaticRigidBodies();
         for (int i = 0; i < inWorld.size(); ++i) {
-            syncBody(*static_cast<BodySlot*>(inWorld[i]->getUserPointer()));
+            BodySlot& slot = *static_cast<BodySlot*>(inWorld[i]->getUserPointer());
+            Follow(slot, slot.rigidbody->GetTransform());
         }
     }
     for (ColliderSlot* slot : statics) {
@@ -451,24 +554,51 @@ void PhysicsWorld::Impl::Sync() {
         if (slot.body != nullptr || slot.parked) {
             continue;
         }
-        refreshing = true;
-        RemoveFromWorld(slot);
-        refreshing = false;
+        RemoveFromWorld(slot, true);
         AddOwnObject(slot);
         collider->GetTransform().hasChanged = false;
     }
     seenStamp = internal::placementStamp;
 }
 
-void PhysicsWorld::Impl::Awoken(BodySlot& slot) const {
-    slot.body->setUserIndex2(1);
-    slot.velocityAtStart[nextStep & 1] = FromBullet(slot.body->getLinearVelocity());
+void PhysicsWorld::Bodies::Follow(BodySlot& slot, Transform& transform) {
+    if (LayerBit(slot.rigidbody->GetSceneObject().Layer()) != slot.layer) {
+        MarkDirty(slot);
+        return;
+    }
+    if (!transform.hasChanged) {
+        return;
+    }
+    changed.push_back(&transform);
+    if (transform.LossyScale() != slot.builtScale) {
+        // The whole body is built again, even for a sphere that only grew or shrank.
+        MarkDirty(slot);
+    } else if (slot.airborne >= 0) {
+        // Moved with its parent, or placed: it goes on from there at its velocity, as a pushed body would.
+        flight.Push(slot);
+    } else {
+        PushBody(slot);
+    }
 }
 
-void PhysicsWorld::Impl::WriteBack() {
+void PhysicsWorld::Bodies::SyncWatched() {
+    while (!bullet.watched.empty()) {
+        Transform* transform = bullet.watched.back();
+        bullet.watched.pop_back();
+        transform->watchQueued = false;
+        Rigidbody* rigidbody = transform->GetSceneObject().GetComponent<Rigidbody>();
+        if (rigidbody == nullptr || rigidbody->slot == nullptr ||
+            (!rigidbody->slot->parked && rigidbody->slot->airborne < 0)) {
+            continue;
+        }
+        Follow(*rigidbody->slot, *transform);
+    }
+}
+
+void PhysicsWorld::Bodies::WriteBack() {
     bool movedChildren = false;
     // Bullet's own list of the bodies in the world, so that a sleeping body costs one look at its state.
-    btAlignedObjectArray<btRigidBody*>& inWorld = world.getNonStaticRigidBodies();
+    btAlignedObjectArray<btRigidBody*>& inWorld = bullet.world.getNonStaticRigidBodies();
     for (int i = 0; i < inWorld.size(); ++i) {
         btRigidBody& body = *inWorld[i];
         if (body.isStaticOrKinematicObject()) {
@@ -485,22 +615,22 @@ void PhysicsWorld::Impl::WriteBack() {
             movedChildren = movedChildren || transform.ChildCount() > 0;
             PlaceTriggers(slot);
             if (active) {
-                slot.velocityAtStart[(nextStep + 1) & 1] = FromBullet(body.getLinearVelocity());
-                if (slot.sphereGrain && slot.pairedWith.empty() && owner.integrateFallingGrains) {
+                slot.velocityAtStart[(bullet.nextStep + 1) & 1] = FromBullet(body.getLinearVelocity());
+                if (slot.sphereGrain && slot.pairedWith.empty()) {
                     // Bullet found nothing near it: it may fall by our hand.
-                    takeOffCandidates.emplace_back(slot.rigidbody);
+                    flight.Candidate(*slot.rigidbody);
                 }
             } else {
                 slot.velocityAtStart[0] = slot.velocityAtStart[1] = Vector3::zero();
             }
             body.setUserIndex2(active ? 1 : 0);
-        } else if (owner.parkRestingGrains) {
+        } else {
             // Asleep through the whole step: park it once the step's news is out.
-            parkCandidates.emplace_back(static_cast<BodySlot*>(body.getUserPointer())->rigidbody);
+            parking.Candidate(*static_cast<BodySlot*>(body.getUserPointer())->rigidbody);
         }
     }
     // Nothing but our own writes moved since the sync, unless children moved with their bodies.
-    if (!movedChildren && !airborneMovedChildren) {
+    if (!movedChildren && !flight.MovedChildren()) {
         seenStamp = internal::placementStamp;
     }
 }

@@ -1,43 +1,13 @@
-// Contacts: one record per Bullet manifold, the comparison of the pairs touching now with those touching after
-// the previous step, suspended pairs, and the delivery of the callbacks to both sides' behaviours.
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/PhysicsContacts.h"
+
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
+
 namespace powder {
 
-namespace {
-
-/// What a collision object stands for, by the instance of its component: the same whenever it entered Bullet.
-std::uint64_t Identity(const btCollisionObject* object) {
-    if (object->getUserIndex() == KindBody) {
-        return static_cast<const BodySlot*>(object->getUserPointer())->rigidbody->GetInstanceID();
-    }
-    return static_cast<const ColliderSlot*>(object->getUserPointer())->collider->GetInstanceID();
-}
-
-std::pair<std::uint64_t, std::uint64_t> PairIdentity(const btPersistentManifold* manifold) {
-    const std::uint64_t a = Identity(manifold->getBody0());
-    const std::uint64_t b = Identity(manifold->getBody1());
-    return a < b ? std::pair(a, b) : std::pair(b, a);
-}
-
-} // namespace
-
-btScalar PhysicsWorld::Impl::Solver::solveGroup(btCollisionObject** bodies, int numBodies,
-                                                btPersistentManifold** manifolds, int numManifolds,
-                                                btTypedConstraint** constraints, int numConstraints,
-                                                const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
-                                                btDispatcher* dispatcher) {
-    sorted.assign(manifolds, manifolds + numManifolds);
-    std::sort(sorted.begin(), sorted.end(), [](const btPersistentManifold* a, const btPersistentManifold* b) {
-        return PairIdentity(a) < PairIdentity(b);
-    });
-    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, sorted.data(), numManifolds, constraints,
-                                                           numConstraints, info, debugDrawer, dispatcher);
-}
-
-void PhysicsWorld::Impl::ManifoldCreated(btPersistentManifold* manifold) {
+void PhysicsWorld::Contacts::ManifoldCreated(btPersistentManifold* manifold) {
     PairRecord record;
     record.manifold = manifold;
     record.trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
@@ -45,26 +15,36 @@ void PhysicsWorld::Impl::ManifoldCreated(btPersistentManifold* manifold) {
     records.push_back(record);
 }
 
-void PhysicsWorld::Impl::ContactStarted(btPersistentManifold* const& manifold) {
+void PhysicsWorld::Contacts::ContactStarted(btPersistentManifold* const& manifold) {
     if (steppingWorld != nullptr) {
         steppingWorld->TouchChanged(manifold, true);
     }
 }
 
-void PhysicsWorld::Impl::ContactEnded(btPersistentManifold* const& manifold) {
+void PhysicsWorld::Contacts::ContactEnded(btPersistentManifold* const& manifold) {
     if (steppingWorld != nullptr) {
         steppingWorld->TouchChanged(manifold, false);
     }
 }
 
-void PhysicsWorld::Impl::TouchChanged(const btPersistentManifold* manifold, bool touching) {
+void PhysicsWorld::Contacts::TouchChanged(const btPersistentManifold* manifold, bool touching) {
     auto it = recordIndex.find(manifold);
     if (it != recordIndex.end()) {
         records[it->second].nowTouching = touching;
     }
 }
 
-void PhysicsWorld::Impl::ManifoldReleased(btPersistentManifold* manifold) {
+void PhysicsWorld::Contacts::StepBegins() {
+    parting = Parting::Ends;
+    steppingWorld = this;
+}
+
+void PhysicsWorld::Contacts::StepEnded() {
+    steppingWorld = nullptr;
+    parting = Parting::Silent;
+}
+
+void PhysicsWorld::Contacts::ManifoldReleased(btPersistentManifold* manifold) {
     auto it = recordIndex.find(manifold);
     if (it == recordIndex.end()) {
         return;
@@ -76,13 +56,32 @@ void PhysicsWorld::Impl::ManifoldReleased(btPersistentManifold* manifold) {
     // change ends too. Only a side taken out of the world (destroyed or deactivated) ends in silence; and a
     // side going away during a rebuild hears nothing either, as delivery checks that both are still here.
     // A body being parked keeps its touching pairs as they are.
-    if (record.touching && parking) {
-        KeepParked(record, *manifold);
-    } else if (record.touching && stepping) {
-        endedExits.push_back(CallbackFor(record, Phase::Exit, Vector3::zero()));
-    } else if (record.touching && refreshing) {
-        // A rebuild between steps only suspends the pair: touching again after the next step, it goes on.
-        Suspend(record);
+    if (record.touching) {
+        switch (parting) {
+        case Parting::Silent:
+            break;
+        case Parting::Ends:
+            endedExits.push_back(CallbackFor(record, Phase::Exit, Vector3::zero()));
+            break;
+        case Parting::Suspends:
+            // A rebuild between steps only suspends the pair: touching again after the next step, it goes on.
+            Suspend(record);
+            break;
+        case Parting::Kept: {
+            KeptPair& pair = kept.emplace_back();
+            pair.record = record;
+            pair.record.manifold = nullptr;
+            const int count = std::min(manifold->getNumContacts(), 4);
+            for (int i = 0; i < count; ++i) {
+                const btManifoldPoint& p = manifold->getContactPoint(i);
+                // A record names the manifold's first side first, as the comparison does.
+                const Vector3 middle =
+                    (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
+                pair.points[pair.pointCount++] = RawPoint{middle, FromBullet(p.m_normalWorldOnB), p.getDistance()};
+            }
+            break;
+        }
+        }
     }
     if (index + 1 != records.size()) {
         records[index] = records.back();
@@ -91,21 +90,21 @@ void PhysicsWorld::Impl::ManifoldReleased(btPersistentManifold* manifold) {
     records.pop_back();
 }
 
-Vector3 PhysicsWorld::Impl::VelocityOf(const BodySlot* body) const {
-    // Called after the step count moved on: the step just taken is the one before `nextStep`.
-    return body != nullptr ? body->velocityAtStart[(nextStep - 1) & 1] : Vector3::zero();
+Vector3 PhysicsWorld::Contacts::VelocityOf(const BodySlot* body) const {
+    return body != nullptr ? body->velocityAtStart[comparedStep & 1] : Vector3::zero();
 }
 
-void PhysicsWorld::Impl::NoteListeners(PairRecord& record) {
+void PhysicsWorld::Contacts::NoteListeners(PairRecord& record) {
     record.listenA = record.objectA->contactListeners != 0;
     record.listenB = record.objectB->contactListeners != 0;
 }
 
-void PhysicsWorld::Impl::Compare() {
+void PhysicsWorld::Contacts::Compare(std::uint64_t step) {
+    comparedStep = step;
     callbacks.clear();
     points.clear();
     touchingCount = 0;
-    const bool listenersChanged = internal::contactListenerStamp != seenListenerStamp;
+    listenersChanged = internal::contactListenerStamp != seenListenerStamp;
     seenListenerStamp = internal::contactListenerStamp;
     // A flat walk over the records: only pairs that touch, or touched, read anything more.
     for (PairRecord& record : records) {
@@ -160,11 +159,10 @@ void PhysicsWorld::Impl::Compare() {
         }
         callbacks.push_back(callback);
     }
-    CompareParked(listenersChanged);
 }
 
-PhysicsWorld::Impl::PendingCallback PhysicsWorld::Impl::CallbackFor(const PairRecord& record, Phase phase,
-                                                                    const Vector3& relativeVelocity) {
+PhysicsWorld::Contacts::PendingCallback PhysicsWorld::Contacts::CallbackFor(const PairRecord& record, Phase phase,
+                                                                            const Vector3& relativeVelocity) {
     PendingCallback callback{phase, record.trigger, record.refA, record.refB, relativeVelocity};
     callback.listenA = record.listenA;
     callback.listenB = record.listenB;
@@ -175,7 +173,7 @@ PhysicsWorld::Impl::PendingCallback PhysicsWorld::Impl::CallbackFor(const PairRe
     return callback;
 }
 
-void PhysicsWorld::Impl::PutInOrder(std::vector<PendingCallback>& list) {
+void PhysicsWorld::Contacts::PutInOrder(std::vector<PendingCallback>& list) {
     const bool news =
         std::any_of(list.begin(), list.end(), [](const PendingCallback& c) { return c.phase != Phase::Stay; });
     if (!news) {
@@ -186,7 +184,7 @@ void PhysicsWorld::Impl::PutInOrder(std::vector<PendingCallback>& list) {
     });
 }
 
-bool PhysicsWorld::Impl::Resume(const PairRecord& record) {
+bool PhysicsWorld::Contacts::Resume(const PairRecord& record) {
     auto it = suspendedIndex.find(KeyOf(record));
     if (it == suspendedIndex.end()) {
         return false;
@@ -197,20 +195,20 @@ bool PhysicsWorld::Impl::Resume(const PairRecord& record) {
     return true;
 }
 
-PhysicsWorld::Impl::SuspendKey PhysicsWorld::Impl::KeyOf(const PairRecord& record) {
+PhysicsWorld::Contacts::SuspendKey PhysicsWorld::Contacts::KeyOf(const PairRecord& record) {
     const std::uint64_t a = record.a != nullptr ? record.a->GetInstanceID() : 0;
     const std::uint64_t b = record.b != nullptr ? record.b->GetInstanceID() : 0;
     return {std::min(a, b), std::max(a, b), record.trigger};
 }
 
-void PhysicsWorld::Impl::Suspend(const PairRecord& record) {
+void PhysicsWorld::Contacts::Suspend(const PairRecord& record) {
     if (!suspendedIndex.emplace(KeyOf(record), suspended.size()).second) {
         return;
     }
     suspended.push_back(SuspendedPair{CallbackFor(record, Phase::Exit, Vector3::zero()), false});
 }
 
-void PhysicsWorld::Impl::EndSuspended() {
+void PhysicsWorld::Contacts::EndSuspended() {
     for (const SuspendedPair& pair : suspended) {
         if (!pair.resumed) {
             endedExits.push_back(pair.callback);
@@ -220,40 +218,17 @@ void PhysicsWorld::Impl::EndSuspended() {
     suspendedIndex.clear();
 }
 
-void PhysicsWorld::Impl::CompareParked(bool listenersChanged) {
-    touchingCount += parkedPairCount;
-    if (parkedPairCount == 0) {
-        return;
+void PhysicsWorld::Contacts::AddStay(const PairRecord& record, const RawPoint* stayPoints, std::uint32_t count) {
+    PendingCallback callback = CallbackFor(record, Phase::Stay, VelocityOf(record.bodyB) - VelocityOf(record.bodyA));
+    if (!record.trigger) {
+        callback.firstPoint = static_cast<std::uint32_t>(points.size());
+        points.insert(points.end(), stayPoints, stayPoints + count);
+        callback.pointCount = count;
     }
-    if (listenersChanged) {
-        listeningParked.clear();
-        for (std::uint32_t id = 0; id < parkedPairs.size(); ++id) {
-            ParkedPair& pair = parkedPairs[id];
-            pair.listenIndex = -1;
-            if (pair.live) {
-                NoteListeners(pair.record);
-                if (pair.record.listenA || pair.record.listenB) {
-                    pair.listenIndex = static_cast<std::int32_t>(listeningParked.size());
-                    listeningParked.push_back(id);
-                }
-            }
-        }
-    }
-    for (const std::uint32_t id : listeningParked) {
-        const ParkedPair& pair = parkedPairs[id];
-        const PairRecord& record = pair.record;
-        PendingCallback callback =
-            CallbackFor(record, Phase::Stay, VelocityOf(record.bodyB) - VelocityOf(record.bodyA));
-        if (!record.trigger) {
-            callback.firstPoint = static_cast<std::uint32_t>(points.size());
-            points.insert(points.end(), pair.points, pair.points + pair.pointCount);
-            callback.pointCount = pair.pointCount;
-        }
-        callbacks.push_back(callback);
-    }
+    callbacks.push_back(callback);
 }
 
-bool PhysicsWorld::Impl::BothPresent(const PendingCallback& callback) const {
+bool PhysicsWorld::Contacts::BothPresent(const PendingCallback& callback) const {
     if (removals == removalsAtListing) {
         return true;
     }
@@ -262,7 +237,7 @@ bool PhysicsWorld::Impl::BothPresent(const PendingCallback& callback) const {
     return a != nullptr && b != nullptr && a->slot != nullptr && b->slot != nullptr;
 }
 
-bool PhysicsWorld::Impl::DeliverSide(const PendingCallback& callback, bool sideA) {
+bool PhysicsWorld::Contacts::DeliverSide(const PendingCallback& callback, bool sideA) {
     if (!(sideA ? callback.listenA : callback.listenB) && internal::contactListenerStamp == seenListenerStamp) {
         return true;
     }
@@ -324,7 +299,7 @@ bool PhysicsWorld::Impl::DeliverSide(const PendingCallback& callback, bool sideA
     return true;
 }
 
-void PhysicsWorld::Impl::Deliver(std::vector<PendingCallback>& list) {
+void PhysicsWorld::Contacts::Deliver(std::vector<PendingCallback>& list) {
     callbackCount = 0;
     for (const PendingCallback& callback : list) {
         if (!BothPresent(callback)) {
@@ -337,7 +312,7 @@ void PhysicsWorld::Impl::Deliver(std::vector<PendingCallback>& list) {
     }
 }
 
-void PhysicsWorld::Impl::Deliver() {
+void PhysicsWorld::Contacts::Deliver() {
     // Pairs that Bullet or a rebuild dropped come first, then this step's comparison. The dropped pairs'
     // sides may have gone since: check them all.
     std::vector<PendingCallback> exits;

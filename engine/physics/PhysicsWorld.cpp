@@ -1,8 +1,27 @@
-// The public world: its step, gravity, the layer matrix, ray casts, and the components' calls.
+// The public world: its step, gravity, the layer matrix, ray casts, and the components' calls. It is made of
+// five parts, each owning its data behind a small interface (each part's header says what it owns), all sharing
+// the records of PhysicsSlots.h:
+//
+// - Contacts (PhysicsContacts.h): a record per manifold, the comparison after each step, suspended pairs and the
+//   delivery of the hooks. It knows nothing of how bodies are kept: whoever changes Bullet's world says what the
+//   touching pairs Bullet lets go of become.
+// - BulletWorld: Bullet's objects as we set them up, the step count and the rules of what may touch what; the
+//   other parts work on Bullet through it, and its dispatcher tells the contacts of each manifold.
+// - GrainParking: grains at rest kept out of Bullet's world, with their touching pairs.
+// - GrainFlight: grains in free fall moved by the world itself until they come near something.
+// - Bodies (PhysicsBodies.h): the records of colliders and bodies, their shapes, the sync before a step and the
+//   write-back after it; it asks the parking and the flight to give a body back before it changes one.
+//
+// Each uses only those listed before it.
 #include "engine/core/Log.h"
+#include "engine/physics/BulletWorld.h"
+#include "engine/physics/GrainFlight.h"
+#include "engine/physics/GrainParking.h"
+#include "engine/physics/PhysicsBodies.h"
+#include "engine/physics/PhysicsContacts.h"
 #include "engine/physics/PhysicsSettings.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -19,6 +38,19 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 } // namespace
 
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner)
+        : bullet(owner, contacts), parking(bullet, contacts), flight(bullet, parking),
+          bodies(bullet, contacts, parking, flight) {}
+
+    // Made in this order and let go of in the reverse: the bodies leave the others before they go.
+    Contacts contacts;
+    BulletWorld bullet;
+    GrainParking parking;
+    GrainFlight flight;
+    Bodies bodies;
+};
+
 // --- PhysicsWorld --------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(const PhysicsDefinition& definition) {
@@ -31,44 +63,41 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float dt) {
     const auto start = Clock::now();
-    impl->Sync();
+    impl->bodies.Sync();
     // Landed grains are awake bodies like any other by the time parked ones look for movers.
-    impl->FlyAirborne(dt);
-    impl->UnparkNearMovers(dt);
+    impl->flight.Fly(dt);
+    impl->parking.UnparkNearMovers(dt);
     const auto synced = Clock::now();
-    impl->stepping = true;
-    Impl::steppingWorld = impl.get();
-    impl->world.stepSimulation(dt, 0, dt);
-    Impl::steppingWorld = nullptr;
-    impl->stepping = false;
+    impl->contacts.StepBegins();
+    impl->bullet.world.stepSimulation(dt, 0, dt);
+    impl->contacts.StepEnded();
     const auto simulated = Clock::now();
-    impl->WriteBack();
-    ++impl->nextStep;
+    impl->bodies.WriteBack();
+    const std::uint64_t step = impl->bullet.nextStep++;
     const auto written = Clock::now();
-    impl->Compare();
-    impl->EndSuspended();
+    impl->contacts.Compare(step);
+    impl->parking.ReportStays();
+    impl->contacts.EndSuspended();
     const auto compared = Clock::now();
-    impl->Deliver();
-    impl->ParkSleepers();
+    impl->contacts.Deliver();
+    impl->parking.ParkSleepers();
     const auto delivered = Clock::now();
     profile.syncSeconds = Seconds(start, synced);
     profile.simulateSeconds = Seconds(synced, simulated);
     profile.writeBackSeconds = Seconds(simulated, written);
     profile.compareSeconds = Seconds(written, compared);
     profile.callbackSeconds = Seconds(compared, delivered);
-    profile.pairs = impl->records.size();
-    profile.touching = impl->touchingCount;
-    profile.callbacks = impl->callbackCount;
+    profile.pairs = impl->contacts.PairCount();
+    profile.touching = impl->contacts.TouchingCount();
+    profile.callbacks = impl->contacts.CallbackCount();
 }
 
 void PhysicsWorld::SetGravity(const Vector3& value) {
     gravity = value;
     // Airborne grains keep the pull they took off with.
-    impl->LandAll();
-    impl->world.setGravity(ToBullet(value));
-    for (auto& slot : impl->bodies) {
-        impl->ApplyGravity(*slot);
-    }
+    impl->flight.LandAll();
+    impl->bullet.world.setGravity(ToBullet(value));
+    impl->bodies.ApplyGravity();
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -97,17 +126,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         collisionMasks[a] |= bitB;
         collisionMasks[b] |= bitA;
     }
-    // Pairs are chosen when they form: enter the objects of both layers again at the next sync.
-    for (auto& slot : impl->bodies) {
-        if (slot->layer == a || slot->layer == b) {
-            impl->MarkDirty(*slot);
-        }
-    }
-    for (ColliderSlot* slot : impl->statics) {
-        if (slot->layer == a || slot->layer == b) {
-            impl->MarkDirty(*slot);
-        }
-    }
+    impl->bodies.LayersChanged(a, b);
 }
 
 void PhysicsWorld::Apply(const PhysicsDefinition& definition) {
@@ -142,10 +161,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     if (!std::isfinite(reach)) {
         btVector3 low;
         btVector3 high;
-        impl->broadphase.getBroadphaseAabb(low, high);
-        if (impl->parkedTree.m_root != nullptr) {
-            low.setMin(impl->parkedTree.m_root->volume.Mins());
-            high.setMax(impl->parkedTree.m_root->volume.Maxs());
+        impl->bullet.broadphase.getBroadphaseAabb(low, high);
+        if (const btDbvtNode* parked = impl->parking.Tree().m_root) {
+            low.setMin(parked->volume.Mins());
+            high.setMax(parked->volume.Maxs());
         }
         const Vector3 lo = FromBullet(low);
         const Vector3 hi = FromBullet(high);
@@ -158,14 +177,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                                (triggers == Physics::QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + unit * reach);
-    Impl::RayCallback callback(from, to, *impl, layerMask, countTriggers);
-    impl->world.rayTest(from, to, callback);
-    impl->RayTestParked(from, to, callback);
-    impl->RayTestAirborne(from, to, callback);
+    BulletWorld::RayCallback callback(from, to, layerMask, countTriggers);
+    impl->bullet.world.rayTest(from, to, callback);
+    impl->parking.RayTest(from, to, callback);
+    impl->flight.RayTest(from, to, callback);
     if (!callback.hasHit()) {
         return false;
     }
-    Collider* collider = Impl::ColliderOf(callback.m_collisionObject, callback.part);
+    Collider* collider = ColliderOf(callback.m_collisionObject, callback.part);
     if (collider == nullptr) {
         return false;
     }
@@ -179,158 +198,50 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl->Sync();
+    impl->bodies.Sync();
 }
 
 std::size_t PhysicsWorld::BodyCount() const {
-    return impl->bodies.size();
+    return impl->bodies.Count();
 }
 
 std::size_t PhysicsWorld::SleepingBodyCount() const {
-    return static_cast<std::size_t>(std::count_if(impl->bodies.begin(), impl->bodies.end(), [](const auto& slot) {
-        return slot->inWorld && slot->body->getActivationState() == ISLAND_SLEEPING;
-    }));
+    return impl->bodies.SleepingCount();
 }
 
 std::size_t PhysicsWorld::ParkedBodyCount() const {
-    return impl->parkedCount;
+    return impl->parking.Count();
 }
 
 std::size_t PhysicsWorld::AirborneBodyCount() const {
-    return impl->airborne.size();
+    return impl->flight.Count();
 }
 
 std::size_t PhysicsWorld::BroadphasePairCount() const {
-    return static_cast<std::size_t>(impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+    return static_cast<std::size_t>(impl->bullet.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
-// --- Registration ----------------------------------------------------------------------------------------------
+// --- The components' calls ----------------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.slot != nullptr) {
-        return;
-    }
-    auto owned = std::make_unique<ColliderSlot>();
-    ColliderSlot& slot = *owned;
-    slot.collider = &collider;
-    slot.index = impl->colliders.size();
-    impl->colliders.push_back(std::move(owned));
-    collider.world = this;
-    collider.slot = &slot;
-    Rigidbody* rigidbody = collider.GetSceneObject().GetComponent<Rigidbody>();
-    if (rigidbody != nullptr && rigidbody->slot != nullptr) {
-        slot.body = rigidbody->slot;
-        slot.body->parts.push_back(&slot);
-        impl->MarkDirty(*slot.body);
-    } else {
-        impl->AddToStatics(slot);
-        impl->MarkDirty(slot);
-    }
+    impl->bodies.Add(collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
-    ColliderSlot* slot = collider.slot;
-    if (slot == nullptr) {
-        return;
-    }
-    ++impl->removals;
-    if (BodySlot* body = slot->body) {
-        std::erase(body->parts, slot);
-        if (collider.IsTrigger() &&
-            std::find(body->triggers.begin(), body->triggers.end(), slot) != body->triggers.end()) {
-            impl->RemoveFromWorld(*slot);
-            std::erase(body->triggers, slot);
-        } else {
-            // The body's shape holds this collider's: take the body out until it is rebuilt without it.
-            impl->refreshing = true;
-            impl->RemoveFromWorld(*body);
-            impl->refreshing = false;
-            std::erase(body->solids, slot);
-            std::erase(body->triggers, slot);
-            body->body->setCollisionShape(nullptr);
-            body->compound.reset();
-            impl->MarkDirty(*body);
-        }
-    } else {
-        impl->RemoveFromWorld(*slot);
-        impl->RemoveFromStatics(*slot);
-    }
-    collider.world = nullptr;
-    collider.slot = nullptr;
-    const std::size_t index = slot->index;
-    auto& list = impl->colliders;
-    if (index + 1 != list.size()) {
-        std::swap(list[index], list.back());
-        list[index]->index = index;
-    }
-    list.pop_back();
+    impl->bodies.Remove(collider);
 }
 
 void PhysicsWorld::Add(Rigidbody& rigidbody) {
-    if (rigidbody.slot != nullptr) {
-        return;
-    }
-    auto owned = std::make_unique<BodySlot>();
-    BodySlot& slot = *owned;
-    slot.rigidbody = &rigidbody;
-    slot.transform = &rigidbody.GetTransform();
-    slot.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, nullptr));
-    slot.body->setUserIndex(KindBody);
-    slot.isBody = true;
-    slot.body->setUserPointer(&slot);
-    slot.index = impl->bodies.size();
-    impl->bodies.push_back(std::move(owned));
-    rigidbody.world = this;
-    rigidbody.slot = &slot;
-    // Static colliders already on the object become the body's.
-    for (Collider* collider : rigidbody.GetSceneObject().GetComponents<Collider>()) {
-        ColliderSlot* part = collider->slot;
-        if (part == nullptr || part->body != nullptr) {
-            continue;
-        }
-        impl->refreshing = true;
-        impl->RemoveFromWorld(*part);
-        impl->refreshing = false;
-        impl->RemoveFromStatics(*part);
-        part->dirty = false;
-        part->parked = false;
-        part->body = &slot;
-        slot.parts.push_back(part);
-    }
-    impl->MarkDirty(slot);
+    impl->bodies.Add(rigidbody);
 }
 
 void PhysicsWorld::Remove(Rigidbody& rigidbody) {
-    BodySlot* slot = rigidbody.slot;
-    if (slot == nullptr) {
-        return;
-    }
-    impl->RemoveFromWorld(*slot);
-    // The colliders stay, as statics, unless their object is going away too (they leave in the same pass).
-    const SceneObject& object = rigidbody.GetSceneObject();
-    const bool leaving = object.IsDestroying() || !object.ActiveInHierarchy();
-    for (ColliderSlot* part : slot->parts) {
-        part->body = nullptr;
-        part->parked = leaving;
-        if (!leaving) {
-            impl->AddToStatics(*part);
-            impl->MarkDirty(*part);
-        }
-    }
-    rigidbody.world = nullptr;
-    rigidbody.slot = nullptr;
-    const std::size_t index = slot->index;
-    auto& list = impl->bodies;
-    if (index + 1 != list.size()) {
-        std::swap(list[index], list.back());
-        list[index]->index = index;
-    }
-    list.pop_back();
+    impl->bodies.Remove(rigidbody);
 }
 
 void PhysicsWorld::ShapeChanged(Collider& collider) {
     if (collider.slot != nullptr) {
-        impl->MarkDirty(*collider.slot);
+        impl->bodies.MarkDirty(*collider.slot);
     }
 }
 
@@ -346,11 +257,11 @@ void PhysicsWorld::MaterialChanged(Collider& collider) {
     }
     if (slot->body == nullptr || slot->object != nullptr) {
         if (slot->object) {
-            Impl::ApplyMaterial(*slot->object, collider);
+            Bodies::ApplyMaterial(*slot->object, collider);
         }
     }
     if (slot->body != nullptr && !slot->body->solids.empty() && slot->body->solids[0] == slot) {
-        Impl::ApplyMaterial(*slot->body->body, collider);
+        Bodies::ApplyMaterial(*slot->body->body, collider);
     }
 }
 
@@ -360,14 +271,14 @@ void PhysicsWorld::SettingsChanged(Rigidbody& rigidbody, bool kinematicChanged) 
         return;
     }
     if (kinematicChanged) {
-        impl->MarkDirty(*slot);
+        impl->bodies.MarkDirty(*slot);
         return;
     }
     if (slot->airborne >= 0) {
-        impl->Land(*slot);
+        impl->flight.Land(*slot);
     }
-    Impl::ApplySettings(*slot);
-    impl->ApplyGravity(*slot);
+    Bodies::ApplySettings(*slot);
+    impl->bullet.ApplyGravity(*slot);
 }
 
 Vector3 PhysicsWorld::GetPosition(const Rigidbody& rigidbody) const {
@@ -375,7 +286,7 @@ Vector3 PhysicsWorld::GetPosition(const Rigidbody& rigidbody) const {
     if (slot == nullptr || !slot->inWorld) {
         return rigidbody.GetTransform().Position();
     }
-    return FromBullet(impl->PlacementOf(*slot).getOrigin());
+    return FromBullet(impl->flight.PlacementOf(*slot).getOrigin());
 }
 
 Quaternion PhysicsWorld::GetRotation(const Rigidbody& rigidbody) const {
@@ -383,7 +294,7 @@ Quaternion PhysicsWorld::GetRotation(const Rigidbody& rigidbody) const {
     if (slot == nullptr || !slot->inWorld) {
         return rigidbody.GetTransform().Rotation();
     }
-    return FromBullet(impl->PlacementOf(*slot).getRotation());
+    return FromBullet(impl->flight.PlacementOf(*slot).getRotation());
 }
 
 void PhysicsWorld::Teleport(Rigidbody& rigidbody, const Vector3* position, const Quaternion* rotation) {
@@ -392,7 +303,7 @@ void PhysicsWorld::Teleport(Rigidbody& rigidbody, const Vector3* position, const
                                      rotation != nullptr ? *rotation : GetRotation(rigidbody));
     BodySlot* slot = rigidbody.slot;
     if (slot != nullptr && slot->inWorld) {
-        impl->PushBody(*slot);
+        impl->bodies.PushBody(*slot);
         transform.hasChanged = false;
     }
 }
@@ -403,7 +314,7 @@ Vector3 PhysicsWorld::GetVelocity(const Rigidbody& rigidbody, bool angular) cons
         return Vector3::zero();
     }
     if (!angular && slot->airborne >= 0) {
-        return FromBullet(impl->airborne[static_cast<std::size_t>(slot->airborne)].velocity);
+        return FromBullet(impl->flight.VelocityOf(*slot));
     }
     return FromBullet(angular ? slot->body->getAngularVelocity() : slot->body->getLinearVelocity());
 }
@@ -414,10 +325,10 @@ void PhysicsWorld::SetVelocity(Rigidbody& rigidbody, const Vector3& value, bool 
         return;
     }
     if (slot->parked) {
-        impl->Unpark(*slot);
+        impl->parking.Unpark(*slot);
     }
     if (slot->airborne >= 0) {
-        impl->Land(*slot);
+        impl->flight.Land(*slot);
     }
     if (angular) {
         slot->body->setAngularVelocity(ToBullet(value));
@@ -425,7 +336,7 @@ void PhysicsWorld::SetVelocity(Rigidbody& rigidbody, const Vector3& value, bool 
         slot->body->setLinearVelocity(ToBullet(value));
     }
     slot->body->activate(true);
-    impl->Awoken(*slot);
+    impl->bullet.Awoken(*slot);
 }
 
 void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbody::ForceMode mode) {
@@ -434,10 +345,10 @@ void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbod
         return;
     }
     if (slot->parked) {
-        impl->Unpark(*slot);
+        impl->parking.Unpark(*slot);
     }
     if (slot->airborne >= 0) {
-        impl->Land(*slot);
+        impl->flight.Land(*slot);
     }
     btRigidBody& body = *slot->body;
     const btScalar mass = std::max(rigidbody.mass, 1e-7f);
@@ -456,7 +367,7 @@ void PhysicsWorld::AddForce(Rigidbody& rigidbody, const Vector3& force, Rigidbod
         break;
     }
     body.activate(true);
-    impl->Awoken(*slot);
+    impl->bullet.Awoken(*slot);
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rigidbody) const {
@@ -470,7 +381,7 @@ void PhysicsWorld::SetSleeping(Rigidbody& rigidbody, bool sleeping) {
         return;
     }
     if (slot->airborne >= 0) {
-        impl->Land(*slot);
+        impl->flight.Land(*slot);
     }
     btRigidBody& body = *slot->body;
     if (sleeping) {
@@ -482,10 +393,10 @@ void PhysicsWorld::SetSleeping(Rigidbody& rigidbody, bool sleeping) {
         slot->velocityAtStart[0] = slot->velocityAtStart[1] = Vector3::zero();
     } else {
         if (slot->parked) {
-            impl->Unpark(*slot);
+            impl->parking.Unpark(*slot);
         }
         body.activate(true);
-        impl->Awoken(*slot);
+        impl->bullet.Awoken(*slot);
     }
 }
 

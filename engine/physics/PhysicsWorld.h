@@ -81,6 +81,12 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    // The parts the world is made of, each in a private header of its own (PhysicsWorld.cpp tells how they meet).
+    class BulletWorld;
+    class Contacts;
+    class GrainParking;
+    class GrainFlight;
+    class Bodies;
     struct Impl;
 
     // Called by the components.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,48 @@ TEST(PhysicsWorld, ParkedGrainsComeBackOnlyNearAMovedBox) {
                 Quaternion::Euler(0, 47, 0).Inverse() * (body->GetTransform().Position() - Vector3(1.45f, 0.1f, 1.45f));
             EXPECT_LT(std::fabs(local.z), 0.2f) << local.x << " " << local.z;
         }
+    }
+}
+
+// A grain parked on the ground and in a trigger zone, then grown, shrunk or given a new radius, is built again
+// and comes back into Bullet's world: its pairs touch again after the next step and go on as stays, as an awake
+// grain's do, unless it no longer reaches the ground.
+TEST(PhysicsWorld, ParkedGrainsKeepTheirContactsThroughScaleChangesThatStillTouch) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> change;
+        std::vector<std::string> changes;
+    };
+    const std::vector<std::string> goesOn{"CollisionEnter:Ground", "TriggerEnter:Zone"};
+    const Case cases[] = {
+        {"scaled up", [](SceneObject& b) { b.GetTransform().SetLocalScale(Vector3(1.2f, 1.2f, 1.2f)); }, goesOn},
+        {"scaled down a little", [](SceneObject& b) { b.GetTransform().SetLocalScale(Vector3(0.99f, 0.99f, 0.99f)); },
+         goesOn},
+        {"radius grown", [](SceneObject& b) { b.GetComponent<SphereCollider>()->SetRadius(0.6f); }, goesOn},
+        {"shrunk clear of the ground",
+         [](SceneObject& b) { b.GetTransform().SetLocalScale(Vector3(0.2f, 0.2f, 0.2f)); },
+         {"CollisionEnter:Ground", "TriggerEnter:Zone", "CollisionExit:Ground"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
+        MakeBox(engine, "Zone", Vector3(0, 1, 0), Vector3(3, 3, 3), true);
+        SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1, 0), 0.5f);
+        auto* log = ball.AddComponent<testing::ContactRecorder>();
+        Steps(engine, 10);
+        ball.GetComponent<Rigidbody>()->Sleep();
+        Steps(engine, 2);
+        PhysicsWorld& world = Physics::World();
+        ASSERT_EQ(world.ParkedBodyCount(), 1u);
+        ASSERT_EQ(log->Changes(), goesOn);
+        c.change(ball);
+        const int stays = log->Count("CollisionStay");
+        Steps(engine, 1);
+        EXPECT_EQ(world.ParkedBodyCount(), 0u);
+        EXPECT_EQ(log->Changes(), c.changes);
+        EXPECT_EQ(log->Count("CollisionStay"), stays + (c.changes == goesOn ? 1 : 0));
+        EXPECT_EQ(log->Count("TriggerExit"), 0);
     }
 }
 
