@@ -11,12 +11,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/scene/DebugShapes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "game/GameController.h"
-#include "mechanisms/DitonateTrigger.h"
 #include "powder/Powder.h"
-#include "powder/PowderController.h"
 
 #include <SDL.h>
 
@@ -47,33 +46,20 @@ private:
     double& seconds;
 };
 
-/// A circle in the ground plane, as debug lines for this frame.
-void GroundCircle(Vector3 centre, float radius, Color color) {
-    constexpr int segments = 32;
-    for (int i = 0; i < segments; ++i) {
-        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / segments;
-        const float b = 2.0f * Mathf::PI * static_cast<float>(i + 1) / segments;
-        DebugDraw::DrawLine(centre + Vector3(std::cos(a), 0.0f, std::sin(a)) * radius,
-                            centre + Vector3(std::cos(b), 0.0f, std::sin(b)) * radius, color, 0.0f, false);
-    }
-}
+/// The overlay's shapes, as the engine's debug lines for this frame, drawn over the scene.
+class OverlayShapes final : public DebugShapes {
+public:
+    void Line(Vector3 start, Vector3 end, Color color) override { DebugDraw::DrawLine(start, end, color, 0.0f, false); }
+};
 
-/// What a level author wants to see: the powder field's bounds, the triggers' reaches and the colliders.
+/// What a level author wants to see: every live component's own shapes (the powder field's bounds, the triggers'
+/// reaches, the wiring between mechanisms) and the colliders.
 void DrawAuthorLines(Engine& engine) {
-    for (PowderController* field : engine.FindObjectsOfType<PowderController>()) {
-        const Vector2 min = field->FieldMin();
-        const Vector2 size = field->PowderChunksSize();
-        const Vector3 low(min.x, field->GetTransform().Position().y, min.y);
-        const Vector3 corners[4] = {low, low + Vector3(size.x, 0, 0), low + Vector3(size.x, 0, size.y),
-                                    low + Vector3(0, 0, size.y)};
-        for (int i = 0; i < 4; ++i) {
-            DebugDraw::DrawLine(corners[i], corners[(i + 1) % 4], Color(1.0f, 1.0f, 0.0f), 0.0f, false);
-        }
+    OverlayShapes shapes;
+    for (const Transform* root : engine.GetScene().Roots()) {
+        shapes.DrawTree(root->GetSceneObject());
     }
-    for (DitonateTrigger* trigger : engine.FindObjectsOfType<DitonateTrigger>()) {
-        GroundCircle(trigger->GetTransform().Position(), std::max(trigger->triggerRange, 0.05f),
-                     Color(1.0f, 0.3f, 0.2f));
-    }
+    const Color colliderColor(0.2f, 1.0f, 0.4f);
     for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>()) {
         const Transform& t = box->GetTransform();
         const Vector3 half = box->Size() * 0.5f;
@@ -86,7 +72,7 @@ void DrawAuthorLines(Engine& engine) {
         for (int i = 0; i < 8; ++i) {
             for (const int bit : {1, 2, 4}) {
                 if ((i & bit) == 0) {
-                    DebugDraw::DrawLine(corner[i], corner[i | bit], Color(0.2f, 1.0f, 0.4f), 0.0f, false);
+                    shapes.Line(corner[i], corner[i | bit], colliderColor);
                 }
             }
         }
@@ -97,7 +83,7 @@ void DrawAuthorLines(Engine& engine) {
         const float radius = sphere->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
         // Grains are many and small: their outlines would hide the field.
         if (radius >= 0.1f) {
-            GroundCircle(t.TransformPoint(sphere->Center()), radius, Color(0.2f, 1.0f, 0.4f));
+            shapes.GroundCircle(t.TransformPoint(sphere->Center()), radius, colliderColor);
         }
     }
 }

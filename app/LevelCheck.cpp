@@ -7,350 +7,33 @@
 #include "engine/assets/SettingsStore.h"
 #include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ProblemSink.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "game/StateHash.h"
-#include "mechanisms/Connector.h"
-#include "mechanisms/Detonator.h"
-#include "mechanisms/MovingObject.h"
-#include "mechanisms/Rocket.h"
-#include "mechanisms/RocketJumper.h"
-#include "mechanisms/RotateObject.h"
-#include "mechanisms/RotatingObject.h"
-#include "mechanisms/Stick.h"
-#include "mechanisms/Trigger.h"
-#include "powder/PowderController.h"
-#include "powder/PowderSpawnerCircle.h"
-#include "powder/PowderSpawnerSquare.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <iomanip>
-#include <map>
-#include <set>
 #include <sstream>
 #include <unistd.h>
 
 namespace powder {
 
 namespace {
-
 namespace fs = std::filesystem;
-
-/// The references a mechanism cannot do without, by its data-file type name. Optional ones (a door's trigger,
-/// a mover's triggers, a rocket jumper's start trigger, a burst) are left out.
-const std::map<std::string, std::vector<std::string>>& RequiredReferences() {
-    static const std::map<std::string, std::vector<std::string>> required = {
-        {"Detonator", {"animator"}},
-        {"Rocket", {"actionDitonateTrigger", "animator"}},
-        {"Key", {"actionDitonateTrigger", "animator"}},
-        {"Door", {"left", "right"}},
-        {"PressurePlate", {"paticles", "collisionEvent"}},
-        {"RocketJumper", {"startPoint", "endPoint", "rocket", "detonatingPoint", "rocketTale"}},
-        {"Stick", {"connectPoint"}},
-        {"MovingObject", {"movementIntermediary"}},
-        {"RotatingObject", {"rotatedIntermediary"}},
-        {"RotateObject", {"target"}},
-        {"TransformReference", {"transform"}},
-        {"RigidbodyMovementIntermediary", {"rb"}},
-        {"RigidbodyRotationIntermediary", {"rb"}},
-        {"PowderMover", {"containerForPowder", "moveCollider"}},
-    };
-    return required;
-}
-
-/// Collects a component's reference fields: single ones by name, and the empty entries of reference lists.
-class ReferenceCollector final : public ReferenceVisitor {
-public:
-    using ReferenceVisitor::Visit;
-    std::map<std::string, Object*> single;
-    std::vector<std::string> emptyEntries;
-
-    void Visit(const char* name, RefField& value) override {
-        if (inList > 0) {
-            if (value.Get() == nullptr) {
-                emptyEntries.push_back(prefix + "[" + std::to_string(index) + "]");
-            }
-        } else {
-            single[prefix + name] = value.Get();
-        }
-    }
-    void Visit(const char* name, ArrayField& value) override {
-        const std::string saved = prefix;
-        const std::size_t savedIndex = index;
-        prefix = saved + name;
-        ++inList;
-        for (std::size_t i = 0; i < value.Size(); ++i) {
-            index = i;
-            value.VisitElement(*this, i);
-        }
-        --inList;
-        prefix = saved;
-        index = savedIndex;
-    }
-    void Visit(const char* name, StructField& value) override {
-        // The references inside a list's structs are optional parts of each entry; only a plain struct's own
-        // references are looked at by name.
-        if (inList > 0) {
-            return;
-        }
-        const std::string saved = prefix;
-        prefix = saved + name + ".";
-        value.VisitFields(*this);
-        prefix = saved;
-    }
-
-private:
-    std::string prefix;
-    std::size_t index = 0;
-    int inList = 0;
-};
-
-std::string Number(float value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
-std::string Point(float x, float z) {
-    return "(" + Number(x) + ", " + Number(z) + ")";
-}
-
-/// The object's path of names below the level's root ("Door/Left"); "the root" for the root itself.
-std::string PathOf(const SceneObject& object, const SceneObject& root) {
-    if (&object == &root) {
-        return "the root";
-    }
-    std::string path = object.Name();
-    for (const Transform* t = object.GetTransform().Parent(); t != nullptr && &t->GetSceneObject() != &root;
-         t = t->Parent()) {
-        path = t->GetSceneObject().Name() + "/" + path;
-    }
-    return path;
-}
-
-std::string Where(const Component& component, const SceneObject& root) {
-    return component.TypeName() + " on " + PathOf(component.GetSceneObject(), root);
-}
-
-void AllObjects(SceneObject& object, std::vector<SceneObject*>& out) {
-    out.push_back(&object);
-    for (Transform* child : object.GetTransform().Children()) {
-        AllObjects(child->GetSceneObject(), out);
-    }
-}
-
-class FieldBounds {
-public:
-    explicit FieldBounds(const PowderController& field) : field(field) {
-        const Vector2 low = field.FieldMin();
-        const Vector2 size = field.PowderChunksSize();
-        xMin = low.x;
-        zMin = low.y;
-        xMax = xMin + size.x;
-        zMax = zMin + size.y;
-    }
-    bool Inside(float x, float z) const { return field.IntoTheField(Vector3(x, 0, z)); }
-    std::string Text() const {
-        return "the powder field (x " + Number(xMin) + " to " + Number(xMax) + ", z " + Number(zMin) + " to " +
-               Number(zMax) + ")";
-    }
-
-private:
-    const PowderController& field;
-    float xMin = 0;
-    float zMin = 0;
-    float xMax = 0;
-    float zMax = 0;
-};
-
-/// The first of `points` outside the field, if any.
-std::optional<Vector2> FirstOutside(const FieldBounds& bounds, const std::vector<Vector2>& points) {
-    for (const Vector2& p : points) {
-        if (!bounds.Inside(p.x, p.y)) {
-            return p;
-        }
-    }
-    return std::nullopt;
-}
-
-/// The four planar points where a disc of `radius` around `centre` reaches furthest along X and Z.
-std::vector<Vector2> DiscExtremes(const Vector3& centre, float radius) {
-    return {Vector2(centre.x - radius, centre.z), Vector2(centre.x + radius, centre.z),
-            Vector2(centre.x, centre.z - radius), Vector2(centre.x, centre.z + radius)};
-}
-
-/// The corners of a square spawner's patch, turned as its sampler turns them.
-std::vector<Vector2> SquareCorners(const PowderSpawnerSquare& spawner) {
-    const Vector3 origin = spawner.GetTransform().Position();
-    const float angle = spawner.rotateAngle * 3.1415927f / 180.0f;
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    std::vector<Vector2> corners;
-    for (const float sx : {-0.5f, 0.5f}) {
-        for (const float sz : {-0.5f, 0.5f}) {
-            const float dx = spawner.size.x * sx;
-            const float dz = spawner.size.y * sz;
-            corners.emplace_back(origin.x + dx * c + dz * s, origin.z - dx * s + dz * c);
-        }
-    }
-    return corners;
-}
-
-void CheckReferences(Component& component, const SceneObject& root, std::vector<std::string>& problems) {
-    ReferenceCollector refs;
-    component.Fields(refs);
-    const auto& required = RequiredReferences();
-    if (auto it = required.find(component.TypeName()); it != required.end()) {
-        for (const std::string& name : it->second) {
-            auto field = refs.single.find(name);
-            if (field != refs.single.end() && field->second == nullptr) {
-                problems.push_back(Where(component, root) + ": " + name + " is not set");
-            }
-        }
-    }
-    for (const std::string& entry : refs.emptyEntries) {
-        problems.push_back(Where(component, root) + ": " + entry + " is empty, expected a reference");
-    }
-}
-
-void CheckTime(const Component& component, const SceneObject& root, const char* name, float value, bool zeroAllowed,
-               std::vector<std::string>& problems) {
-    if (!std::isfinite(value) || value < 0 || (!zeroAllowed && value == 0)) {
-        problems.push_back(Where(component, root) + ": " + name + " is " + Number(value) + ", expected " +
-                           (zeroAllowed ? "0 or more" : "more than 0") + " seconds");
-    }
-}
-
-void CheckMechanisms(SceneObject& rootObject, std::vector<std::string>& problems) {
-    const SceneObject& root = rootObject;
-    std::vector<SceneObject*> objects;
-    AllObjects(rootObject, objects);
-    std::set<const JumpPoint*> ropeEnds;
-    for (SceneObject* object : objects) {
-        for (const auto& owned : object->Components()) {
-            Component& component = *owned;
-            CheckReferences(component, root, problems);
-            if (const auto* mover = dynamic_cast<const MovingObject*>(&component)) {
-                if (mover->points.size() < 2) {
-                    problems.push_back(Where(component, root) + ": points has " + std::to_string(mover->points.size()) +
-                                       " entries, expected at least 2");
-                }
-                CheckTime(component, root, "time", mover->time, false, problems);
-            } else if (const auto* rotating = dynamic_cast<const RotatingObject*>(&component)) {
-                CheckTime(component, root, "time", rotating->time, false, problems);
-            } else if (const auto* spinner = dynamic_cast<const RotateObject*>(&component)) {
-                CheckTime(component, root, "time", spinner->time, false, problems);
-                if (spinner->target && !spinner->target->transform) {
-                    problems.push_back(Where(component, root) + ": target's transform is not set");
-                }
-            } else if (const auto* jumper = dynamic_cast<const RocketJumper*>(&component)) {
-                CheckTime(component, root, "flyTime", jumper->flyTime, true, problems);
-            } else if (auto* stick = dynamic_cast<Stick*>(&component)) {
-                if (stick->Trigger() == nullptr) {
-                    problems.push_back(Where(component, root) +
-                                       ": no trigger, set or on the stick's own objects (it could never be lit)");
-                }
-                if (stick->connect && !stick->ropePrefab) {
-                    problems.push_back(Where(component, root) + ": connect is set but ropePrefab is not");
-                }
-                if (stick->connect && stick->ropePrefab) {
-                    ropeEnds.insert(stick);
-                    ropeEnds.insert(stick->connect.Get());
-                }
-            } else if (const auto* connector = dynamic_cast<const Connector*>(&component)) {
-                if (connector->connect && !connector->ropePrefab) {
-                    problems.push_back(Where(component, root) + ": connect is set but ropePrefab is not");
-                }
-                if (connector->connect && connector->ropePrefab) {
-                    ropeEnds.insert(connector);
-                    ropeEnds.insert(connector->connect.Get());
-                }
-            }
-        }
-    }
-    // Fire that arrives at a stick through a rope sets off its detonating point.
-    for (const JumpPoint* end : ropeEnds) {
-        if (auto* stick = dynamic_cast<Stick*>(const_cast<JumpPoint*>(end));
-            stick != nullptr && stick->Detonator() == nullptr) {
-            problems.push_back(Where(*stick, root) +
-                               ": no detonator, set or on the stick's own objects, though a rope ends at it");
-        }
-    }
-}
-
-void CheckInsideField(LevelController& level, const PowderController& field, std::vector<std::string>& problems) {
-    const SceneObject& root = level.GetSceneObject();
-    const FieldBounds bounds(field);
-    std::vector<SceneObject*> objects;
-    AllObjects(level.GetSceneObject(), objects);
-    for (const SceneObject* object : objects) {
-        const Vector3 p = object->GetTransform().Position();
-        if (!bounds.Inside(p.x, p.z)) {
-            problems.push_back("object " + PathOf(*object, root) + " at " + Point(p.x, p.z) + " is outside " +
-                               bounds.Text());
-        }
-    }
-    for (const Detonator* detonator : root.GetComponentsInChildren<Detonator>(true)) {
-        const std::vector<Vector2> disc =
-            DiscExtremes(detonator->GetTransform().Position(), detonator->powderRange / 2);
-        if (auto outside = FirstOutside(bounds, disc)) {
-            problems.push_back(Where(*detonator, root) + ": its starter powder reaches " +
-                               Point(outside->x, outside->y) + ", outside " + bounds.Text());
-        }
-    }
-    for (const PowderSpawner* spawner : root.GetComponentsInChildren<PowderSpawner>(true)) {
-        std::vector<Vector2> extent;
-        if (const auto* circle = dynamic_cast<const PowderSpawnerCircle*>(spawner)) {
-            extent = DiscExtremes(circle->GetTransform().Position(), circle->range / 2);
-        } else if (const auto* square = dynamic_cast<const PowderSpawnerSquare*>(spawner)) {
-            extent = SquareCorners(*square);
-        }
-        if (auto outside = FirstOutside(bounds, extent)) {
-            problems.push_back(Where(*spawner, root) + ": its powder reaches " + Point(outside->x, outside->y) +
-                               ", outside " + bounds.Text());
-        }
-    }
-}
-
 } // namespace
 
-std::vector<std::string> LevelDataProblems(LevelController& level, const PowderController& field) {
-    std::vector<std::string> problems;
-    const SceneObject& root = level.GetSceneObject();
-
-    const std::vector<Detonator*> detonators = root.GetComponentsInChildren<Detonator>(true);
-    if (detonators.empty()) {
-        problems.push_back("no Detonator: a level needs exactly one, its ignition point");
-    } else if (detonators.size() > 1) {
-        std::string where;
-        for (const Detonator* d : detonators) {
-            where += (where.empty() ? "" : ", ") + PathOf(d->GetSceneObject(), root);
-        }
-        problems.push_back(std::to_string(detonators.size()) + " Detonators (" + where +
-                           "): a level needs exactly one");
-    } else if (!detonators.front()->GetSceneObject().ActiveInHierarchy()) {
-        problems.push_back("the Detonator on " + PathOf(detonators.front()->GetSceneObject(), root) +
-                           " is inactive: the level could not be lit");
+std::vector<std::string> LevelDataProblems(LevelController& level) {
+    ProblemSink problems(level.GetSceneObject(), level.FieldArea());
+    problems.CheckTree(level.GetSceneObject());
+    std::vector<std::string> lines;
+    for (const ProblemSink::Problem& problem : problems.Problems()) {
+        lines.push_back(problem.text);
     }
-
-    const std::vector<Rocket*> rockets = root.GetComponentsInChildren<Rocket>(true);
-    if (rockets.empty()) {
-        problems.push_back("no Rocket: the level has no main trigger and could never be won");
-    }
-    for (const Rocket* rocket : rockets) {
-        if (rocket->GetSceneObject().GetComponent<Trigger>() == nullptr) {
-            problems.push_back(Where(*rocket, root) +
-                               ": no Trigger on the rocket's own object (the level's main trigger)");
-        }
-    }
-
-    CheckMechanisms(level.GetSceneObject(), problems);
-    CheckInsideField(level, field, problems);
-    return problems;
+    return lines;
 }
 
 std::vector<std::string> HashFileLines(const GamePlay& play, std::uint64_t every) {
@@ -500,7 +183,7 @@ bool CheckData(const fs::path& file, LevelReport& report) {
         report.failures.push_back("data: the game made no level from it");
         return false;
     }
-    const std::vector<std::string> problems = LevelDataProblems(*live, *game->powderController);
+    const std::vector<std::string> problems = LevelDataProblems(*live);
     report.data = problems.empty() ? "ok" : "FAIL";
     for (const std::string& problem : problems) {
         report.failures.push_back("data: " + problem);

@@ -12,7 +12,6 @@
 namespace powder {
 
 class LevelController;
-class PowderController;
 
 /// What `powder check` checks.
 struct CheckOptions {
@@ -28,12 +27,12 @@ struct CheckOptions {
     std::uint64_t hashEvery = 10;
 };
 
-/// The rules of level data that the live level `level`, wired to `field`, breaks: one sentence each, naming the
-/// object (by its path below the level's root) and what was expected. Empty when it keeps them all: exactly one
-/// `Detonator`; at least one `Rocket`, each with a `Trigger` on its own object and its `actionDitonateTrigger`
-/// set; every reference a mechanism needs set, and no empty entry in a list of references; positive times;
-/// every object of the level, the detonator's starter disc and every spawner's patch inside the field.
-std::vector<std::string> LevelDataProblems(LevelController& level, const PowderController& field);
+/// The rules of level data that the live level `level` breaks, one sentence each, naming the object (by its path
+/// below the level's root) and what was expected; empty when it keeps them all. Every component of the level
+/// checks its own fields and references (`Component::CheckData`), against the ground of the field the level was
+/// wired to; the level's controller checks the whole (exactly one `Detonator`, at least one `Rocket`, everything
+/// on the field).
+std::vector<std::string> LevelDataProblems(LevelController& level);
 
 /// The golden hash file of a replay: comment lines starting with '#', then "every N", then the lines
 /// `powder run --hash-every N` prints for the replay, then "outcome Win: <hash>" (the state at its end).

@@ -8,6 +8,14 @@ namespace powder {
 
 namespace {
 
+/// Every object of the tree, the root first, then depth first.
+void AllObjects(const SceneObject& object, std::vector<const SceneObject*>& out) {
+    out.push_back(&object);
+    for (const Transform* child : object.GetTransform().Children()) {
+        AllObjects(child->GetSceneObject(), out);
+    }
+}
+
 /// The level's active behaviours of type T, the root's first, then depth first.
 template <class T>
 std::vector<Ref<T>> ActiveDescendants(const SceneObject& root) {
@@ -153,6 +161,52 @@ void LevelController::MainTriggerAction(bool) {
 void LevelController::ForwardDetonation(Vector3 position, float range) {
     if (PowderController* f = field.Get()) {
         f->BlowUpRange(position, range);
+    }
+}
+
+std::optional<ProblemSink::Area> LevelController::FieldArea() const {
+    if (const PowderController* f = field.Get()) {
+        return f->CheckArea();
+    }
+    return std::nullopt;
+}
+
+void LevelController::CheckData(ProblemSink& problems) {
+    const SceneObject& root = GetSceneObject();
+    const std::string here = problems.PathOf(root);
+
+    const std::vector<Detonator*> detonators = root.GetComponentsInChildren<Detonator>(true);
+    if (detonators.empty()) {
+        problems.Add({here, TypeName(), "", "no Detonator: a level needs exactly one, its ignition point"});
+    } else if (detonators.size() > 1) {
+        std::string where;
+        for (const Detonator* d : detonators) {
+            where += (where.empty() ? "" : ", ") + problems.PathOf(d->GetSceneObject());
+        }
+        problems.Add({here, TypeName(), "",
+                      std::to_string(detonators.size()) + " Detonators (" + where + "): a level needs exactly one"});
+    } else if (!detonators.front()->GetSceneObject().ActiveInHierarchy()) {
+        const std::string path = problems.PathOf(detonators.front()->GetSceneObject());
+        problems.Add({path, detonators.front()->TypeName(), "",
+                      "the Detonator on " + path + " is inactive: the level could not be lit"});
+    }
+
+    if (root.GetComponentInChildren<Rocket>(true) == nullptr) {
+        problems.Add({here, TypeName(), "", "no Rocket: the level has no main trigger and could never be won"});
+    }
+
+    if (const std::optional<ProblemSink::Area>& area = problems.GetArea()) {
+        std::vector<const SceneObject*> objects;
+        AllObjects(root, objects);
+        for (const SceneObject* object : objects) {
+            const Vector3 p = object->GetTransform().Position();
+            if (!area->Contains(p.x, p.z)) {
+                const std::string path = problems.PathOf(*object);
+                problems.Add(
+                    {path, "", "position",
+                     "object " + path + " at " + ProblemSink::Point(p.x, p.z) + " is outside " + area->Text()});
+            }
+        }
     }
 }
 

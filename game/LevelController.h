@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/ProblemSink.h"
 #include "mechanisms/Detonator.h"
 #include "mechanisms/DetonatorArea.h"
 #include "mechanisms/DitonateTrigger.h"
@@ -66,6 +67,12 @@ public:
     std::vector<IProgressTracker*> ProgressTrackers();
 
     void OnDestroy() override;
+
+    /// The ground of the field `Init` wired the level to, for checks that everything lies on it; none before.
+    std::optional<ProblemSink::Area> FieldArea() const;
+    /// The rules of a whole level: exactly one `Detonator`, and it active; at least one `Rocket`; every object
+    /// inside the checked area.
+    void CheckData(ProblemSink& problems) override;
 
 private:
     void MainTriggerAction(bool triggered);

@@ -1,8 +1,7 @@
 #include "game/StateHash.h"
 
+#include "engine/scene/StateVisitor.h"
 #include "game/GameController.h"
-#include "mechanisms/Trigger.h"
-#include "powder/Powder.h"
 
 #include <bit>
 #include <cstdio>
@@ -12,7 +11,7 @@ namespace powder {
 
 namespace {
 
-class Fnv1a {
+class Fnv1a final : public StateVisitor {
 public:
     void Bytes(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
@@ -40,6 +39,10 @@ public:
         Float(v.z);
     }
 
+    void Flag(bool value) override { Byte(value ? 1 : 0); }
+    void Number(float value) override { Float(value); }
+    void Count(std::uint64_t value) override { Word(value); }
+
     std::uint64_t hash = 0xcbf29ce484222325ull;
 };
 
@@ -56,12 +59,7 @@ void HashObject(Fnv1a& h, const SceneObject& object) {
     h.Float(r.w);
     h.Vector(t.LossyScale());
     for (const auto& component : object.Components()) {
-        if (const auto* grain = dynamic_cast<const Powder*>(component.get())) {
-            h.Byte(grain->isBurned ? 1 : 0);
-            h.Byte(grain->canBurn ? 1 : 0);
-        } else if (const auto* trigger = dynamic_cast<const Trigger*>(component.get())) {
-            h.Byte(trigger->IsTriggered() ? 1 : 0);
-        }
+        component->VisitState(h);
     }
     for (const Transform* child : t.Children()) {
         HashObject(h, child->GetSceneObject());

@@ -14,8 +14,9 @@ class GameController;
 /// 1. every live object of the running scene, roots in scene order, each followed depth first by its children:
 ///    its name, its own and its hierarchy active flags, its world position, rotation (x, y, z, w) and scale, the
 ///    floats as their exact bits;
-///    then, for each of its components in order: a grain's (`Powder`) burned flag and whether it can burn; a
-///    trigger's (`Trigger`) `IsTriggered`;
+///    then, for each of its components in order, the state it hands over (`Component::VisitState`: a flag as one
+///    byte, a number as the 8-byte little-endian word of its bits, a count as such a word): a grain's (`Powder`)
+///    burned flag and whether it can burn; a trigger's (`Trigger`) `IsTriggered`;
 /// 2. the game's state (`GameController::State`, its integer value; 255 without a game) and the game time in
 ///    seconds as the bits of its double.
 /// Objects being destroyed at the end of the frame still count until they are gone. Described in

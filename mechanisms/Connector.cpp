@@ -1,6 +1,8 @@
 #include "mechanisms/Connector.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 
 namespace powder {
 
@@ -10,6 +12,18 @@ void Connector::Start() {
     if (partner != nullptr && prefab != nullptr) {
         Rope& rope = Engine::Current().Instantiate(*prefab, &GetTransform());
         rope.Init(this, partner);
+    }
+}
+
+void Connector::CheckData(ProblemSink& problems) {
+    if (connect && !ropePrefab) {
+        problems.Add(*this, "ropePrefab", "connect is set but ropePrefab is not");
+    }
+}
+
+void Connector::DrawDebug(DebugShapes& shapes) const {
+    if (const JumpPoint* partner = connect.Get()) {
+        shapes.Line(ConnectPoint(), partner->ConnectPoint(), DebugShapes::wireColor);
     }
 }
 

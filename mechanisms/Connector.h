@@ -26,6 +26,11 @@ public:
     void Unsubscribe(const Action& action) override { Triggered.Remove(action); }
 
     void Start() override;
+    const JumpPoint* RopeTo() const override { return connect && ropePrefab ? connect.Get() : nullptr; }
+    /// A rope template wherever a partner is set.
+    void CheckData(ProblemSink& problems) override;
+    /// The rope to its partner.
+    void DrawDebug(DebugShapes& shapes) const override;
 };
 
 } // namespace powder

@@ -1,5 +1,6 @@
 #include "mechanisms/Detonator.h"
 
+#include "engine/scene/ProblemSink.h"
 #include "powder/PoissonDiscSampling.h"
 #include "routines/CoroutineUtils.h"
 
@@ -38,6 +39,12 @@ void Detonator::OnDestroy() {
     for (const Routine& r : pending) {
         CoroutineUtils::Stop(r);
     }
+}
+
+void Detonator::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "animator", animator);
+    problems.RequireInside(*this, "powderRange", ProblemSink::DiscExtremes(GetTransform().Position(), powderRange / 2),
+                           "its starter powder");
 }
 
 } // namespace powder

@@ -28,6 +28,9 @@ public:
     void Detonate();
     void OnDestroy() override;
 
+    /// Its animator set, and its starter disc on the field.
+    void CheckData(ProblemSink& problems) override;
+
 private:
     std::vector<Routine> pending;
 };

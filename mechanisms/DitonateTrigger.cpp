@@ -1,5 +1,9 @@
 #include "mechanisms/DitonateTrigger.h"
 
+#include "engine/scene/DebugShapes.h"
+
+#include <algorithm>
+
 namespace powder {
 
 namespace {
@@ -34,6 +38,11 @@ void DitonateTrigger::CheckTrigger(Vector3 position, float range) {
         isTriggered = true;
         Triggered.Raise(true);
     }
+}
+
+void DitonateTrigger::DrawDebug(DebugShapes& shapes) const {
+    // A trigger of no range still shows where it is.
+    shapes.GroundCircle(GetTransform().Position(), std::max(triggerRange, 0.05f), DebugShapes::reachColor);
 }
 
 } // namespace powder

@@ -24,6 +24,9 @@ public:
     void Init(PowderController* controller);
     void OnDestroy() override;
 
+    /// Its reach.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void CheckTrigger(Vector3 position, float range);
 };

@@ -1,6 +1,8 @@
 #include "mechanisms/Door.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -46,6 +48,15 @@ void Door::PlaceLeaves(float offset) {
     if (Transform* r = right.Get()) {
         r->SetLocalPosition(Vector3(-offset, 0, 0));
     }
+}
+
+void Door::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "left", left);
+    problems.Require(*this, "right", right);
+}
+
+void Door::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(trigger.Get(), *this);
 }
 
 } // namespace powder

@@ -41,6 +41,11 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    /// Both leaves set.
+    void CheckData(ProblemSink& problems) override;
+    /// The wire from its trigger.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void PlaceLeaves(float offset);
 

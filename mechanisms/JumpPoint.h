@@ -18,6 +18,8 @@ public:
     /// Adds a handler called when this point lights its ropes; it stays while the returned connection is kept.
     virtual Connection Subscribe(Action action) = 0;
     virtual void Unsubscribe(const Action& action) = 0;
+    /// The partner a rope is made to when the level begins (a `connect` with a `ropePrefab`); null for none.
+    virtual const JumpPoint* RopeTo() const { return nullptr; }
 };
 
 } // namespace powder

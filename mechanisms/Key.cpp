@@ -1,5 +1,7 @@
 #include "mechanisms/Key.h"
 
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -40,6 +42,15 @@ void Key::OnTriggered(bool active) {
         }
     }));
     pending.push_back(scaleChangeCoroutine);
+}
+
+void Key::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "actionDitonateTrigger", actionDitonateTrigger);
+    problems.Require(*this, "animator", animator);
+}
+
+void Key::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(actionDitonateTrigger.Get(), *this);
 }
 
 } // namespace powder

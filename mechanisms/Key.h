@@ -31,6 +31,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    /// Its trigger and animator set.
+    void CheckData(ProblemSink& problems) override;
+    /// The wire from its trigger.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void OnTriggered(bool active);
 

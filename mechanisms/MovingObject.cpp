@@ -2,7 +2,11 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 #include "mechanisms/MovementPass.h"
+
+#include <string>
 
 namespace powder {
 
@@ -72,6 +76,24 @@ void MovingObject::MovePositionWithDelta(float delta) {
     // chosen one, so the body moves on continuously from segment to segment.
     const float fraction = moveCurve.Evaluate(delta) * static_cast<float>(segments) - static_cast<float>(index);
     body->SetPosition(Vector3::Lerp(from->Position(), to->Position(), fraction));
+}
+
+void MovingObject::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "movementIntermediary", movementIntermediary);
+    if (points.size() < 2) {
+        problems.Add(*this, "points", "points has " + std::to_string(points.size()) + " entries, expected at least 2");
+    }
+    problems.RequireTime(*this, "time", time, false);
+}
+
+void MovingObject::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(moveTrigger.Get(), *this);
+    shapes.Wire(inverseTrigger.Get(), *this);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i - 1] && points[i]) {
+            shapes.Line(points[i - 1]->Position(), points[i]->Position(), DebugShapes::wireColor);
+        }
+    }
 }
 
 } // namespace powder

@@ -63,6 +63,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    /// What it moves set, a path of at least two points and a positive time.
+    void CheckData(ProblemSink& problems) override;
+    /// The wires from its triggers and its path.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void MoveTriggerAction(bool active) { isMoving = active; }
     void InverseTriggerAction(bool active) { inverse = active; }

@@ -1,5 +1,7 @@
 #include "mechanisms/PowderMover.h"
 
+#include "engine/scene/ProblemSink.h"
+
 namespace powder {
 
 namespace {
@@ -57,6 +59,11 @@ void PowderMover::AddPowder(Powder& powder) {
     powderSpace->AddPowder(powder);
     // Even a refused grain is moved over; it disappears at the end of the frame anyway.
     powder.GetTransform().SetParent(containerForPowder.Get(), true);
+}
+
+void PowderMover::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "containerForPowder", containerForPowder);
+    problems.Require(*this, "moveCollider", moveCollider);
 }
 
 } // namespace powder

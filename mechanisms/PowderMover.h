@@ -36,6 +36,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    /// Its container and carrying relay set.
+    void CheckData(ProblemSink& problems) override;
+
 private:
     void OnMoveCollisionEnter(const Collision& contact);
     void OnHideTriggerEnter(Collider& collider);

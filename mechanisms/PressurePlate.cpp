@@ -1,5 +1,7 @@
 #include "mechanisms/PressurePlate.h"
 
+#include "engine/scene/ProblemSink.h"
+
 namespace powder {
 
 void PressurePlate::Update() {
@@ -27,6 +29,11 @@ void PressurePlate::Update() {
             p->Stop();
         }
     }
+}
+
+void PressurePlate::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "paticles", paticles);
+    problems.Require(*this, "collisionEvent", collisionEvent);
 }
 
 } // namespace powder

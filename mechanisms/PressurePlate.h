@@ -39,6 +39,8 @@ public:
 
     void Awake() override { activated = invers; }
     void Update() override;
+    /// Its particles and sensor relay set.
+    void CheckData(ProblemSink& problems) override;
 };
 
 } // namespace powder

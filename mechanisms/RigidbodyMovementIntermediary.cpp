@@ -1,5 +1,7 @@
 #include "mechanisms/RigidbodyMovementIntermediary.h"
 
+#include "engine/scene/ProblemSink.h"
+
 namespace powder {
 
 Rigidbody* RigidbodyMovementIntermediary::Body() {
@@ -18,6 +20,10 @@ void RigidbodyMovementIntermediary::SetPosition(const Vector3& value) {
     if (Rigidbody* body = Body()) {
         body->SetPosition(value);
     }
+}
+
+void RigidbodyMovementIntermediary::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "rb", rb);
 }
 
 } // namespace powder

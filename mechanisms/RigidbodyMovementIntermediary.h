@@ -16,6 +16,9 @@ public:
     Vector3 Position() override;
     void SetPosition(const Vector3& value) override;
 
+    /// Its body set.
+    void CheckData(ProblemSink& problems) override;
+
 private:
     Rigidbody* Body();
 };

@@ -1,5 +1,7 @@
 #include "mechanisms/RigidbodyRotationIntermediary.h"
 
+#include "engine/scene/ProblemSink.h"
+
 namespace powder {
 
 Rigidbody* RigidbodyRotationIntermediary::Body() {
@@ -18,6 +20,10 @@ void RigidbodyRotationIntermediary::SetRotation(const Quaternion& value) {
     if (Rigidbody* body = Body()) {
         body->SetRotation(value);
     }
+}
+
+void RigidbodyRotationIntermediary::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "rb", rb);
 }
 
 } // namespace powder

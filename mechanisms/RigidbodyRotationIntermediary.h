@@ -16,6 +16,9 @@ public:
     Quaternion Rotation() override;
     void SetRotation(const Quaternion& value) override;
 
+    /// Its body set.
+    void CheckData(ProblemSink& problems) override;
+
 private:
     Rigidbody* Body();
 };

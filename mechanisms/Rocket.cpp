@@ -1,5 +1,8 @@
 #include "mechanisms/Rocket.h"
 
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
+
 namespace powder {
 
 void Rocket::Awake() {
@@ -18,6 +21,18 @@ void Rocket::TriggerAction(bool) {
     if (Animator* a = animator.Get()) {
         a->SetBool("Fly", true);
     }
+}
+
+void Rocket::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "actionDitonateTrigger", actionDitonateTrigger);
+    problems.Require(*this, "animator", animator);
+    if (GetSceneObject().GetComponent<Trigger>() == nullptr) {
+        problems.Add(*this, "", "no Trigger on the rocket's own object (the level's main trigger)");
+    }
+}
+
+void Rocket::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(actionDitonateTrigger.Get(), *this);
 }
 
 } // namespace powder

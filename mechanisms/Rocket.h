@@ -20,6 +20,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    /// Its trigger and animator set, and a trigger on its own object: the level's main trigger.
+    void CheckData(ProblemSink& problems) override;
+    /// The wire from its trigger.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void TriggerAction(bool active);
 

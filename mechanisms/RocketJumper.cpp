@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -127,6 +129,22 @@ void RocketJumper::UpdateRocketTransform() {
     // The body's local up axis points from the start towards the end, fixed for the whole flight.
     body->SetRotation(Quaternion::LookRotation((to->Position() - from->Position()).normalized(), Vector3::up()) *
                       Quaternion::Euler(90, 0, 0));
+}
+
+void RocketJumper::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "startPoint", startPoint);
+    problems.Require(*this, "endPoint", endPoint);
+    problems.Require(*this, "rocket", rocket);
+    problems.Require(*this, "detonatingPoint", detonatingPoint);
+    problems.Require(*this, "rocketTale", rocketTale);
+    problems.RequireTime(*this, "flyTime", flyTime, true);
+}
+
+void RocketJumper::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(triggerToStart.Get(), *this);
+    if (startPoint && endPoint) {
+        shapes.Line(startPoint->Position(), endPoint->Position(), DebugShapes::wireColor);
+    }
 }
 
 } // namespace powder

@@ -66,6 +66,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    /// Its flight's ends, body, detonating point and exhaust set; a flight time of 0 or more.
+    void CheckData(ProblemSink& problems) override;
+    /// The wire from its start trigger and its flight from start to end.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void TriggerAction(bool active);
     void HideRocket();

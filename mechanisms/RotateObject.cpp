@@ -1,5 +1,6 @@
 #include "mechanisms/RotateObject.h"
 
+#include "engine/scene/ProblemSink.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -41,6 +42,14 @@ void RotateObject::Step(float t) {
     const float c = curve.Evaluate(t) * 360.0f;
     spun->SetRotation(Quaternion::Euler(startAngles.x + (rotateX ? c : 0), startAngles.y + (rotateY ? c : 0),
                                         startAngles.z + (rotateZ ? c : 0)));
+}
+
+void RotateObject::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "target", target);
+    problems.RequireTime(*this, "time", time, false);
+    if (target && !target->transform) {
+        problems.Add(*this, "target", "target's transform is not set");
+    }
 }
 
 } // namespace powder

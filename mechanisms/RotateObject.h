@@ -45,6 +45,9 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    /// Its target, and the target's transform, set; a positive time per turn.
+    void CheckData(ProblemSink& problems) override;
+
 private:
     void Step(float t);
 

@@ -2,6 +2,8 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 #include "mechanisms/MovementPass.h"
 
 namespace powder {
@@ -61,6 +63,16 @@ void RotatingObject::RotatePositionWithDelta(float delta) {
     const float angle = startAngle + (endAngle - startAngle) * Mathf::Clamp01(rotateCurve.Evaluate(delta));
     body->SetRotation(Quaternion::Euler(rotateAxis.x ? angle : current.x, rotateAxis.y ? angle : current.y,
                                         rotateAxis.z ? angle : current.z));
+}
+
+void RotatingObject::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "rotatedIntermediary", rotatedIntermediary);
+    problems.RequireTime(*this, "time", time, false);
+}
+
+void RotatingObject::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(rotateTrigger.Get(), *this);
+    shapes.Wire(inverseTrigger.Get(), *this);
 }
 
 } // namespace powder

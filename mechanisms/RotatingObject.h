@@ -81,6 +81,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    /// What it turns set and a positive time.
+    void CheckData(ProblemSink& problems) override;
+    /// The wires from its triggers.
+    void DrawDebug(DebugShapes& shapes) const override;
+
 private:
     void RotateTriggerAction(bool active) { isRotating = active; }
     void InverseTriggerAction(bool active) { inverse = active; }

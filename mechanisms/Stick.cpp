@@ -1,6 +1,8 @@
 #include "mechanisms/Stick.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/DebugShapes.h"
+#include "engine/scene/ProblemSink.h"
 
 namespace powder {
 
@@ -65,6 +67,31 @@ void Stick::Detonate() {
     canTriggered = false;
     if (DetonatingPoint* point = Detonator()) {
         point->Detonate();
+    }
+}
+
+void Stick::CheckData(ProblemSink& problems) {
+    problems.Require(*this, "connectPoint", connectPoint);
+    if (Trigger() == nullptr) {
+        problems.Add(*this, "trigger", "no trigger, set or on the stick's own objects (it could never be lit)");
+    }
+    if (connect && !ropePrefab) {
+        problems.Add(*this, "ropePrefab", "connect is set but ropePrefab is not");
+    }
+    // Fire that arrives through a rope sets off the stick's detonating point, so a rope's either end needs one.
+    bool ropeEnd = RopeTo() != nullptr;
+    for (const JumpPoint* point : problems.Root().GetComponentsInChildren<JumpPoint>(true)) {
+        ropeEnd = ropeEnd || point->RopeTo() == this;
+    }
+    if (ropeEnd && Detonator() == nullptr) {
+        problems.Add(*this, "detonator", "no detonator, set or on the stick's own objects, though a rope ends at it");
+    }
+}
+
+void Stick::DrawDebug(DebugShapes& shapes) const {
+    shapes.Wire(trigger.Get(), *this);
+    if (const JumpPoint* partner = connect.Get()) {
+        shapes.Line(ConnectPoint(), partner->ConnectPoint(), DebugShapes::wireColor);
     }
 }
 

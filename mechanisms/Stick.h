@@ -39,6 +39,12 @@ public:
     Connection Subscribe(Action action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Action& action) override { Triggered.Remove(action); }
     void TriggerAction(bool active);
+    const JumpPoint* RopeTo() const override { return connect && ropePrefab ? connect.Get() : nullptr; }
+    /// Its connect point set; a trigger to light it; a rope template wherever a partner is set; a detonator
+    /// wherever a rope ends at it.
+    void CheckData(ProblemSink& problems) override;
+    /// The wire from its trigger and the rope to its partner.
+    void DrawDebug(DebugShapes& shapes) const override;
 
     void Awake() override;
     void Start() override;

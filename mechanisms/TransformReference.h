@@ -10,6 +10,8 @@ public:
     Ref<Transform> transform;
 
     void Fields(FieldVisitor& v) override { v("transform", transform); }
+    /// Its transform set.
+    void CheckData(ProblemSink& problems) override;
 };
 
 } // namespace powder

@@ -13,6 +13,8 @@ public:
     virtual Connection Subscribe(Handler action) = 0;
     virtual void Unsubscribe(const Handler& action) = 0;
     virtual bool IsTriggered() const = 0;
+    /// Whether it has fired.
+    void VisitState(StateVisitor& state) const override;
 };
 
 } // namespace powder

@@ -1,6 +1,7 @@
 #include "powder/Powder.h"
 
 #include "effects/ParticleEffectsController.h"
+#include "engine/scene/StateVisitor.h"
 #include "powder/PowderController.h"
 #include "routines/CoroutineUtils.h"
 #include "utilities/ObjectExtention.h"
@@ -45,6 +46,11 @@ void Powder::OnDestroy() {
     if (PowderController* listing = field.Get(); listing != nullptr && fieldChunk >= 0) {
         listing->GrainGone(fieldChunk);
     }
+}
+
+void Powder::VisitState(StateVisitor& state) const {
+    state.Flag(isBurned);
+    state.Flag(canBurn);
 }
 
 } // namespace powder

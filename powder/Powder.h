@@ -51,6 +51,8 @@ public:
     void BlowUp();
 
     void OnDestroy() override;
+    /// Whether it has burned and whether it can burn.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void BurnStep(float progress);

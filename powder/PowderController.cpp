@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/DebugShapes.h"
 #include "powder/PoissonDiscSampling.h"
 #include "utilities/ObjectExtention.h"
 
@@ -106,6 +107,23 @@ Vector2 PowderController::FieldMin() const {
     const Vector3 origin = GetTransform().Position();
     const Vector2 size = PowderChunksSize();
     return Vector2(origin.x + powderFieldOffset.x - size.x / 2, origin.z + powderFieldOffset.y - size.y / 2);
+}
+
+ProblemSink::Area PowderController::CheckArea() const {
+    const Vector2 low = FieldMin();
+    const Vector2 size = PowderChunksSize();
+    return ProblemSink::Area{Rect(low.x, low.y, size.x, size.y), "the powder field"};
+}
+
+void PowderController::DrawDebug(DebugShapes& shapes) const {
+    const Vector2 min = FieldMin();
+    const Vector2 size = PowderChunksSize();
+    const Vector3 low(min.x, GetTransform().Position().y, min.y);
+    const Vector3 corners[4] = {low, low + Vector3(size.x, 0, 0), low + Vector3(size.x, 0, size.y),
+                                low + Vector3(0, 0, size.y)};
+    for (int i = 0; i < 4; ++i) {
+        shapes.Line(corners[i], corners[(i + 1) % 4], DebugShapes::boundsColor);
+    }
 }
 
 void PowderController::SyncEpochs() {

@@ -4,6 +4,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/ProblemSink.h"
 #include "powder/Powder.h"
 #include "powder/PowderAdditionalSpace.h"
 #include "powder/PowderSpaceSettings.h"
@@ -51,6 +52,10 @@ public:
     }
     /// The field's corner of least X and Z, in world units.
     Vector2 FieldMin() const;
+    /// The ground the field covers, for checks that a level's objects and powder lie on it.
+    ProblemSink::Area CheckArea() const;
+    /// The field's bounds.
+    void DrawDebug(DebugShapes& shapes) const override;
 
     void SpawnPowderInPoint(const Vector3& position, float spawnHeight);
     /// At the settings' spawn height; nothing (and an error in the log) without space settings.

@@ -1,5 +1,6 @@
 #include "powder/PowderSpawnerCircle.h"
 
+#include "engine/scene/ProblemSink.h"
 #include "powder/PoissonDiscSampling.h"
 
 namespace powder {
@@ -11,6 +12,11 @@ std::vector<Vector3> PowderSpawnerCircle::GeneratePoints() {
         points.push_back(origin + Vector3(p.x - range * 0.5f, 0, p.y - range * 0.5f));
     }
     return points;
+}
+
+void PowderSpawnerCircle::CheckData(ProblemSink& problems) {
+    problems.RequireInside(*this, "range", ProblemSink::DiscExtremes(GetTransform().Position(), range / 2),
+                           "its powder");
 }
 
 } // namespace powder

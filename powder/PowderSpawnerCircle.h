@@ -12,6 +12,8 @@ public:
 
     void Fields(FieldVisitor& v) override { v("range", range); }
     std::vector<Vector3> GeneratePoints() override;
+    /// Its disc on the field.
+    void CheckData(ProblemSink& problems) override;
 };
 
 } // namespace powder

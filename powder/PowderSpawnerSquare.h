@@ -19,6 +19,8 @@ public:
         v("rotateAngle", rotateAngle);
     }
     std::vector<Vector3> GeneratePoints() override;
+    /// Its rectangle on the field.
+    void CheckData(ProblemSink& problems) override;
 };
 
 } // namespace powder

@@ -8,8 +8,11 @@
 
 namespace powder {
 
+class DebugShapes;
 class FieldVisitor;
+class ProblemSink;
 class SceneObject;
+class StateVisitor;
 class Transform;
 
 /// Anything attached to a SceneObject. The SceneObject owns its components.
@@ -20,6 +23,14 @@ public:
 
     /// Declares the fields set in data files, once, by name; drives loading, template copying and dumps.
     virtual void Fields(FieldVisitor&) {}
+    /// Adds to `problems` what is wrong with this component's fields and references: a required reference not
+    /// set, a time that must be positive, a partner that lacks what this needs. Changes nothing the game reads (a
+    /// lookup may remember what it found). The default finds nothing.
+    virtual void CheckData(ProblemSink&) {}
+    /// Draws what an author wants to see of this component: its reach, its bounds, wires from what it listens to.
+    virtual void DrawDebug(DebugShapes&) const {}
+    /// Hands the state hash this component's own state, beyond its object's placement, in a fixed order.
+    virtual void VisitState(StateVisitor&) const {}
     /// The registered type name, as data files spell it.
     const std::string& TypeName() const;
 

@@ -1,13 +1,16 @@
 #include "app/GameWindow.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/DebugShapes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/GameController.h"
 #include "game/StateHash.h"
 #include "mechanisms/Detonator.h"
+#include "mechanisms/DitonateTrigger.h"
 #include "powder/Powder.h"
 
 #include <SDL.h>
@@ -574,6 +577,60 @@ TEST(GameWindow, F3ShowsTheFrameRateThePhasesAndTheGrainCount) {
     Push(Key(SDLK_F3));
     window.Frame(Player::frame);
     EXPECT_TRUE(window.OverlayLines().empty());
+}
+
+/// Draws a line of its own that the overlay has no way of knowing about.
+struct Beacon final : Behaviour {
+    static constexpr Color color{0.1f, 0.2f, 0.3f};
+    void DrawDebug(DebugShapes& shapes) const override {
+        const Vector3 at = GetTransform().Position();
+        shapes.Line(at, at + Vector3(0, 2, 0), color);
+    }
+};
+
+std::vector<DebugDraw::Line> LinesOf(Color color) {
+    std::vector<DebugDraw::Line> found;
+    for (const DebugDraw::Line& line : DebugDraw::Lines()) {
+        if (line.color == color) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+TEST(GameWindow, TheDebugOverlayDrawsWhatEveryComponentDrawsOfItself) {
+    POWDER_NEED_DISPLAY();
+    PlayOptions options = SmallWindow();
+    options.levels = {Level("trail.json")};
+    options.debug = true;
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    window.Frame(Player::frame);
+    SceneObject& beacon = window.GetEngine().GetScene().CreateObject("Beacon");
+    beacon.GetTransform().SetPosition(Vector3(1, 0, -1));
+    beacon.AddComponent<Beacon>();
+    window.Frame(Player::frame);
+    EXPECT_TRUE(LinesOf(Beacon::color).empty()) << "the overlay is off";
+
+    // F3 switches the overlay on from the next frame drawn.
+    Push(Key(SDLK_F3));
+    window.Frame(Player::frame);
+    window.Frame(Player::frame);
+    const std::vector<DebugDraw::Line> beaconLines = LinesOf(Beacon::color);
+    ASSERT_EQ(beaconLines.size(), 1u);
+    EXPECT_EQ(beaconLines[0].start, Vector3(1, 0, -1));
+    EXPECT_EQ(beaconLines[0].end, Vector3(1, 2, -1));
+    EXPECT_FALSE(beaconLines[0].depthTest) << "drawn over the scene";
+    // The mechanisms' own shapes: the field's four sides, each trigger's ring, and the colliders beside them.
+    EXPECT_EQ(LinesOf(DebugShapes::boundsColor).size(), 4u);
+    EXPECT_EQ(LinesOf(DebugShapes::reachColor).size(),
+              32u * window.GetEngine().FindObjectsOfType<DitonateTrigger>().size());
+    EXPECT_FALSE(LinesOf(Color(0.2f, 1.0f, 0.4f)).empty());
+
+    Push(Key(SDLK_F3));
+    window.Frame(Player::frame);
+    window.Frame(Player::frame);
+    EXPECT_TRUE(LinesOf(Beacon::color).empty());
 }
 
 TEST(GameWindow, F12WritesTheShownPictureAsPng) {

@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "app/RecordPath.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ProblemSink.h"
 #include "support/ProgramOutput.h"
 #include "support/TempFolder.h"
 
@@ -266,6 +269,40 @@ TEST(LevelCheck, TheCommandLineTakesLevelsAndExitsNonZeroOnAFailure) {
     std::ostringstream err;
     EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 1) << out.str() << err.str();
     EXPECT_NE(out.str().find("object Rocket at (3, -6) is outside the powder field"), std::string::npos) << out.str();
+}
+
+/// A component type the checker has never heard of, with a rule of its own.
+struct Gauge final : Behaviour {
+    float reading = 0;
+    void Fields(FieldVisitor& v) override { v("reading", reading); }
+    void CheckData(ProblemSink& problems) override {
+        if (reading > 2) {
+            problems.Add(*this, "reading", "reading is " + ProblemSink::Number(reading) + ", expected at most 2");
+        }
+    }
+};
+
+TEST(LevelCheck, FindsWhatAComponentTypeItDoesNotKnowSaysIsWrongWithIt) {
+    ComponentRegistry::Register<Gauge>("TestGauge");
+    for (const char* reading : {"1.5", "3.5"}) {
+        SCOPED_TRACE(reading);
+        TrailCopy copy;
+        TrailCopy::Edit(copy.level, R"({"name": "Rocket", "position": [3, 0, 0],)",
+                        std::string(R"({"name": "Gauge", "position": [0, 0, 2],
+                                        "components": [{"type": "TestGauge", "fields": {"reading": )") +
+                            reading + R"(}}]},
+                        {"name": "Rocket", "position": [3, 0, 0],)");
+        const Checked checked = Check(copy.DataOptions());
+        if (std::string(reading) == "1.5") {
+            EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        } else {
+            EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
+            EXPECT_NE(checked.out.find(copy.level.string() +
+                                       ": data: TestGauge on Gauge: reading is 3.5, expected at most 2"),
+                      std::string::npos)
+                << checked.out;
+        }
+    }
 }
 
 /// The text of the `index`th JSON block after `heading` in a document.

@@ -1,11 +1,17 @@
 #include "game/LevelController.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/runtime/Engine.h"
+#include "game/GameTypes.h"
 #include "mechanisms/DetonatingPoint.h"
+#include "mechanisms/Detonator.h"
+#include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/Rocket.h"
 #include "powder/PowderPhysicsFixture.h"
 #include "powder/PowderSpawnerCircle.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +183,66 @@ TEST(LevelController, SpacesGoOnlyToSubscribersAndOnlyFromActiveMovers) {
     LevelController& unheard = f.levelTemplate->Duplicate(nullptr, Vector3(0, 0, 0));
     unheard.Init(f.field); // no subscriber: nothing raised, nothing to fail
     EXPECT_EQ(raised.size(), 1u);
+}
+
+TEST(LevelController, ChecksTheWholeLevelOneDetonatorARocketAndEverythingOnTheField) {
+    RegisterGameTypes();
+    RegisterMechanismsTypes();
+    enum class Change { Nothing, NoDetonator, TwoDetonators, InactiveDetonator, NoRocket, ObjectOutside };
+    struct Case {
+        Change change;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {Change::Nothing, {}},
+        {Change::NoDetonator,
+         {{"the root", "LevelController", "", "no Detonator: a level needs exactly one, its ignition point"}}},
+        {Change::TwoDetonators,
+         {{"the root", "LevelController", "", "2 Detonators (Ignition, Shed/Spare): a level needs exactly one"}}},
+        {Change::InactiveDetonator,
+         {{"Ignition", "Detonator", "", "the Detonator on Ignition is inactive: the level could not be lit"}}},
+        {Change::NoRocket,
+         {{"the root", "LevelController", "", "no Rocket: the level has no main trigger and could never be won"}}},
+        {Change::ObjectOutside,
+         {{"Shed/Far", "", "position",
+           "object Shed/Far at (6, 1) is outside the powder field (x -5 to 5, z -5 to 5)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        testing::DataCheckTree tree(true);
+        tree.Add<LevelController>(tree.root);
+        SceneObject& ignition = tree.Object("Ignition");
+        SceneObject& shed = tree.Object("Shed");
+        if (c.change != Change::NoDetonator) {
+            Detonator& detonator = tree.Add<Detonator>(ignition);
+            detonator.animator = &tree.Add<Animator>(ignition);
+        }
+        if (c.change == Change::TwoDetonators) {
+            SceneObject& spare = tree.Object("Spare", &shed);
+            tree.Add<Detonator>(spare).animator = &tree.Add<Animator>(spare);
+        }
+        if (c.change == Change::InactiveDetonator) {
+            ignition.SetActive(false);
+        }
+        if (c.change != Change::NoRocket) {
+            SceneObject& goal = tree.Object("Rocket");
+            Rocket& rocket = tree.Add<Rocket>(goal);
+            rocket.actionDitonateTrigger = &tree.Add<DitonateTrigger>(goal);
+            rocket.animator = &tree.Add<Animator>(goal);
+        }
+        if (c.change == Change::ObjectOutside) {
+            tree.Object("Far", &shed).GetTransform().SetPosition(Vector3(6, 0, 1));
+        }
+        EXPECT_EQ(tree.Problems(testing::TenByTen()), c.problems);
+    }
+}
+
+TEST(LevelController, ItsCheckAreaIsTheFieldItWasWiredTo) {
+    LevelFixture f(1);
+    EXPECT_FALSE(f.levelTemplate->FieldArea()) << "not wired";
+    const std::optional<ProblemSink::Area> area = f.Live(LevelController::MainTriggerType::All).FieldArea();
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->Text(), f.field->CheckArea().Text());
 }
 
 } // namespace

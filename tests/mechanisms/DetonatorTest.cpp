@@ -1,8 +1,11 @@
 #include "mechanisms/Detonator.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Random.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,45 @@ TEST(Detonator, StarterPointsOffTheFieldMakeNoGrains) {
         EXPECT_LT(grain->Position().x, 2.0f);
     }
     EXPECT_GT(s.f.GrainCount(), 5u);
+}
+
+TEST(Detonator, ChecksItsAnimatorAndThatItsStarterPowderLiesOnTheField) {
+    RegisterMechanismsTypes();
+    struct Case {
+        const char* what;
+        float x;
+        float powderRange;
+        bool animator;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {"complete", 0, 1, true, {}},
+        {"without its animator",
+         0,
+         1,
+         false,
+         {{"Ignition", "Detonator", "animator", "Detonator on Ignition: animator is not set"}}},
+        {"its disc over the field's upper edge",
+         4.5f,
+         1.4f,
+         true,
+         {{"Ignition", "Detonator", "powderRange",
+           "Detonator on Ignition: its starter powder reaches (5.2, 0), outside the powder field (x -5 to 5, z -5 to "
+           "5)"}}},
+        {"its disc on the field's lower edge", -4.5f, 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Ignition");
+        object.GetTransform().SetPosition(Vector3(c.x, 0, 0));
+        Detonator& detonator = tree.Add<Detonator>(object);
+        detonator.powderRange = c.powderRange;
+        if (c.animator) {
+            detonator.animator = &tree.Add<Animator>(object);
+        }
+        EXPECT_EQ(tree.Problems(testing::TenByTen()), c.problems);
+    }
 }
 
 } // namespace

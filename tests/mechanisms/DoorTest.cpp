@@ -1,6 +1,10 @@
 #include "mechanisms/Door.h"
 
+#include "mechanisms/MechanismsTypes.h"
+#include "mechanisms/PressurePlate.h"
 #include "tests/mechanisms/PlatesScene.h"
+#include "tests/support/DataCheckTree.h"
+#include "tests/support/KeptShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +134,50 @@ TEST(Door, DestroyedWhileItsLeavesMoveStopsTheMovement) {
     s.DropOn(*s.plate);
     s.Frames(PlatesScene::landing);
     EXPECT_TRUE(s.plate->Pressed());
+}
+
+TEST(Door, ChecksBothLeaves) {
+    RegisterMechanismsTypes();
+    struct Case {
+        bool left;
+        bool right;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {true, true, {}},
+        {false, true, {{"Wall/Gate", "Door", "left", "Door on Wall/Gate: left is not set"}}},
+        {true, false, {{"Wall/Gate", "Door", "right", "Door on Wall/Gate: right is not set"}}},
+    };
+    for (const Case& c : cases) {
+        testing::DataCheckTree tree;
+        SceneObject& gate = tree.Object("Gate", &tree.Object("Wall"));
+        Door& door = tree.Add<Door>(gate);
+        if (c.left) {
+            door.left = &tree.Object("Left", &gate).GetTransform();
+        }
+        if (c.right) {
+            door.right = &tree.Object("Right", &gate).GetTransform();
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
+}
+
+TEST(Door, DrawsAWireFromTheTriggerThatDrivesIt) {
+    Engine engine;
+    SceneObject& plate = engine.GetScene().CreateObject("Plate");
+    plate.GetTransform().SetPosition(Vector3(2.5f, 0, -2));
+    SceneObject& gate = engine.GetScene().CreateObject("Gate");
+    gate.GetTransform().SetPosition(Vector3(0, 0, 1));
+    Door& door = *gate.AddComponent<Door>();
+    testing::KeptShapes shapes;
+    shapes.DrawTree(gate);
+    EXPECT_TRUE(shapes.lines.empty()) << "no trigger, no wire";
+    door.trigger = plate.AddComponent<PressurePlate>();
+    shapes.DrawTree(gate);
+    ASSERT_EQ(shapes.lines.size(), 1u);
+    EXPECT_EQ(shapes.lines[0].start, Vector3(2.5f, 0, -2));
+    EXPECT_EQ(shapes.lines[0].end, Vector3(0, 0, 1));
+    EXPECT_EQ(shapes.lines[0].color, DebugShapes::wireColor);
 }
 
 } // namespace

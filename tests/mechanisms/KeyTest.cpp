@@ -1,6 +1,10 @@
 #include "mechanisms/Key.h"
 
+#include "engine/animation/Animator.h"
+#include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "tests/mechanisms/PlatesScene.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,32 @@ TEST(Key, EachTrueReportReplaysTheCollection) {
     s.DropOn(*s.plate);
     s.Frames(PlatesScene::landing + burstDelay);
     EXPECT_TRUE(s.key->collectParticle->isPlaying());
+}
+
+TEST(Key, ChecksItsTriggerAndItsAnimator) {
+    RegisterMechanismsTypes();
+    struct Case {
+        bool trigger;
+        bool animator;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {true, true, {}},
+        {false, true, {{"Key", "Key", "actionDitonateTrigger", "Key on Key: actionDitonateTrigger is not set"}}},
+        {true, false, {{"Key", "Key", "animator", "Key on Key: animator is not set"}}},
+    };
+    for (const Case& c : cases) {
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Key");
+        Key& key = tree.Add<Key>(object);
+        if (c.trigger) {
+            key.actionDitonateTrigger = &tree.Add<DitonateTrigger>(object);
+        }
+        if (c.animator) {
+            key.animator = &tree.Add<Animator>(object);
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
 }
 
 } // namespace

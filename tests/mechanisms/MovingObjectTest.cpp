@@ -5,12 +5,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/RigidbodyMovementIntermediary.h"
 #include "mechanisms/TransformMovementIntermediary.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/DataCheckTree.h"
+#include "tests/support/KeptShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +239,84 @@ TEST(MovingObject, ARigidBodyIntermediarySetsTheBodysPositionEachFrame) {
         ASSERT_TRUE(Physics::Raycast(expected + Vector3(0, 3, 0), Vector3::down(), hit, 5));
         EXPECT_EQ(hit.rigidbody, body) << "its collider is where it was put";
     }
+}
+
+TEST(MovingObject, ChecksWhatItMovesItsPathAndItsTime) {
+    RegisterMechanismsTypes();
+    enum class Broken { Nothing, Intermediary, OnePoint, EmptyPoint, NoTime, BodyUnset };
+    struct Case {
+        Broken broken;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {Broken::Nothing, {}},
+        {Broken::Intermediary,
+         {{"Ferry", "MovingObject", "movementIntermediary", "MovingObject on Ferry: movementIntermediary is not set"}}},
+        {Broken::OnePoint,
+         {{"Ferry", "MovingObject", "points", "MovingObject on Ferry: points has 1 entries, expected at least 2"}}},
+        {Broken::EmptyPoint,
+         {{"Ferry", "MovingObject", "points[1]", "MovingObject on Ferry: points[1] is empty, expected a reference"}}},
+        {Broken::NoTime,
+         {{"Ferry", "MovingObject", "time", "MovingObject on Ferry: time is 0, expected more than 0 seconds"}}},
+        {Broken::BodyUnset,
+         {{"Ferry/Deck", "RigidbodyMovementIntermediary", "rb",
+           "RigidbodyMovementIntermediary on Ferry/Deck: rb is not set"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.broken));
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Ferry");
+        MovingObject& mover = tree.Add<MovingObject>(object);
+        SceneObject& deck = tree.Object("Deck", &object);
+        auto& body = tree.Add<RigidbodyMovementIntermediary>(deck);
+        body.rb = &tree.Add<Rigidbody>(deck);
+        mover.movementIntermediary = &body;
+        mover.points = {&tree.Object("West", &object).GetTransform(), &tree.Object("East", &object).GetTransform()};
+        mover.time = 4;
+        switch (c.broken) {
+        case Broken::Nothing:
+            break;
+        case Broken::Intermediary:
+            mover.movementIntermediary = nullptr;
+            break;
+        case Broken::OnePoint:
+            mover.points.pop_back();
+            break;
+        case Broken::EmptyPoint:
+            mover.points[1] = nullptr;
+            break;
+        case Broken::NoTime:
+            mover.time = 0;
+            break;
+        case Broken::BodyUnset:
+            body.rb = nullptr;
+            break;
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
+}
+
+TEST(MovingObject, DrawsItsPathAndWiresFromItsTriggers) {
+    Engine engine;
+    SceneObject& object = engine.GetScene().CreateObject("Gate");
+    MovingObject& mover = *object.AddComponent<MovingObject>();
+    for (const Vector3 at : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, 2)}) {
+        SceneObject& point = engine.GetScene().CreateObject("Point");
+        point.GetTransform().SetPosition(at);
+        mover.points.emplace_back(&point.GetTransform());
+    }
+    SceneObject& key = engine.GetScene().CreateObject("Key");
+    key.GetTransform().SetPosition(Vector3(-2, 0, 3));
+    mover.moveTrigger = key.AddComponent<TestTrigger>();
+    testing::KeptShapes shapes;
+    shapes.DrawTree(object);
+    const std::vector<testing::KeptShapes::Kept> wires = shapes.Of(DebugShapes::wireColor);
+    ASSERT_EQ(wires.size(), 3u);
+    EXPECT_EQ(wires[0].start, Vector3(-2, 0, 3));
+    EXPECT_EQ(wires[0].end, object.GetTransform().Position());
+    EXPECT_EQ(wires[1].end, Vector3(1, 0, 0));
+    EXPECT_EQ(wires[2].start, Vector3(1, 0, 0));
+    EXPECT_EQ(wires[2].end, Vector3(1, 0, 2));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "mechanisms/CollisionEvent.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "tests/powder/PowderPhysicsFixture.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +359,36 @@ TEST(PowderMover, IsRegisteredForDataFiles) {
     ASSERT_NE(mover, nullptr);
     EXPECT_NE(mover->PowderSpace(), nullptr) << "made on creation";
     EXPECT_TRUE(mover->PowderSpace()->Powders().empty());
+}
+
+TEST(PowderMover, ChecksItsContainerAndItsCarryingRelay) {
+    RegisterMechanismsTypes();
+    struct Case {
+        bool container;
+        bool relay;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {true, true, {}},
+        {false,
+         true,
+         {{"Ferry", "PowderMover", "containerForPowder", "PowderMover on Ferry: containerForPowder is not set"}}},
+        {true, false, {{"Ferry", "PowderMover", "moveCollider", "PowderMover on Ferry: moveCollider is not set"}}},
+    };
+    for (const Case& c : cases) {
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Ferry");
+        PowderMover& mover = tree.Add<PowderMover>(object);
+        SceneObject& deck = tree.Object("Deck", &object);
+        if (c.container) {
+            mover.containerForPowder = &deck.GetTransform();
+        }
+        if (c.relay) {
+            mover.moveCollider = &tree.Add<CollisionEvent>(deck);
+        }
+        // The hiding volume is optional.
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "mechanisms/PressurePlate.h"
 
+#include "engine/render/ParticleSystem.h"
+#include "mechanisms/CollisionEvent.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "tests/mechanisms/PlatesScene.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,34 @@ TEST(PressurePlate, UnsubscribedHandlersHearNothing) {
     s.Frames(PlatesScene::landing);
     EXPECT_EQ(heard, 0);
     EXPECT_TRUE(s.plate->IsTriggered());
+}
+
+TEST(PressurePlate, ChecksItsParticlesAndItsSensorRelay) {
+    RegisterMechanismsTypes();
+    struct Case {
+        bool particles;
+        bool relay;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {true, true, {}},
+        {false, true, {{"Plate", "PressurePlate", "paticles", "PressurePlate on Plate: paticles is not set"}}},
+        {true,
+         false,
+         {{"Plate", "PressurePlate", "collisionEvent", "PressurePlate on Plate: collisionEvent is not set"}}},
+    };
+    for (const Case& c : cases) {
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Plate");
+        PressurePlate& plate = tree.Add<PressurePlate>(object);
+        if (c.particles) {
+            plate.paticles = &tree.Add<ParticleSystem>(object);
+        }
+        if (c.relay) {
+            plate.collisionEvent = &tree.Add<CollisionEvent>(tree.Object("Sensor", &object));
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "engine/core/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
+#include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +262,56 @@ TEST(RocketJumper, DestroyedInFlightItStopsFlying) {
     j.Frames(8);
     EXPECT_EQ(j.detonations, 0);
     EXPECT_EQ(plate->Triggered.Count(), 0u);
+}
+
+TEST(RocketJumper, ChecksWhatItsFlightNeedsAndItsFlightTime) {
+    RegisterMechanismsTypes();
+    struct Case {
+        const char* broken; // the reference left empty, or null
+        float flyTime;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    auto unset = [](const char* field) {
+        return std::vector<ProblemSink::Problem>{
+            {"Jumper", "RocketJumper", field, std::string("RocketJumper on Jumper: ") + field + " is not set"}};
+    };
+    const std::vector<Case> cases = {
+        {nullptr, 1, {}},
+        {nullptr, 0, {}},
+        {nullptr,
+         -0.5f,
+         {{"Jumper", "RocketJumper", "flyTime",
+           "RocketJumper on Jumper: flyTime is -0.5, expected 0 or more seconds"}}},
+        {"startPoint", 1, unset("startPoint")},
+        {"endPoint", 1, unset("endPoint")},
+        {"rocket", 1, unset("rocket")},
+        {"detonatingPoint", 1, unset("detonatingPoint")},
+        {"rocketTale", 1, unset("rocketTale")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broken != nullptr ? c.broken : "flyTime");
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Jumper");
+        RocketJumper& jumper = tree.Add<RocketJumper>(object);
+        jumper.flyTime = c.flyTime;
+        const std::string broken = c.broken != nullptr ? c.broken : "";
+        if (broken != "startPoint") {
+            jumper.startPoint = &tree.Object("Start", &object).GetTransform();
+        }
+        if (broken != "endPoint") {
+            jumper.endPoint = &tree.Object("End", &object).GetTransform();
+        }
+        if (broken != "rocket") {
+            jumper.rocket = &tree.Object("Body", &object).GetTransform();
+        }
+        if (broken != "detonatingPoint") {
+            jumper.detonatingPoint = &tree.Add<DetonatingPoint>(tree.Object("Mark", &object));
+        }
+        if (broken != "rocketTale") {
+            jumper.rocketTale = &tree.Add<ParticleSystem>(tree.Object("Tale", &object));
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
 }
 
 } // namespace

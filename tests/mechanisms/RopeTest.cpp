@@ -5,11 +5,14 @@
 #include "mechanisms/Connector.h"
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/DitonateTrigger.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/Stick.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/DataCheckTree.h"
+#include "tests/support/KeptShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,120 @@ TEST(Rope, ARopeThatIsGoneIsNoLongerLitByItsFarEnd) {
     EXPECT_EQ(b->Triggered.Count(), 0u);
     s.triggers["B"]->Report(true);
     s.Frames(2);
+}
+
+/// Two sticks, "Near" roped to "Far", each with its connect point, trigger and detonating point set, and a bare
+/// junction "Buoy"; each case takes one thing away.
+struct RopedSticks {
+    enum class Without { Nothing, ConnectPoint, FarTrigger, RopePrefab, FarDetonator, NearDetonator, BuoyRope };
+    testing::DataCheckTree tree;
+    Stick& near;
+    Stick& far;
+    Connector& buoy;
+    Rope& rope = tree.Add<Rope>(tree.Object("Rope template"));
+
+    explicit RopedSticks(Without without)
+        : near(Make("Near", without != Without::ConnectPoint, true, without != Without::NearDetonator)),
+          far(Make("Far", true, without != Without::FarTrigger, without != Without::FarDetonator)),
+          buoy(tree.Add<Connector>(tree.Object("Buoy"))) {
+        near.connect = &far;
+        near.ropePrefab = without != Without::RopePrefab ? &rope : nullptr;
+        if (without == Without::BuoyRope) {
+            buoy.connect = &far;
+        }
+    }
+
+private:
+    Stick& Make(const std::string& name, bool point, bool trigger, bool detonator) {
+        SceneObject& object = tree.Object(name);
+        Stick& stick = tree.Add<Stick>(object);
+        if (point) {
+            stick.connectPoint = &tree.Object("Point", &object).GetTransform();
+        }
+        if (trigger) {
+            stick.trigger = &tree.Add<DitonateTrigger>(object);
+        }
+        if (detonator) {
+            stick.detonator = &tree.Add<DetonatingPoint>(object);
+        }
+        return stick;
+    }
+};
+
+TEST(Stick, ChecksItsConnectPointItsTriggerItsRopeAndADetonatorAtEitherEndOfARope) {
+    RegisterMechanismsTypes();
+    using Without = RopedSticks::Without;
+    struct Case {
+        Without without;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::string noDetonator = ": no detonator, set or on the stick's own objects, though a rope ends at it";
+    const std::vector<Case> cases = {
+        {Without::Nothing, {}},
+        {Without::ConnectPoint, {{"Near", "Stick", "connectPoint", "Stick on Near: connectPoint is not set"}}},
+        {Without::FarTrigger,
+         {{"Far", "Stick", "trigger",
+           "Stick on Far: no trigger, set or on the stick's own objects (it could never be lit)"}}},
+        // Without its template no rope is made, so neither end needs a detonator.
+        {Without::RopePrefab, {{"Near", "Stick", "ropePrefab", "Stick on Near: connect is set but ropePrefab is not"}}},
+        {Without::FarDetonator, {{"Far", "Stick", "detonator", "Stick on Far" + noDetonator}}},
+        {Without::NearDetonator, {{"Near", "Stick", "detonator", "Stick on Near" + noDetonator}}},
+        {Without::BuoyRope,
+         {{"Buoy", "Connector", "ropePrefab", "Connector on Buoy: connect is set but ropePrefab is not"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.without));
+        RopedSticks sticks(c.without);
+        EXPECT_EQ(sticks.tree.Problems(), c.problems);
+    }
+}
+
+TEST(Stick, FindsItsTriggerAndDetonatorOnItsOwnObjectsWhenARopeFromAJunctionEndsAtIt) {
+    RegisterMechanismsTypes();
+    for (const bool parts : {true, false}) {
+        SCOPED_TRACE(parts ? "with its parts on a child" : "without them");
+        testing::DataCheckTree tree(true);
+        SceneObject& object = tree.Object("Island");
+        Stick& stick = tree.Add<Stick>(object);
+        stick.connectPoint = &object.GetTransform();
+        if (parts) {
+            SceneObject& pole = tree.Object("Pole", &object);
+            tree.Add<DitonateTrigger>(pole);
+            tree.Add<DetonatingPoint>(pole);
+        }
+        Connector& buoy = tree.Add<Connector>(tree.Object("Buoy"));
+        buoy.ropePrefab = &tree.Add<Rope>(tree.Object("Rope template"));
+        buoy.connect = &stick;
+        const std::vector<ProblemSink::Problem> problems = tree.Problems();
+        if (parts) {
+            EXPECT_TRUE(problems.empty());
+        } else {
+            ASSERT_EQ(problems.size(), 2u);
+            EXPECT_EQ(problems[0].field, "trigger");
+            EXPECT_EQ(problems[1].text,
+                      "Stick on Island: no detonator, set or on the stick's own objects, though a rope ends at it");
+        }
+    }
+}
+
+TEST(Stick, DrawsItsRopeBetweenConnectPointsAndTheWireFromItsTrigger) {
+    RopedSticks sticks(RopedSticks::Without::Nothing);
+    // No rope is made on waking: the line stands for the rope to come.
+    sticks.near.ropePrefab = nullptr;
+    sticks.tree.root.SetActive(true);
+    sticks.near.connectPoint->SetPosition(Vector3(-2, 0.5f, -1));
+    sticks.far.connectPoint->SetPosition(Vector3(-2, 0.5f, 1));
+    SceneObject& fuse = sticks.tree.Object("Fuse");
+    fuse.GetTransform().SetPosition(Vector3(-3, 0, -2));
+    sticks.near.trigger = &sticks.tree.Add<DitonateTrigger>(fuse);
+    testing::KeptShapes shapes;
+    shapes.DrawTree(sticks.near.GetSceneObject());
+    const std::vector<testing::KeptShapes::Kept> wires = shapes.Of(DebugShapes::wireColor);
+    ASSERT_EQ(wires.size(), 2u);
+    EXPECT_EQ(wires[0].start, Vector3(-3, 0, -2));
+    EXPECT_EQ(wires[0].end, sticks.near.GetTransform().Position());
+    EXPECT_EQ(wires[1].start, Vector3(-2, 0.5f, -1));
+    EXPECT_EQ(wires[1].end, Vector3(-2, 0.5f, 1));
 }
 
 } // namespace

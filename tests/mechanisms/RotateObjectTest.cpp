@@ -1,8 +1,10 @@
 #include "mechanisms/RotateObject.h"
 
 #include "engine/runtime/Engine.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/TransformReference.h"
 #include "routines/CoroutineUtils.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,43 @@ TEST(RotateObject, DestroyedWhileSpinningItStops) {
     engine.RunFrame(quarter);
     engine.RunFrame(quarter);
     EXPECT_NEAR(s.Yaw(), yaw, 1e-3f);
+}
+
+TEST(RotateObject, ChecksItsTargetTheTargetsTransformAndItsTime) {
+    RegisterMechanismsTypes();
+    enum class Broken { Nothing, Target, TargetTransform, NoTime };
+    struct Case {
+        Broken broken;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {Broken::Nothing, {}},
+        {Broken::Target, {{"Spinner", "RotateObject", "target", "RotateObject on Spinner: target is not set"}}},
+        // The reference names its own fault as well, on its own object.
+        {Broken::TargetTransform,
+         {{"Spinner", "RotateObject", "target", "RotateObject on Spinner: target's transform is not set"},
+          {"Spinner/Hub", "TransformReference", "transform",
+           "TransformReference on Spinner/Hub: transform is not set"}}},
+        {Broken::NoTime,
+         {{"Spinner", "RotateObject", "time", "RotateObject on Spinner: time is 0, expected more than 0 seconds"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.broken));
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Spinner");
+        RotateObject& spinner = tree.Add<RotateObject>(object);
+        SceneObject& hub = tree.Object("Hub", &object);
+        TransformReference& reference = tree.Add<TransformReference>(hub);
+        reference.transform = &tree.Object("Arms", &hub).GetTransform();
+        spinner.target = &reference;
+        spinner.time = c.broken == Broken::NoTime ? 0.0f : 6.0f;
+        if (c.broken == Broken::Target) {
+            spinner.target = nullptr;
+        } else if (c.broken == Broken::TargetTransform) {
+            reference.transform = nullptr;
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
+#include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/TransformRotationIntermediary.h"
 #include "tests/mechanisms/TestTrigger.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,41 @@ TEST(RotatingObject, ARigidBodyIntermediaryTurnsTheBody) {
     engine.RunFrame(quarter);
     EXPECT_EQ(body->Rotation(), Quaternion::Euler(0, 0, 45));
     EXPECT_EQ(wheel.GetTransform().Rotation(), Quaternion::Euler(0, 0, 45));
+}
+
+TEST(RotatingObject, ChecksWhatItTurnsAndItsTime) {
+    RegisterMechanismsTypes();
+    enum class Broken { Nothing, Intermediary, NegativeTime, BodyUnset };
+    struct Case {
+        Broken broken;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {Broken::Nothing, {}},
+        {Broken::Intermediary,
+         {{"Turret", "RotatingObject", "rotatedIntermediary",
+           "RotatingObject on Turret: rotatedIntermediary is not set"}}},
+        {Broken::NegativeTime,
+         {{"Turret", "RotatingObject", "time", "RotatingObject on Turret: time is -2, expected more than 0 seconds"}}},
+        {Broken::BodyUnset,
+         {{"Turret", "RigidbodyRotationIntermediary", "rb", "RigidbodyRotationIntermediary on Turret: rb is not set"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.broken));
+        testing::DataCheckTree tree;
+        SceneObject& object = tree.Object("Turret");
+        RotatingObject& turret = tree.Add<RotatingObject>(object);
+        auto& body = tree.Add<RigidbodyRotationIntermediary>(object);
+        body.rb = &tree.Add<Rigidbody>(object);
+        turret.rotatedIntermediary = &body;
+        turret.time = c.broken == Broken::NegativeTime ? -2.0f : 2.0f;
+        if (c.broken == Broken::Intermediary) {
+            turret.rotatedIntermediary = nullptr;
+        } else if (c.broken == Broken::BodyUnset) {
+            body.rb = nullptr;
+        }
+        EXPECT_EQ(tree.Problems(), c.problems);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/KeptShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,22 @@ TEST(DetonatingPoint, EveryCallReportsItsPositionAndRange) {
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].first, Vector3(2, 1, 3));
     EXPECT_EQ(heard[1].second, 0.7f);
+}
+
+TEST(DitonateTrigger, DrawsItsReachAndAtLeastWhereItIs) {
+    for (const auto& [range, drawn] : {std::pair{0.3f, 0.3f}, std::pair{0.0f, 0.05f}}) {
+        Engine engine;
+        SceneObject& object = engine.GetScene().CreateObject("Trigger");
+        object.GetTransform().SetPosition(Vector3(1, 0, -2));
+        object.AddComponent<DitonateTrigger>()->triggerRange = range;
+        testing::KeptShapes shapes;
+        shapes.DrawTree(object);
+        ASSERT_EQ(shapes.lines.size(), 32u);
+        for (const testing::KeptShapes::Kept& line : shapes.lines) {
+            EXPECT_NEAR((line.start - Vector3(1, 0, -2)).magnitude(), drawn, 1e-6f);
+            EXPECT_EQ(line.color, DebugShapes::reachColor);
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Random.h"
+#include "engine/scene/ProblemSink.h"
 #include "powder/PowderTypes.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/KeptShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,32 @@ TEST(PowderController, ASpaceRegisteredTwiceReportsTwice) {
     f.field->AddPowderAdditionalSpace(space);
     space->BlowupedInPosition.Raise(Vector3(1, 0, 1), 0.3f);
     EXPECT_EQ(f.reports.size(), 2u);
+}
+
+TEST(PowderController, ItsCheckAreaIsTheGroundItSpawnsOn) {
+    PowderFieldFixture f(Vector2Int(4, 6));
+    f.field->GetTransform().SetPosition(Vector3(1, 0.25f, 2));
+    const ProblemSink::Area area = f.field->CheckArea();
+    EXPECT_EQ(area.Text(), "the powder field (x -1 to 3, z -1 to 5)");
+    for (const Vector3 p : {Vector3(-1, 0, -1), Vector3(2.99f, 0, 4.99f), Vector3(3, 0, 0), Vector3(0, 0, 5),
+                            Vector3(-1.01f, 0, 0), Vector3(0, 9, 0)}) {
+        EXPECT_EQ(area.Contains(p.x, p.z), f.field->IntoTheField(p)) << p.x << ", " << p.z;
+    }
+}
+
+TEST(PowderController, DrawsItsBoundsAtItsHeight) {
+    PowderFieldFixture f(Vector2Int(4, 6));
+    f.field->GetTransform().SetPosition(Vector3(1, 0.25f, 2));
+    testing::KeptShapes shapes;
+    shapes.DrawTree(f.field->GetSceneObject());
+    const std::vector<testing::KeptShapes::Kept> bounds = shapes.Of(DebugShapes::boundsColor);
+    ASSERT_EQ(bounds.size(), 4u);
+    const Vector3 corners[4] = {Vector3(-1, 0.25f, -1), Vector3(3, 0.25f, -1), Vector3(3, 0.25f, 5),
+                                Vector3(-1, 0.25f, 5)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(bounds[static_cast<std::size_t>(i)].start, corners[i]);
+        EXPECT_EQ(bounds[static_cast<std::size_t>(i)].end, corners[(i + 1) % 4]);
+    }
 }
 
 } // namespace

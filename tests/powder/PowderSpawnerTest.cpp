@@ -2,6 +2,8 @@
 #include "engine/runtime/Engine.h"
 #include "powder/PowderSpawnerCircle.h"
 #include "powder/PowderSpawnerSquare.h"
+#include "powder/PowderTypes.h"
+#include "tests/support/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,46 @@ TEST(PowderSpawnerSquare, QuarterTurnSwapsTheExtentsAndMovingTheSpawnerMovesTheP
     EXPECT_NEAR(e.maxZ - e.minZ, 2, 0.05f);
     EXPECT_NEAR((e.maxX + e.minX) / 2, 10, 0.05f);
     EXPECT_NEAR((e.maxZ + e.minZ) / 2, 20, 0.05f);
+}
+
+TEST(PowderSpawner, ChecksThatItsPatchLiesOnTheField) {
+    RegisterPowderTypes();
+    const std::string field = ", outside the powder field (x -5 to 5, z -5 to 5)";
+    struct Case {
+        const char* what;
+        bool square;
+        float rotateAngle;
+        std::vector<ProblemSink::Problem> problems;
+    };
+    const std::vector<Case> cases = {
+        {"a disc reaching over the edge",
+         false,
+         0,
+         {{"Patch", "PowderSpawnerCircle", "range",
+           "PowderSpawnerCircle on Patch: its powder reaches (5.2, 0)" + field}}},
+        {"a rectangle whose long side reaches over the edge",
+         true,
+         0,
+         {{"Patch", "PowderSpawnerSquare", "size",
+           "PowderSpawnerSquare on Patch: its powder reaches (5.2, -0.5)" + field}}},
+        // Turned a quarter, the same rectangle stands along Z and keeps inside.
+        {"the rectangle turned a quarter", true, 90, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::DataCheckTree tree;
+        SceneObject& patch = tree.Object("Patch");
+        patch.GetTransform().SetPosition(Vector3(c.square ? 4.2f : 4.5f, 0, 0));
+        if (c.square) {
+            PowderSpawnerSquare& square = tree.Add<PowderSpawnerSquare>(patch);
+            square.size = Vector2(2, 1);
+            square.rotateAngle = c.rotateAngle;
+        } else {
+            tree.Add<PowderSpawnerCircle>(patch).range = 1.4f;
+        }
+        EXPECT_EQ(tree.Problems(testing::TenByTen()), c.problems);
+        EXPECT_TRUE(tree.Problems().empty()) << "without a field to lie on, nothing to check";
+    }
 }
 
 } // namespace
