@@ -266,16 +266,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return RunScene(sceneRun, out, err);
     }
     if (app.got_subcommand(run)) {
-        gameRun.levels.assign(levelFiles.begin(), levelFiles.end());
+        gameRun.session.levels.assign(levelFiles.begin(), levelFiles.end());
         gameRun.attempts = static_cast<int>(attempts);
         if (!recording.empty()) {
-            gameRun.recording = recording;
+            gameRun.replay = recording;
         }
         if (!record.empty()) {
             gameRun.record = record;
         }
         if (!settings.empty()) {
-            gameRun.settings = settings;
+            gameRun.session.settings = settings;
         }
         return RunGame(gameRun, out, err);
     }

@@ -2,21 +2,21 @@
 
 #include "app/AllTypes.h"
 #include "app/FontText.h"
-#include "app/GameSession.h"
 #include "app/HeadlessGl.h"
 #include "app/PngFile.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/SettingsStore.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "game/GameSession.h"
+#include "game/LivePointerInput.h"
+#include "game/ReplayInput.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace powder {
@@ -41,20 +41,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
     return parts;
 }
-
-/// A store file name of its own in the temporary folder, removed with this.
-struct ThrowawayStore {
-    ThrowawayStore()
-        : path(std::filesystem::temp_directory_path() / ("powder-render-" + std::to_string(::getpid()) + ".json")) {}
-    ~ThrowawayStore() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    ThrowawayStore(const ThrowawayStore&) = delete;
-    ThrowawayStore& operator=(const ThrowawayStore&) = delete;
-
-    std::filesystem::path path;
-};
 
 } // namespace
 
@@ -102,9 +88,19 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << "powder render: labels left out: " << text.Error() << "\n";
     }
     RegisterAllTypes();
-    const ThrowawayStore store;
-    Engine engine;
-    engine.SetSettings(std::make_unique<SettingsStore>(store.path));
+    GameSessionDef def;
+    def.scene = options.scene;
+    if (options.level) {
+        def.levels.push_back(*options.level);
+    }
+    std::unique_ptr<PlayerInput> input;
+    if (options.replay) {
+        input = std::make_unique<ReplayInput>(*options.replay);
+    } else {
+        input = std::make_unique<LivePointerInput>();
+    }
+    GameSession session(std::move(def), std::move(input));
+    Engine& engine = session.GetEngine();
     OffscreenTarget target(options.width, options.height);
     SceneRenderer renderer;
     CanvasRenderer canvases;
@@ -112,15 +108,13 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     renderer.SetAssetsRoot(engine.Assets().Root());
     renderer.SetTarget(options.width, options.height, target.Framebuffer());
     renderer.SetTextRasterizer(text.Ok() ? &text : nullptr);
-    GameSession session;
-    GameSessionOptions load;
-    load.scene = options.scene;
-    if (options.level) {
-        load.levels.push_back(*options.level);
-    }
-    load.replay = options.replay;
-    if (const std::string problem = session.Load(engine, load); !problem.empty()) {
+    if (const std::string problem = session.Load(); !problem.empty()) {
         err << "powder render: " << problem << "\n";
+        return 1;
+    }
+    if (session.Game() == nullptr && (options.level || options.replay)) {
+        err << "powder render: " << options.scene
+            << ": expected a GameController and a PlayerController to play levels or recordings\n";
         return 1;
     }
     // Only once the level loads, so that a mistyped command leaves no empty folder behind.
