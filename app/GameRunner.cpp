@@ -1,6 +1,8 @@
 #include "app/GameRunner.h"
 
 #include "app/AllTypes.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "game/InputRecorder.h"
@@ -225,6 +227,66 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         out << StepHashLine(play.hashes[shown]) << "\n";
     }
     return play.status;
+}
+
+namespace {
+
+/// What `powder run` reads from its command line.
+struct RunArguments {
+    GameRun run;
+    std::vector<std::string> levels;
+    std::string recording;
+    std::string record;
+    std::string settings;
+    std::uint64_t attempts = 1;
+};
+
+CommandRun DefineRun(CLI::App& command) {
+    auto args = std::make_shared<RunArguments>();
+    command.add_option("levels", args->levels,
+                       "level files to play in this order, cycling, on a fresh store (default: the bundled queue)");
+    command.add_option("--recording", args->recording, "the recording to replay in every attempt (default: no input)");
+    command.add_option("--attempts", args->attempts, "attempts to play (1 to " + std::to_string(maxAttempts) + ")")
+        ->check(WholeNumber(1, maxAttempts, "attempts"))
+        ->capture_default_str();
+    command
+        .add_option("--time-limit", args->run.timeLimit,
+                    std::string("seconds of game time before an attempt counts as unfinished (over 0, at most ") +
+                        maxTimeLimitText + ")")
+        ->check(PositiveSeconds(maxTimeLimit, maxTimeLimitText))
+        ->capture_default_str();
+    command.add_option("--hash-every", args->run.hashEvery, "print the state hash every N fixed steps as well")
+        ->check(WholeNumber(1, maxFrames, "fixed steps"));
+    command.add_flag("--json", args->run.json, "print the attempts and hashes as JSON");
+    command.add_option("--record", args->record,
+                       "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                       "an existing file");
+    command.add_option("--settings", args->settings, "the settings store to play on (default: a throwaway one)");
+    return [args](std::ostream& out, std::ostream& err) {
+        GameRun run = args->run;
+        run.session.levels.assign(args->levels.begin(), args->levels.end());
+        run.attempts = static_cast<int>(args->attempts);
+        if (!args->recording.empty()) {
+            run.replay = args->recording;
+        }
+        if (!args->record.empty()) {
+            run.record = args->record;
+        }
+        if (!args->settings.empty()) {
+            run.session.settings = args->settings;
+        }
+        return RunGame(run, out, err);
+    };
+}
+
+} // namespace
+
+Command RunCommand() {
+    return {"run",
+            "Plays the game headless, a recording replayed as the player's input, and prints each attempt's level, "
+            "outcome (Win, Lose or unfinished), game time and frame, grains laid and burned, and state hash. Exit "
+            "status 0 when the last attempt was won, 1 when it was lost or unfinished.",
+            DefineRun};
 }
 
 } // namespace powder

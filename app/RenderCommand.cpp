@@ -1,6 +1,8 @@
 #include "app/RenderCommand.h"
 
 #include "app/AllTypes.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "app/FontText.h"
 #include "app/HeadlessGl.h"
 #include "app/PngFile.h"
@@ -16,6 +18,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -156,6 +159,60 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     const int status = play();
     engine.RemoveSystem(renderer);
     return status;
+}
+
+namespace {
+
+/// What `powder render` reads from its command line.
+struct RenderArguments {
+    RenderOptions options;
+    std::string frameRange;
+    std::string size;
+    std::string level;
+    std::string replay;
+};
+
+CommandRun DefineRender(CLI::App& command) {
+    auto args = std::make_shared<RenderArguments>();
+    command.add_option("level", args->level, "the level file to play (default: the scene's first level)");
+    command.add_option("--replay", args->replay, "a recording replayed as the player's input (default: no input)");
+    command.add_option("--scene", args->options.scene, "the scene file played, under the assets folder")
+        ->capture_default_str();
+    command
+        .add_option("--frames", args->frameRange,
+                    "frames A to B, every STEP-th (A:B or A:B:STEP; frame 0 is the scene before its first frame)")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseFrameRange(text, probe) ? std::string()
+                                                    : Quoted(text) + " is not A:B or A:B:STEP with A <= B, STEP > 0";
+            },
+            ""));
+    command.add_option("--out", args->options.outDir, "the folder the PNG files go to (made when missing)")->required();
+    command.add_option("--size", args->size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
+        ->check(PictureSize());
+    return [args](std::ostream& out, std::ostream& err) {
+        RenderOptions options = args->options;
+        ParseFrameRange(args->frameRange, options);
+        if (!args->level.empty()) {
+            options.level = args->level;
+        }
+        if (!args->replay.empty()) {
+            options.replay = args->replay;
+        }
+        if (!args->size.empty()) {
+            ParseSize(args->size, options);
+        }
+        return RenderFrames(options, out, err);
+    };
+}
+
+} // namespace
+
+Command RenderCommand() {
+    return {"render", "Plays a level headless, as 'run' plays it, and writes chosen frames as PNG files.",
+            DefineRender};
 }
 
 } // namespace powder

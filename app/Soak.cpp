@@ -1,6 +1,8 @@
 #include "app/Soak.h"
 
 #include "app/AllTypes.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -227,6 +230,51 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
     return status;
+}
+
+namespace {
+
+/// What `powder soak` reads from its command line.
+struct SoakArguments {
+    SoakOptions options;
+    std::vector<std::string> levels;
+};
+
+CommandRun DefineSoak(CLI::App& command) {
+    auto args = std::make_shared<SoakArguments>();
+    command.add_option("levels", args->levels,
+                       "level files to play in this order, cycling (default: the bundled queue)");
+    command.add_option("--attempts", args->options.attempts, "attempts to play (1 to 100000000)")
+        ->check(WholeNumber(1, 100'000'000, "attempts"))
+        ->capture_default_str();
+    command.add_option("--seed", args->options.seed, "seed of the random input; the same seed plays the same attempts")
+        ->capture_default_str();
+    command
+        .add_option("--seconds", args->options.seconds,
+                    "stop once this many seconds of real time have passed, the attempt under way uncounted (over 0, "
+                    "at most " +
+                        std::string(maxTimeLimitText) + "; default: no bound)")
+        ->check(PositiveSeconds(maxTimeLimit, maxTimeLimitText));
+    command
+        .add_option("--progress-every", args->options.progressEvery,
+                    "print the figures so far after every N attempts (0 for never)")
+        ->capture_default_str();
+    return [args](std::ostream& out, std::ostream& err) {
+        SoakOptions options = args->options;
+        options.levels.assign(args->levels.begin(), args->levels.end());
+        return RunSoak(options, out, err);
+    };
+}
+
+} // namespace
+
+Command SoakCommand() {
+    return {"soak",
+            "Plays random drags and taps over every bundled level (or the level files given), attempt after attempt "
+            "in one game, and prints the attempts, their outcomes (win, lose, timeout), the resident memory at the "
+            "start and the end, its high-water mark and the peaks of the first and the last thousand attempts. Exit "
+            "status 0 when memory stayed flat (or too few attempts to tell), 1 when it grew by more than 5%.",
+            DefineSoak};
 }
 
 } // namespace powder
