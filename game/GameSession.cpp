@@ -10,6 +10,9 @@
 #include "game/StateHash.h"
 #include "powder/Powder.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace powder {
 
 namespace {
@@ -74,6 +77,7 @@ std::optional<DataError> AttemptReport::WriteRecording(const std::filesystem::pa
 GameSession::GameSession(GameSessionDef sessionDef, std::unique_ptr<PlayerInput> playerInput)
     : def(std::move(sessionDef)), throwaway(def.settings.has_value() || def.playersStore),
       engine(std::make_unique<Engine>()), input(std::move(playerInput)) {
+    assert(input && "a session needs an input");
     if (!def.playersStore) {
         engine->SetSettings(std::make_unique<SettingsStore>(def.settings ? *def.settings : throwaway.path));
     }

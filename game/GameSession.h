@@ -88,7 +88,7 @@ struct AttemptReport {
 /// One game: the engine it runs in, its settings store, the level queue, the game scene with its
 /// `GameController` and `PlayerController`, and the player's input. A front end (the window, the headless
 /// commands) gives the input source, paces the frames (`RunFrame`) and shows what it likes of `AttemptEnded`.
-/// Each session holds its own engine, so several can live at once.
+/// Each session holds its own engine and reaches it through itself, never as "the engine made last".
 ///
 /// Attempts: an attempt begins each time the game enters `Init` and is numbered from 1; it reaches its outcome
 /// when the game enters `Win` or `Lose`, and is over when the next one begins or the session ends (`End`).
@@ -98,7 +98,7 @@ struct AttemptReport {
 /// attempts.
 class GameSession {
 public:
-    /// Makes the session's engine on its settings store; nothing is loaded yet.
+    /// Makes the session's engine on its settings store; nothing is loaded yet. `input` is never null.
     GameSession(GameSessionDef def, std::unique_ptr<PlayerInput> input);
     /// Reports nothing more: an attempt under way goes unreported unless `End` was called.
     ~GameSession();

@@ -27,13 +27,10 @@ public:
     void OutcomeReached(PlayerController& player) override;
     bool GivesUp(double attemptSeconds, GameController::GameState state) const override;
 
+private:
     /// Writes random input for an attempt at the live `level` on `field` into `recorder`, one entry per fixed
     /// step of `stepLength` seconds, in place of what it held.
     void Plan(InputRecorder& recorder, LevelController& level, const PowderController& field, float stepLength);
-    /// How long the latest plan's input lasts, in seconds of game time.
-    float planSeconds = 0;
-
-private:
     static Vector3 Flat(const Vector3& p) { return Vector3(p.x, 0, p.z); }
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     int Below(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
@@ -46,6 +43,8 @@ private:
 
     std::mt19937_64 random;
     std::unique_ptr<InputRecorder> recording;
+    /// How long the latest plan's input lasts, in seconds of game time.
+    float planSeconds = 0;
     std::vector<Vector3> targets;
     float xMin = 0;
     float zMin = 0;
