@@ -150,7 +150,10 @@ TEST(GameSession, ReportsEachAttemptOnceItIsOverAcrossAWinALossARestartAndAnUnfi
 
     // Each outcome is reached in a frame whose end state the report keeps, and reported when the next attempt
     // begins after the end-of-level sequence.
-    for (const auto& [number, outcome] : {std::pair{1, AttemptOutcome::Win}, std::pair{2, AttemptOutcome::Lose}}) {
+    for (const std::pair<int, AttemptOutcome>& expected :
+         {std::pair{1, AttemptOutcome::Win}, std::pair{2, AttemptOutcome::Lose}}) {
+        const int number = expected.first;
+        const AttemptOutcome outcome = expected.second;
         SCOPED_TRACE(number);
         ASSERT_TRUE(s.RunUntil([&] { return session.AttemptDecided(); }));
         ASSERT_EQ(session.Attempt(), number);
