@@ -1,23 +1,19 @@
 #include "app/GameRunner.h"
 
 #include "app/AllTypes.h"
-#include "app/GameSession.h"
-#include "app/ThrowawayFile.h"
-#include "engine/assets/AssetDatabase.h"
-#include "engine/assets/SettingsStore.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "game/InputRecorder.h"
-#include "game/LevelQueueSettings.h"
-#include "game/PlayerController.h"
+#include "game/LivePointerInput.h"
+#include "game/ReplayInput.h"
 #include "game/StateHash.h"
-#include "powder/Powder.h"
 
 #include <cstdio>
 #include <iomanip>
 #include <memory>
 #include <sstream>
-#include <unordered_set>
 
 namespace powder {
 
@@ -27,6 +23,7 @@ namespace {
 /// before its physics, so the figures do not depend on how steps fall into frames.
 class StepHashProbe : public Behaviour {
 public:
+    Engine* engine = nullptr;
     std::uint64_t every = 0;
     std::uint64_t steps = 0;
     const GameController* game = nullptr;
@@ -35,8 +32,7 @@ public:
     void FixedUpdate() override {
         ++steps;
         if (every != 0 && steps % every == 0) {
-            Engine& engine = Engine::Current();
-            hashes.push_back({steps, StateHash(engine.GetScene(), game, engine.fixedTime)});
+            hashes.push_back({steps, StateHash(engine->GetScene(), game, engine->fixedTime)});
         }
     }
 };
@@ -113,25 +109,22 @@ void PrintJson(std::ostream& out, const std::vector<AttemptResult>& results, con
     out << "]}\n";
 }
 
-/// One attempt as it runs.
-struct Attempt {
-    int number = 0;
-    std::string level;
-    double startTime = 0;
-    std::unordered_set<std::uint64_t> laid;
-    std::unordered_set<std::uint64_t> burned;
-    std::vector<float> frames;
-    bool ended = false;
+/// A run's row for an attempt: "Win", "Lose", or "unfinished" for the rest (a run never restarts a level).
+AttemptResult ResultOf(const AttemptReport& report, const std::vector<StepHash>& hashes) {
     AttemptResult result;
-};
-
-void CountGrains(const Engine& engine, Attempt& attempt) {
-    for (const Powder* grain : engine.FindObjectsOfType<Powder>(true)) {
-        attempt.laid.insert(grain->GetInstanceID());
-        if (grain->isBurned) {
-            attempt.burned.insert(grain->GetInstanceID());
-        }
+    result.attempt = report.attempt;
+    result.level = report.level;
+    const bool won = report.outcome == AttemptOutcome::Win;
+    result.outcome = won || report.outcome == AttemptOutcome::Lose ? AttemptOutcomeName(report.outcome) : "unfinished";
+    result.gameTime = report.gameTime;
+    result.frame = report.frame;
+    result.grainsLaid = report.grainsLaid;
+    result.grainsBurned = report.grainsBurned;
+    result.hash = report.hash;
+    while (result.hashesTaken < hashes.size() && hashes[result.hashesTaken].step <= report.fixedSteps) {
+        ++result.hashesTaken;
     }
+    return result;
 }
 
 } // namespace
@@ -144,152 +137,66 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     GamePlay play;
     play.status = 2;
     RegisterAllTypes();
-    Engine engine;
-    // The run's own store: a throwaway one unless named, so no replay changes the player's saved progress.
-    const ThrowawayFile throwaway(run.settings.has_value());
-    SettingsStore& store =
-        engine.SetSettings(std::make_unique<SettingsStore>(run.settings ? *run.settings : throwaway.path));
-    if (run.settings) {
-        store.Load();
-    }
-
-    std::unique_ptr<InputRecorder> replay;
-    if (run.recording) {
-        auto read = InputRecorder::Read(*run.recording);
-        if (!read) {
-            err << command << ": cannot load the recording: " << read.Error().Message() << "\n";
-            return play;
-        }
-        replay = std::move(read.Value());
-    }
-    std::unique_ptr<LevelQueueSettings> queue;
-    if (!run.levels.empty()) {
-        if (const std::string problem = LoadLevelQueue(engine, run.levels, queue); !problem.empty()) {
-            err << command << ": " << problem << "\n";
-            return play;
-        }
-    }
-    auto scene = engine.Assets().LoadScene(run.scene);
-    if (!scene) {
-        err << command << ": cannot load the game scene: " << scene.Error().Message() << "\n";
-        return play;
-    }
-    GameController* game = engine.FindObjectOfType<GameController>();
-    PlayerController* player = engine.FindObjectOfType<PlayerController>();
-    if (game == nullptr || player == nullptr) {
-        err << command << ": " << run.scene << ": expected a GameController and a PlayerController\n";
-        return play;
-    }
-    if (queue) {
-        game->levelSettings = queue.get();
-    }
-    // What each attempt played is kept: the replayed steps, or the idle live pointer in Write mode.
-    InputRecorder live;
-    if (replay) {
-        player->recorderData = replay.get();
-        player->recorderMode = PlayerController::RecordMode::Read;
+    std::unique_ptr<PlayerInput> input;
+    if (run.replay) {
+        input = std::make_unique<ReplayInput>(*run.replay);
     } else {
-        player->recorderData = &live;
-        player->recorderMode = PlayerController::RecordMode::Write;
+        // The idle pointer, recorded: what each attempt played is kept either way.
+        input = std::make_unique<LivePointerInput>();
     }
+    GameSessionDef def = run.session;
+    // The table shows them.
+    def.countGrains = true;
+    GameSession session(std::move(def), std::move(input));
+    if (const std::string problem = session.Load(); !problem.empty()) {
+        err << command << ": " << problem << "\n";
+        return play;
+    }
+    if (session.Game() == nullptr) {
+        err << command << ": " << run.session.scene << ": expected a GameController and a PlayerController\n";
+        return play;
+    }
+    Engine& engine = session.GetEngine();
     StepHashProbe* probe = engine.GetScene().CreateObject("StepHashProbe").AddComponent<StepHashProbe>();
+    probe->engine = &engine;
     probe->every = run.hashEvery;
-    probe->game = game;
+    probe->game = session.Game();
     if (run.onLoaded) {
         run.onLoaded(engine);
     }
 
-    std::vector<AttemptResult>& results = play.results;
-    Attempt current;
-    bool started = false;
-    bool outcomeThisFrame = false;
     int recordFailures = 0;
-
-    const auto writeRecording = [&](const Attempt& attempt) {
+    session.AttemptEnded.AddForever([&](const AttemptReport& report) {
+        play.results.push_back(ResultOf(report, probe->hashes));
         if (!run.record) {
             return;
         }
-        const InputRecorder& source = replay ? *replay : live;
-        const int steps = replay ? player->fixedUpdateCount : source.LinesRecorded();
-        InputRecorder played;
-        CopyPlayedInput(source, steps, attempt.frames, played);
-        const std::filesystem::path file = RecordPath(*run.record, attempt.level, attempt.number);
-        if (auto problem = played.Write(file, false)) {
+        const std::filesystem::path file = RecordPath(*run.record, report.level, report.attempt);
+        if (auto problem = report.WriteRecording(file)) {
             err << command << ": cannot write the recording: " << problem->Message() << "\n";
             ++recordFailures;
         }
-    };
-
-    game->StateEntered.AddForever([&](GameController::GameState state) {
-        using State = GameController::GameState;
-        if (state == State::Init) {
-            if (started) {
-                writeRecording(current);
-            }
-            current = Attempt{};
-            current.number = static_cast<int>(results.size()) + 1;
-            current.startTime = engine.time;
-            started = true;
-        } else if (state == State::Prepare) {
-            LevelController* level = game->currentLevelController.Get();
-            current.level = level != nullptr ? level->GetSceneObject().Name() : std::string();
-        } else if ((state == State::Win || state == State::Lose) && !current.ended) {
-            CountGrains(engine, current);
-            current.ended = true;
-            current.result = {current.number,
-                              current.level,
-                              state == State::Win ? "Win" : "Lose",
-                              engine.InFixedStep() ? engine.fixedTime : engine.time,
-                              engine.frameCount,
-                              current.laid.size(),
-                              current.burned.size(),
-                              0};
-            outcomeThisFrame = true;
-        }
     });
 
-    bool finished = false;
-    while (!finished) {
-        const int attemptFrame = static_cast<int>(current.frames.size());
-        const float dt = replay ? replay->FrameLength(attemptFrame) : InputRecorder::defaultFrameLength;
-        const int before = current.number;
-        engine.RunFrame(dt);
+    while (true) {
+        session.RunFrame(session.NextFrameLength(InputRecorder::defaultFrameLength));
         if (run.onFrame) {
             run.onFrame(engine);
         }
-        // The first attempt begins in its first frame's start step, so that frame is its own; a later attempt
-        // begins inside a frame of the one before, and its own frames start with the next.
-        if (current.number == before || current.number == 1) {
-            current.frames.push_back(dt);
-        }
-        CountGrains(engine, current);
-        if (outcomeThisFrame) {
-            outcomeThisFrame = false;
-            current.result.hash = StateHash(engine.GetScene(), game, engine.time);
-            current.result.hashesTaken = probe->hashes.size();
-            results.push_back(current.result);
-            finished = static_cast<int>(results.size()) >= run.attempts;
-        } else if (!started || (!current.ended && engine.time - current.startTime > run.timeLimit)) {
-            // No attempt began (a scene whose game never starts), or the attempt ran out of time: unfinished.
-            CountGrains(engine, current);
-            current.ended = true;
-            current.result = {current.number,        current.level,
-                              "unfinished",          engine.time,
-                              engine.frameCount,     current.laid.size(),
-                              current.burned.size(), StateHash(engine.GetScene(), game, engine.time),
-                              probe->hashes.size()};
-            results.push_back(current.result);
-            finished = true;
-        } else if (current.ended && engine.time - current.startTime > run.timeLimit + 10) {
-            // An ended attempt whose sequence never leads to the next one: nothing more will happen.
-            finished = true;
+        const double attemptTime = engine.time - session.AttemptStart();
+        // No attempt began (a scene whose game never starts), the attempt ran out of time (unfinished), or an
+        // ended attempt's sequence never leads to the next one (nothing more will happen).
+        if (session.Decided() >= run.attempts || session.Attempt() == 0 ||
+            (!session.AttemptDecided() && attemptTime > run.timeLimit) ||
+            (session.AttemptDecided() && attemptTime > run.timeLimit + 10)) {
+            break;
         }
     }
-    writeRecording(current);
+    session.End();
     // The run quits here, as a player's session would: the application pauses first.
     engine.RaiseApplicationPause(true);
     play.hashes = std::move(probe->hashes);
-    play.status = recordFailures > 0 ? 2 : !results.empty() && results.back().outcome == "Win" ? 0 : 1;
+    play.status = recordFailures > 0 ? 2 : !play.results.empty() && play.results.back().outcome == "Win" ? 0 : 1;
     return play;
 }
 
@@ -320,6 +227,66 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
         out << StepHashLine(play.hashes[shown]) << "\n";
     }
     return play.status;
+}
+
+namespace {
+
+/// What `powder run` reads from its command line.
+struct RunArguments {
+    GameRun run;
+    std::vector<std::string> levels;
+    std::string recording;
+    std::string record;
+    std::string settings;
+    std::uint64_t attempts = 1;
+};
+
+CommandRun DefineRun(CLI::App& command) {
+    auto args = std::make_shared<RunArguments>();
+    command.add_option("levels", args->levels,
+                       "level files to play in this order, cycling, on a fresh store (default: the bundled queue)");
+    command.add_option("--recording", args->recording, "the recording to replay in every attempt (default: no input)");
+    command.add_option("--attempts", args->attempts, "attempts to play (1 to " + std::to_string(maxAttempts) + ")")
+        ->check(WholeNumber(1, maxAttempts, "attempts"))
+        ->capture_default_str();
+    command
+        .add_option("--time-limit", args->run.timeLimit,
+                    std::string("seconds of game time before an attempt counts as unfinished (over 0, at most ") +
+                        maxTimeLimitText + ")")
+        ->check(PositiveSeconds(maxTimeLimit, maxTimeLimitText))
+        ->capture_default_str();
+    command.add_option("--hash-every", args->run.hashEvery, "print the state hash every N fixed steps as well")
+        ->check(WholeNumber(1, maxFrames, "fixed steps"));
+    command.add_flag("--json", args->run.json, "print the attempts and hashes as JSON");
+    command.add_option("--record", args->record,
+                       "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                       "an existing file");
+    command.add_option("--settings", args->settings, "the settings store to play on (default: a throwaway one)");
+    return [args](std::ostream& out, std::ostream& err) {
+        GameRun run = args->run;
+        run.session.levels.assign(args->levels.begin(), args->levels.end());
+        run.attempts = static_cast<int>(args->attempts);
+        if (!args->recording.empty()) {
+            run.replay = args->recording;
+        }
+        if (!args->record.empty()) {
+            run.record = args->record;
+        }
+        if (!args->settings.empty()) {
+            run.session.settings = args->settings;
+        }
+        return RunGame(run, out, err);
+    };
+}
+
+} // namespace
+
+Command RunCommand() {
+    return {"run",
+            "Plays the game headless, a recording replayed as the player's input, and prints each attempt's level, "
+            "outcome (Win, Lose or unfinished), game time and frame, grains laid and burned, and state hash. Exit "
+            "status 0 when the last attempt was won, 1 when it was lost or unfinished.",
+            DefineRun};
 }
 
 } // namespace powder

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/GameSession.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,10 +18,11 @@ class Engine;
 /// What `powder run` plays: the game scene, on the bundled level queue or on given level files, with a
 /// recording replayed as the player's input.
 struct GameRun {
-    /// Level template files, played in this order as a cycling queue on a fresh store; empty for the bundled queue.
-    std::vector<std::filesystem::path> levels;
+    /// The scene, the level files (played in this order as a cycling queue; none for the bundled queue) and the
+    /// settings store (none for a throwaway one, so replays never touch saved progress).
+    GameSessionDef session;
     /// A recording to replay in every attempt; none leaves the pointer idle.
-    std::optional<std::filesystem::path> recording;
+    std::optional<std::filesystem::path> replay;
     /// Attempts to play; the run also ends at an attempt that reaches the time limit.
     int attempts = 1;
     /// Seconds of game time an attempt may last before it counts as unfinished.
@@ -29,9 +32,6 @@ struct GameRun {
     bool json = false;
     /// Where to write what each attempt played: `<stem>-<level>-<attempt><extension>`, never over a file.
     std::optional<std::filesystem::path> record;
-    /// The settings store to play on; none for a throwaway one, so replays never touch saved progress.
-    std::optional<std::filesystem::path> settings;
-    std::string scene = "scenes/game.json";
     /// For whoever looks into a run (tests, profiling): called with the engine once the game scene is loaded,
     /// before the first frame, and after every frame.
     std::function<void(Engine&)> onLoaded;

@@ -15,6 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "game/GameController.h"
+#include "game/LivePointerInput.h"
+#include "game/ReplayInput.h"
 #include "powder/Powder.h"
 
 #include <SDL.h>
@@ -189,53 +191,59 @@ const char* GameWindow::KeysHelp() {
 bool GameWindow::StartSession() {
     EndSession();
     error.clear();
-    engine = std::make_unique<Engine>();
+    GameSessionDef def;
+    def.scene = options.scene;
+    def.levels = options.levels;
+    def.debug = options.debug;
     if (options.settings || !throwawayStore.empty()) {
-        engine->SetSettings(std::make_unique<SettingsStore>(options.settings ? *options.settings : throwawayStore))
-            .Load();
+        def.settings = options.settings ? *options.settings : throwawayStore;
+    } else {
+        def.playersStore = true;
     }
-    renderer->SetAssetsRoot(engine->Assets().Root());
-    pointer = &engine->Input().SetSource(std::make_unique<SdlPointer>());
-    session = std::make_unique<GameSession>();
-    session->attemptEnded = [this](InputRecorder& played, const std::string& level, int attempt) {
-        WriteRecording(played, level, attempt);
-    };
-    GameSessionOptions load;
-    load.scene = options.scene;
-    load.levels = options.levels;
-    load.replay = options.replay;
-    load.debug = options.debug;
-    if (std::string problem = session->Load(*engine, load); !problem.empty()) {
+    std::unique_ptr<PlayerInput> input;
+    if (options.replay) {
+        input = std::make_unique<ReplayInput>(*options.replay);
+    } else {
+        input = std::make_unique<LivePointerInput>();
+    }
+    session = std::make_unique<GameSession>(std::move(def), std::move(input));
+    Engine& engine = session->GetEngine();
+    renderer->SetAssetsRoot(engine.Assets().Root());
+    pointer = &engine.Input().SetSource(std::make_unique<SdlPointer>());
+    session->AttemptEnded.AddForever([this](const AttemptReport& report) { WriteRecording(report); });
+    if (std::string problem = session->Load(); !problem.empty()) {
         error = problem;
         return false;
     }
+    if (session->Game() == nullptr && (!options.levels.empty() || options.replay)) {
+        error = options.scene + ": expected a GameController and a PlayerController to play levels or recordings";
+        return false;
+    }
     // Made now, so that it is a system before the meter and is never added while systems are walked.
-    engine->Physics();
-    meter = std::make_unique<PhysicsMeter>(*engine, physicsSeconds);
-    engine->AddSystem(*meter);
-    authorLines = std::make_unique<AuthorLines>(*engine);
-    engine->AddSystem(*authorLines);
-    engine->AddSystem(*renderer);
+    engine.Physics();
+    meter = std::make_unique<PhysicsMeter>(engine, physicsSeconds);
+    engine.AddSystem(*meter);
+    authorLines = std::make_unique<AuthorLines>(engine);
+    engine.AddSystem(*authorLines);
+    engine.AddSystem(*renderer);
     return true;
 }
 
 void GameWindow::EndSession() {
-    if (!engine) {
+    if (!session) {
         return;
     }
-    if (session) {
-        session->End();
-        attemptsBefore += session->Attempt();
-    }
-    engine->Settings().Save();
+    session->End();
+    attemptsBefore += session->Attempt();
+    Engine& engine = session->GetEngine();
+    engine.Settings().Save();
     for (EngineSystem* system : {static_cast<EngineSystem*>(renderer.get()), meter.get(), authorLines.get()}) {
         if (system != nullptr) {
-            engine->RemoveSystem(*system);
+            engine.RemoveSystem(*system);
         }
     }
     pressedButton = Ref<Button>();
     pointer = nullptr;
-    engine.reset();
     session.reset();
     meter.reset();
     authorLines.reset();
@@ -253,12 +261,14 @@ void GameWindow::Reload() {
     }
 }
 
-void GameWindow::WriteRecording(InputRecorder& played, const std::string& level, int attempt) {
-    if (!options.record) {
+void GameWindow::WriteRecording(const AttemptReport& report) {
+    // Attempt 0: the game never began one, so nothing was played.
+    if (!options.record || report.attempt == 0) {
         return;
     }
-    const std::filesystem::path file = AttemptRecordingPath(*options.record, level, attemptsBefore + attempt);
-    if (const std::optional<DataError> problem = played.Write(file, false)) {
+    const std::filesystem::path file =
+        AttemptRecordingPath(*options.record, report.level, attemptsBefore + report.attempt);
+    if (const std::optional<DataError> problem = report.WriteRecording(file)) {
         std::fprintf(stderr, "powder play: cannot write the recording: %s\n", problem->Message().c_str());
         return;
     }
@@ -268,7 +278,7 @@ void GameWindow::WriteRecording(InputRecorder& played, const std::string& level,
 }
 
 void GameWindow::RunFrames(float dt) {
-    if (session->Replaying()) {
+    if (options.replay) {
         // A replay runs the frames it was recorded with, `speed` of them for each shown.
         for (int i = 0; i < speed; ++i) {
             session->RunFrame(session->NextFrameLength(dt));
@@ -339,9 +349,9 @@ void GameWindow::PressButtons(const PointerEvent& e) {
 }
 
 void GameWindow::SetPaused(bool value) {
-    if (engine && value != applicationPaused) {
+    if (session && value != applicationPaused) {
         applicationPaused = value;
-        engine->RaiseApplicationPause(value);
+        session->GetEngine().RaiseApplicationPause(value);
     }
 }
 
@@ -421,7 +431,7 @@ void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
         std::snprintf(line, sizeof(line), "%s %.2f ms", phase, seconds * 1000.0);
         renderer->overlay.push_back(line);
     }
-    std::snprintf(line, sizeof(line), "grains %zu", engine->FindObjectsOfType<Powder>().size());
+    std::snprintf(line, sizeof(line), "grains %zu", session->GetEngine().FindObjectsOfType<Powder>().size());
     renderer->overlay.push_back(line);
 }
 
@@ -465,7 +475,7 @@ bool GameWindow::Frame(float dt) {
             break;
         }
     }
-    if (quit || !engine) {
+    if (quit || !session) {
         SetPaused(true);
         return false;
     }
@@ -476,7 +486,8 @@ bool GameWindow::Frame(float dt) {
     Sizes(windowW, windowH, drawableW, drawableH);
     pointer->SetSizes(windowW, windowH, drawableW, drawableH);
     renderer->SetTarget(drawableW, drawableH, 0);
-    fit.Apply(engine->GetScene(), drawableW, drawableH);
+    Engine& engine = session->GetEngine();
+    fit.Apply(engine.GetScene(), drawableW, drawableH);
 
     const auto start = std::chrono::steady_clock::now();
     physicsSeconds = 0;
@@ -484,7 +495,7 @@ bool GameWindow::Frame(float dt) {
         RunFrames(dt);
     } else if (stepOnce) {
         // Exactly one fixed step's worth of time (a replay's next recorded frame).
-        session->RunFrame(session->Replaying() ? session->NextFrameLength(dt) : engine->FixedDeltaTime());
+        session->RunFrame(options.replay ? session->NextFrameLength(dt) : engine.FixedDeltaTime());
     } else {
         // The lines of the last frame run are still in the store, so they are not drawn again here.
         renderer->Render();
@@ -510,7 +521,7 @@ int GameWindow::Run() {
         if (!Frame(dt)) {
             break;
         }
-        const int rate = engine->targetFrameRate > 0 ? engine->targetFrameRate : 60;
+        const int rate = session->GetEngine().targetFrameRate > 0 ? session->GetEngine().targetFrameRate : 60;
         const auto period = std::chrono::duration<double>(1.0 / rate);
         const auto elapsed = Clock::now() - frameStart;
         if (elapsed < period) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/FontText.h"
-#include "app/GameSession.h"
 #include "app/SdlPointer.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CameraFit.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
+#include "game/GameSession.h"
 
 #include <filesystem>
 #include <functional>
@@ -68,7 +68,8 @@ public:
     /// status.
     int Run();
 
-    Engine& GetEngine() { return *engine; }
+    /// The running session's engine (a new one after F5).
+    Engine& GetEngine() { return session->GetEngine(); }
     /// The game being played; null for a scene without one.
     GameController* Game() const { return session ? session->Game() : nullptr; }
     /// The recordings `record` wrote so far.
@@ -90,12 +91,12 @@ public:
     static std::filesystem::path PicturesFolder();
 
 private:
-    /// Builds the engine and loads the game into it; the previous session, if any, ends first.
+    /// Makes a new session and loads the game into it; the previous session, if any, ends first.
     bool StartSession();
     void EndSession();
     void Reload();
     void RunFrames(float dt);
-    void WriteRecording(InputRecorder& played, const std::string& level, int attempt);
+    void WriteRecording(const AttemptReport& report);
     void HandleKey(int key);
     void Draw();
     void Screenshot();
@@ -107,7 +108,6 @@ private:
     std::string error;
     void* window = nullptr;
     void* context = nullptr;
-    std::unique_ptr<Engine> engine;
     std::unique_ptr<GameSession> session;
     /// The store of a session on level files: one file for the window's life, so F5 keeps the queue's place.
     std::filesystem::path throwawayStore;

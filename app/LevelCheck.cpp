@@ -1,7 +1,6 @@
 #include "app/LevelCheck.h"
 
 #include "app/AllTypes.h"
-#include "app/ThrowawayFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SettingsStore.h"
@@ -12,6 +11,7 @@
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "game/StateHash.h"
+#include "game/ThrowawayFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -199,8 +199,8 @@ std::optional<GamePlay> Replay(const fs::path& level, const fs::path& recording,
         return std::nullopt;
     }
     GameRun run;
-    run.levels = {level};
-    run.recording = recording;
+    run.session.levels = {level};
+    run.replay = recording;
     run.hashEvery = hashEvery;
     std::ostringstream errors;
     GamePlay play = PlayGame(run, errors, "powder check");

@@ -1,6 +1,8 @@
 #include "app/RecordPath.h"
 
 #include "app/AllTypes.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Json.h"
 #include "engine/core/ClockDef.h"
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 
 namespace powder {
@@ -325,6 +328,20 @@ int RunRecordPath(const std::vector<std::filesystem::path>& files, std::ostream&
         out << target->string() << ": " << recording.LinesRecorded() << " steps, from " << file.string() << "\n";
     }
     return status;
+}
+
+Command RecordPathCommand() {
+    return {"record-path",
+            "Turns path files (<name>.path.json: a level and the waits, drawn lines, holds and taps of a solution) "
+            "into recordings beside them (<name>.json), one entry per fixed step, replacing older ones. Exit status "
+            "0 when every file was turned, 2 when any was refused.",
+            [](CLI::App& command) -> CommandRun {
+                auto files = std::make_shared<std::vector<std::string>>();
+                command.add_option("files", *files, "the path files to turn")->required();
+                return [files](std::ostream& out, std::ostream& err) {
+                    return RunRecordPath({files->begin(), files->end()}, out, err);
+                };
+            }};
 }
 
 } // namespace powder

@@ -1,22 +1,25 @@
 #include "app/RenderCommand.h"
 
 #include "app/AllTypes.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "app/FontText.h"
-#include "app/GameSession.h"
 #include "app/HeadlessGl.h"
 #include "app/PngFile.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/SettingsStore.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "game/GameSession.h"
+#include "game/LivePointerInput.h"
+#include "game/ReplayInput.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace powder {
@@ -41,20 +44,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
     return parts;
 }
-
-/// A store file name of its own in the temporary folder, removed with this.
-struct ThrowawayStore {
-    ThrowawayStore()
-        : path(std::filesystem::temp_directory_path() / ("powder-render-" + std::to_string(::getpid()) + ".json")) {}
-    ~ThrowawayStore() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    ThrowawayStore(const ThrowawayStore&) = delete;
-    ThrowawayStore& operator=(const ThrowawayStore&) = delete;
-
-    std::filesystem::path path;
-};
 
 } // namespace
 
@@ -102,9 +91,19 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << "powder render: labels left out: " << text.Error() << "\n";
     }
     RegisterAllTypes();
-    const ThrowawayStore store;
-    Engine engine;
-    engine.SetSettings(std::make_unique<SettingsStore>(store.path));
+    GameSessionDef def;
+    def.scene = options.scene;
+    if (options.level) {
+        def.levels.push_back(*options.level);
+    }
+    std::unique_ptr<PlayerInput> input;
+    if (options.replay) {
+        input = std::make_unique<ReplayInput>(*options.replay);
+    } else {
+        input = std::make_unique<LivePointerInput>();
+    }
+    GameSession session(std::move(def), std::move(input));
+    Engine& engine = session.GetEngine();
     OffscreenTarget target(options.width, options.height);
     SceneRenderer renderer;
     CanvasRenderer canvases;
@@ -112,15 +111,13 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     renderer.SetAssetsRoot(engine.Assets().Root());
     renderer.SetTarget(options.width, options.height, target.Framebuffer());
     renderer.SetTextRasterizer(text.Ok() ? &text : nullptr);
-    GameSession session;
-    GameSessionOptions load;
-    load.scene = options.scene;
-    if (options.level) {
-        load.levels.push_back(*options.level);
-    }
-    load.replay = options.replay;
-    if (const std::string problem = session.Load(engine, load); !problem.empty()) {
+    if (const std::string problem = session.Load(); !problem.empty()) {
         err << "powder render: " << problem << "\n";
+        return 1;
+    }
+    if (session.Game() == nullptr && (options.level || options.replay)) {
+        err << "powder render: " << options.scene
+            << ": expected a GameController and a PlayerController to play levels or recordings\n";
         return 1;
     }
     // Only once the level loads, so that a mistyped command leaves no empty folder behind.
@@ -162,6 +159,60 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     const int status = play();
     engine.RemoveSystem(renderer);
     return status;
+}
+
+namespace {
+
+/// What `powder render` reads from its command line.
+struct RenderArguments {
+    RenderOptions options;
+    std::string frameRange;
+    std::string size;
+    std::string level;
+    std::string replay;
+};
+
+CommandRun DefineRender(CLI::App& command) {
+    auto args = std::make_shared<RenderArguments>();
+    command.add_option("level", args->level, "the level file to play (default: the scene's first level)");
+    command.add_option("--replay", args->replay, "a recording replayed as the player's input (default: no input)");
+    command.add_option("--scene", args->options.scene, "the scene file played, under the assets folder")
+        ->capture_default_str();
+    command
+        .add_option("--frames", args->frameRange,
+                    "frames A to B, every STEP-th (A:B or A:B:STEP; frame 0 is the scene before its first frame)")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                RenderOptions probe;
+                return ParseFrameRange(text, probe) ? std::string()
+                                                    : Quoted(text) + " is not A:B or A:B:STEP with A <= B, STEP > 0";
+            },
+            ""));
+    command.add_option("--out", args->options.outDir, "the folder the PNG files go to (made when missing)")->required();
+    command.add_option("--size", args->size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
+        ->check(PictureSize());
+    return [args](std::ostream& out, std::ostream& err) {
+        RenderOptions options = args->options;
+        ParseFrameRange(args->frameRange, options);
+        if (!args->level.empty()) {
+            options.level = args->level;
+        }
+        if (!args->replay.empty()) {
+            options.replay = args->replay;
+        }
+        if (!args->size.empty()) {
+            ParseSize(args->size, options);
+        }
+        return RenderFrames(options, out, err);
+    };
+}
+
+} // namespace
+
+Command RenderCommand() {
+    return {"render", "Plays a level headless, as 'run' plays it, and writes chosen frames as PNG files.",
+            DefineRender};
 }
 
 } // namespace powder

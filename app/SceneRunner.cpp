@@ -1,10 +1,13 @@
 #include "app/SceneRunner.h"
 
 #include "app/AllTypes.h"
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 
 #include <iomanip>
+#include <memory>
 
 namespace powder {
 
@@ -40,6 +43,23 @@ int RunScene(const SceneRun& run, std::ostream& out, std::ostream& err) {
     out << "frames: " << engine.frameCount << "\n";
     out << "game time: " << std::fixed << std::setprecision(3) << engine.time << " s\n";
     return 0;
+}
+
+Command SceneCommand() {
+    return {"scene", "Runs a scene file headless and reports what it did.", [](CLI::App& command) -> CommandRun {
+                auto run = std::make_shared<SceneRun>();
+                command.add_option("file", run->scene, "the scene file, under the assets folder")->required();
+                command.add_option("--frames", run->frames, "frames to run (1 to " + std::to_string(maxFrames) + ")")
+                    ->check(WholeNumber(1, maxFrames, "frames"))
+                    ->capture_default_str();
+                command
+                    .add_option("--dt", run->frameLength,
+                                std::string("length of each frame in seconds (over 0, at most ") + maxFrameLengthText +
+                                    ")")
+                    ->check(PositiveSeconds(maxFrameLength, maxFrameLengthText))
+                    ->capture_default_str();
+                return [run](std::ostream& out, std::ostream& err) { return RunScene(*run, out, err); };
+            }};
 }
 
 } // namespace powder

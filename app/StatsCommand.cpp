@@ -1,5 +1,7 @@
 #include "app/StatsCommand.h"
 
+#include "app/Command.h"
+#include "app/CommandOptions.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Clock.h"
 #include "game/AnalyticsLog.h"
@@ -8,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -253,6 +256,27 @@ int RunStats(const std::filesystem::path& log, const StatsOptions& options, std:
         PrintTable(rows, out);
     }
     return 0;
+}
+
+Command StatsCommand() {
+    return {"stats", "Summarises the analytics log per level.", [](CLI::App& command) -> CommandRun {
+                struct Arguments {
+                    StatsOptions options;
+                    std::string log;
+                };
+                auto args = std::make_shared<Arguments>();
+                command.add_option("--log", args->log, "the analytics log to read (default: the player's)");
+                command.add_flag("--json", args->options.json, "print the figures as JSON");
+                return [args](std::ostream& out, std::ostream& err) {
+                    const std::optional<std::filesystem::path> log =
+                        args->log.empty() ? AnalyticsLog::PlayerLog() : std::optional<std::filesystem::path>(args->log);
+                    if (!log) {
+                        err << "powder stats: the analytics log is switched off; name one with --log FILE\n";
+                        return 2;
+                    }
+                    return RunStats(*log, args->options, out, err);
+                };
+            }};
 }
 
 } // namespace powder

@@ -47,8 +47,8 @@ TEST(GameRunner, EachLevelIsWonByItsWinningRecordingAndLostByItsLosingOne) {
     };
     for (const Case& c : cases) {
         GameRun run;
-        run.levels = {Asset(c.level)};
-        run.recording = Asset(c.recording);
+        run.session.levels = {Asset(c.level)};
+        run.replay = Asset(c.recording);
         const Played played = Play(run);
         EXPECT_EQ(played.status, c.status) << c.recording << "\n" << played.out << played.err;
         EXPECT_NE(played.out.find(" " + c.outcome + " "), std::string::npos) << played.out;
@@ -57,8 +57,8 @@ TEST(GameRunner, EachLevelIsWonByItsWinningRecordingAndLostByItsLosingOne) {
 
 TEST(GameRunner, TheSameRunGivesTheSameHashesAndJsonCarriesThem) {
     GameRun run;
-    run.levels = {Asset("levels/trail.json")};
-    run.recording = Asset("recordings/trail_win.json");
+    run.session.levels = {Asset("levels/trail.json")};
+    run.replay = Asset("recordings/trail_win.json");
     run.hashEvery = 50;
     run.json = true;
     const Played first = Play(run);
@@ -72,7 +72,7 @@ TEST(GameRunner, TheSameRunGivesTheSameHashesAndJsonCarriesThem) {
 
 TEST(GameRunner, WithoutInputAnAttemptEndsUnfinishedAtTheTimeLimit) {
     GameRun run;
-    run.levels = {Asset("levels/trail.json")};
+    run.session.levels = {Asset("levels/trail.json")};
     run.timeLimit = 2;
     const Played played = Play(run);
     EXPECT_EQ(played.status, 1);
@@ -83,8 +83,8 @@ TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAtte
     // A folder of this process's own: test programs of other builds run beside it.
     const testing::TempFolder folder;
     GameRun run;
-    run.levels = {Asset("levels/trail.json"), Asset("levels/door_plate.json")};
-    run.recording = Asset("recordings/trail_win.json");
+    run.session.levels = {Asset("levels/trail.json"), Asset("levels/door_plate.json")};
+    run.replay = Asset("recordings/trail_win.json");
     run.attempts = 2;
     run.record = folder / "played.json";
     const Played played = Play(run);
@@ -97,8 +97,8 @@ TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAtte
 
     // A recording written by the runner replays to the same outcome.
     GameRun again;
-    again.levels = {Asset("levels/trail.json")};
-    again.recording = folder / "played-Trail-1.json";
+    again.session.levels = {Asset("levels/trail.json")};
+    again.replay = folder / "played-Trail-1.json";
     const Played replayed = Play(again);
     EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
 
@@ -110,20 +110,20 @@ TEST(GameRunner, SeveralAttemptsFollowTheQueueAndRecordingsAreWrittenOncePerAtte
 
 TEST(GameRunner, BadDataIsReportedWithStatusTwo) {
     GameRun missingLevel;
-    missingLevel.levels = {"/nonexistent/level.json"};
+    missingLevel.session.levels = {"/nonexistent/level.json"};
     const Played a = Play(missingLevel);
     EXPECT_EQ(a.status, 2);
     EXPECT_NE(a.err.find("/nonexistent/level.json"), std::string::npos) << a.err;
 
     GameRun notALevel;
-    notALevel.levels = {Asset("powder/grain.json")};
+    notALevel.session.levels = {Asset("powder/grain.json")};
     const Played b = Play(notALevel);
     EXPECT_EQ(b.status, 2);
     EXPECT_NE(b.err.find("expected a LevelController"), std::string::npos) << b.err;
 
     GameRun badRecording;
-    badRecording.levels = {Asset("levels/trail.json")};
-    badRecording.recording = Asset("settings/physics.json");
+    badRecording.session.levels = {Asset("levels/trail.json")};
+    badRecording.replay = Asset("settings/physics.json");
     const Played c = Play(badRecording);
     EXPECT_EQ(c.status, 2);
     EXPECT_NE(c.err.find("physics.json"), std::string::npos) << c.err;
@@ -133,16 +133,16 @@ TEST(GameRunner, ThePlayersSavedProgressIsNotTouched) {
     const testing::TempFolder folder;
     const fs::path settings = folder / "progress.json";
     GameRun run;
-    run.recording = Asset("recordings/trail_win.json");
-    run.settings = settings;
+    run.replay = Asset("recordings/trail_win.json");
+    run.session.settings = settings;
     EXPECT_EQ(Play(run).status, 0);
     ASSERT_TRUE(fs::exists(settings)) << "a named store keeps the progress";
     // The bundled queue on that store goes on from level 2; a throwaway store starts afresh.
-    run.recording = Asset("recordings/door_plate_win.json");
+    run.replay = Asset("recordings/door_plate_win.json");
     const Played next = Play(run);
     EXPECT_EQ(next.status, 0) << next.out;
     EXPECT_NE(next.out.find("Door and plate"), std::string::npos) << next.out;
-    run.settings.reset();
+    run.session.settings.reset();
     const Played fresh = Play(run);
     EXPECT_NE(fresh.out.find("Trail"), std::string::npos) << fresh.out;
 }

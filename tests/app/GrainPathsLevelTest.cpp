@@ -71,8 +71,8 @@ Heard Play(const std::string& level, const std::string& recording, bool grainPat
     int grains = 0;
     int others = 0;
     GameRun run;
-    run.levels = {fs::path(POWDER_ASSETS_DIR) / level};
-    run.recording = fs::path(POWDER_ASSETS_DIR) / recording;
+    run.session.levels = {fs::path(POWDER_ASSETS_DIR) / level};
+    run.replay = fs::path(POWDER_ASSETS_DIR) / recording;
     run.onLoaded = [&](Engine&) {
         Physics::World().parkRestingGrains = grainPaths;
         Physics::World().integrateFallingGrains = grainPaths;

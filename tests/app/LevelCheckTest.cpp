@@ -342,8 +342,8 @@ TEST(LevelCheck, TheDocumentedSmallLevelKeepsTheRulesAndItsSolutionWins) {
     ASSERT_TRUE(solution) << solution.Error().Message();
     ASSERT_FALSE(solution.Value().recording->Write(folder / "example_win.json"));
     GameRun run;
-    run.levels = {folder / "example.json"};
-    run.recording = folder / "example_win.json";
+    run.session.levels = {folder / "example.json"};
+    run.replay = folder / "example_win.json";
     std::ostringstream ignored;
     const GamePlay play = PlayGame(run, ignored);
     ASSERT_FALSE(play.results.empty()) << ignored.str();
@@ -360,8 +360,8 @@ std::string HashLines(const GamePlay& play) {
 
 TEST(LevelCheck, TheSameReplayGivesTheSameHashesInOneProcessAndInTwo) {
     GameRun run;
-    run.levels = {Asset("levels/door_plate.json")};
-    run.recording = Asset("recordings/door_plate_win.json");
+    run.session.levels = {Asset("levels/door_plate.json")};
+    run.replay = Asset("recordings/door_plate_win.json");
     run.hashEvery = 1;
     std::ostringstream ignored;
     const GamePlay first = PlayGame(run, ignored);
@@ -372,8 +372,8 @@ TEST(LevelCheck, TheSameReplayGivesTheSameHashesInOneProcessAndInTwo) {
     EXPECT_EQ(first.results.back().hash, second.results.back().hash);
 
     // Two further processes print the same lines.
-    const std::string command = std::string("'") + POWDER_PROGRAM + "' run '" + run.levels.front().string() +
-                                "' --recording '" + run.recording->string() + "' --hash-every 1 | grep '^hash at'";
+    const std::string command = std::string("'") + POWDER_PROGRAM + "' run '" + run.session.levels.front().string() +
+                                "' --recording '" + run.replay->string() + "' --hash-every 1 | grep '^hash at'";
     const std::string a = ProgramOutput(command);
     const std::string b = ProgramOutput(command);
     EXPECT_EQ(a, HashLines(first));

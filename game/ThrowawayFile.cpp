@@ -1,4 +1,4 @@
-#include "app/ThrowawayFile.h"
+#include "game/ThrowawayFile.h"
 
 #include <atomic>
 #include <unistd.h>
