@@ -1,9 +1,8 @@
 #include "engine/render/GlDevice.h"
 
 #include "engine/render/DrawList.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/RenderStats.h"
-
-#include <epoxy/gl.h>
 
 namespace powder {
 

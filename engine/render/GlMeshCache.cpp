@@ -1,8 +1,8 @@
 #include "engine/render/GlMeshCache.h"
 
+#include "engine/render/GlApi.h"
 #include "engine/render/Mesh.h"
 
-#include <epoxy/gl.h>
 #include <vector>
 
 namespace powder {

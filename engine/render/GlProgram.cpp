@@ -1,8 +1,8 @@
 #include "engine/render/GlProgram.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 
-#include <epoxy/gl.h>
 #include <string>
 
 namespace powder {
@@ -10,8 +10,7 @@ namespace powder {
 namespace {
 
 GLuint CompileShader(GLenum kind, const char* body) {
-    const std::string header =
-        epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    const std::string header = IsDesktopGl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
     const std::string source = header + body;
     const char* text = source.c_str();
     const GLuint shader = glCreateShader(kind);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/TextRasterizer.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <epoxy/gl.h>
 #include <vector>
 
 namespace powder {

@@ -4,7 +4,6 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace powder {
 
@@ -26,15 +25,6 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
         }
     }
     return r;
-}
-
-void Mat4::WriteTrs(float* out, Vector3 position, const Quaternion& rotation, Vector3 scale) {
-    const Vector3 x = rotation * Vector3(scale.x, 0.0f, 0.0f);
-    const Vector3 y = rotation * Vector3(0.0f, scale.y, 0.0f);
-    const Vector3 z = rotation * Vector3(0.0f, 0.0f, scale.z);
-    const float values[16] = {x.x, x.y, x.z, 0.0f, y.x,        y.y,        y.z,        0.0f,
-                              z.x, z.y, z.z, 0.0f, position.x, position.y, position.z, 1.0f};
-    std::memcpy(out, values, sizeof(values));
 }
 
 Mat4 Mat4::View(const Camera& camera) {

@@ -3,6 +3,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <cstring>
+
 namespace powder {
 
 class Camera;
@@ -23,7 +25,15 @@ struct Mat4 {
     }
 
     /// Writes translation, rotation and scale as 16 floats: the columns are the scaled axes, then the position.
-    static void WriteTrs(float* out, Vector3 position, const Quaternion& rotation, Vector3 scale);
+    /// Inline: it runs once for every instance drawn.
+    static void WriteTrs(float* out, Vector3 position, const Quaternion& rotation, Vector3 scale) {
+        const Vector3 x = rotation * Vector3(scale.x, 0.0f, 0.0f);
+        const Vector3 y = rotation * Vector3(0.0f, scale.y, 0.0f);
+        const Vector3 z = rotation * Vector3(0.0f, 0.0f, scale.z);
+        const float values[16] = {x.x, x.y, x.z, 0.0f, y.x,        y.y,        y.z,        0.0f,
+                                  z.x, z.y, z.z, 0.0f, position.x, position.y, position.z, 1.0f};
+        std::memcpy(out, values, sizeof(values));
+    }
     /// World to the camera's space: x right, y up, z the distance along its forward (left-handed, as the world).
     static Mat4 View(const Camera& camera);
     /// Camera space to clip space; depth runs from -1 at the near plane to 1 at the far one, as in
