@@ -1,8 +1,9 @@
 #include "engine/render/OffscreenTarget.h"
 
+#include "engine/render/GlApi.h"
+
 #include <algorithm>
 #include <cstring>
-#include <epoxy/gl.h>
 
 namespace powder {
 

@@ -2,6 +2,8 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/TextureSource.h"
 #include "engine/scene/SceneHost.h"
 
 #include <filesystem>
@@ -17,33 +19,12 @@ class Scene;
 class SceneRenderer;
 class TextRasterizer;
 
-/// A texture the renderer holds, with its size in pixels.
-struct TextureView {
-    unsigned id = 0;
-    int width = 1;
-    int height = 1;
-};
-
 /// Something drawn after the cameras, over the world: the user interface draws itself this way.
 class RenderPass {
 public:
     virtual ~RenderPass() = default;
     /// Draws with the renderer's flat drawing calls (between its Begin2D and End2D).
     virtual void Draw(SceneRenderer& renderer, Scene& scene) = 0;
-};
-
-/// What one frame cost in calls to the GPU.
-struct RenderStats {
-    /// Every draw call of the frame.
-    int drawCalls = 0;
-    /// Draw calls of mesh renderers alone: one per mesh, material kind and blending (opaque or faded).
-    int meshDrawCalls = 0;
-    /// Mesh renderers, sprites and particles drawn.
-    int instances = 0;
-    /// Seconds spent walking the scene and building what the calls draw, the GPU's own work left out.
-    double prepareSeconds = 0;
-    /// Seconds the whole frame's drawing took on this thread.
-    double renderSeconds = 0;
 };
 
 /// Draws the running scene with OpenGL 3.3 core, keeping to what OpenGL ES 3.0 also has.
@@ -54,6 +35,9 @@ struct RenderStats {
 /// ones, then faded ones far to near), sprites, particles as camera-facing quads, and the debug lines when
 /// `debugLines` is set. Renderers that share a mesh and material kind (texture, blending, mirroring) are drawn by
 /// one instanced call, whatever their colours, texture offsets and scales.
+///
+/// Each camera's drawing is gathered into a `DrawList` without GL (`DrawListBuilder`), then drawn by the GL layer
+/// (`GlDevice`); the passes follow, then the `overlay` (`DiagnosticsOverlay`).
 ///
 /// Needs a current OpenGL context with its entry points reachable through libepoxy, which must outlive the
 /// renderer. Main thread only.
@@ -70,6 +54,8 @@ public:
     int Height() const;
     /// Sets the text of labels; null leaves labels out. Not owned; must outlive the renderer or be reset.
     void SetTextRasterizer(TextRasterizer* rasterizer);
+    /// Whether labels are drawn: a text rasteriser is set.
+    bool DrawsText() const;
 
     /// Where textures named by materials and sprites are read from.
     void SetAssetsRoot(const std::filesystem::path& root);

@@ -1,15 +1,14 @@
 #include "engine/render/SceneRenderer.h"
 
+#include "app/FontText.h"
 #include "app/PngFile.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "powder/Powder.h"
-#include "tests/app/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,33 +100,6 @@ TEST(SceneRenderer, LightAndAmbientShadeSurfacesByHowSquarelyTheyFaceTheLight) {
     }
 }
 
-TEST(SceneRenderer, GrainChangesColourAsItBurns) {
-    RenderFixture f;
-    f.TopDownCamera();
-    f.SunFromAbove();
-    auto grainTemplate = f.engine.Assets().LoadTemplate("powder/grain.json");
-    ASSERT_TRUE(grainTemplate) << grainTemplate.Error().Message();
-    Powder& grain = *f.engine.Instantiate(**grainTemplate).GetComponent<Powder>();
-    grain.GetTransform().SetLocalScale(Vector3(3.0f, 3.0f, 3.0f));
-    grain.burnTime = 1.0f;
-    const Ref<MeshRenderer> renderer(grain.GetSceneObject().GetComponent<MeshRenderer>());
-    f.Frame();
-    EXPECT_TRUE(Near(f.At(50, 50), ToPixel(grain.statick)));
-
-    grain.BlowUp();
-    std::vector<Pixel> seen;
-    // Three quarters of the burn, while the grain is still large enough to read its colour at the centre.
-    for (int frame = 0; frame < 45 && renderer; ++frame) {
-        f.Frame();
-        // Each picture shows the grain's colour of that frame.
-        ASSERT_TRUE(Near(f.At(50, 50), ToPixel(renderer->sharedMaterial().color))) << "frame " << frame;
-        seen.push_back(f.At(50, 50));
-    }
-    ASSERT_EQ(seen.size(), 45u);
-    EXPECT_TRUE(Near(seen[29], ToPixel(Color::Lerp(grain.statick, grain.berned, 0.5f)), 6)) << "half way";
-    EXPECT_TRUE(Near(seen.back(), ToPixel(Color::Lerp(grain.statick, grain.berned, 0.75f)), 6)) << "3/4 way";
-}
-
 TEST(SceneRenderer, FadedRenderersBlendWithWhatLiesBehind) {
     for (const float alpha : {0.0f, 0.25f, 0.5f, 0.8f, 1.0f}) {
         RenderFixture f;
@@ -150,39 +122,6 @@ TEST(SceneRenderer, FadedRenderersDrawFarthestFirst) {
     f.Shape("Cube", Vector3(0.0f, 0.0f, 0.0f), Vector3::one(), Color(0.0f, 1.0f, 0.0f, 0.5f));
     f.Draw();
     EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color(0.5f, 0.25f, 0.0f))));
-}
-
-TEST(SceneRenderer, InstancingDrawsTenThousandGrainsInOneCallPerMeshAndMaterialKind) {
-    RenderFixture f(64, 64);
-    f.TopDownCamera();
-    f.SunFromAbove();
-    auto grainTemplate = f.engine.Assets().LoadTemplate("powder/grain.json");
-    ASSERT_TRUE(grainTemplate) << grainTemplate.Error().Message();
-    for (int i = 0; i < 10000; ++i) {
-        const float x = static_cast<float>(i % 100) * 0.1f - 5.0f;
-        const float z = static_cast<float>(i / 100) * 0.1f - 5.0f;
-        SceneObject& grain = f.engine.Instantiate(**grainTemplate, nullptr, Vector3(x, 0.0f, z));
-        if (i % 3 == 0) {
-            // Burning grains have colours of their own; they stay in the same call.
-            grain.GetComponent<MeshRenderer>()->material().color = Color(1.0f, 0.5f, 0.1f);
-        }
-    }
-    f.Draw();
-    EXPECT_EQ(f.renderer->Stats().meshDrawCalls, 1);
-    EXPECT_EQ(f.renderer->Stats().instances, 10000);
-
-    // Another mesh is another call; so is a faded material, and a textured one.
-    for (int i = 0; i < 10000; ++i) {
-        f.Shape("Cube", Vector3(static_cast<float>(i % 100) * 0.1f, -1.0f, 0.0f), Vector3::one() * 0.05f,
-                Color::white());
-    }
-    f.Draw();
-    EXPECT_EQ(f.renderer->Stats().meshDrawCalls, 2);
-    f.Shape("Cube", Vector3::zero(), Vector3::one(), Color(1.0f, 1.0f, 1.0f, 0.5f));
-    f.Shape("Cube", Vector3::zero(), Vector3::one(), Color(1.0f, 1.0f, 1.0f, 0.4f));
-    f.Draw();
-    EXPECT_EQ(f.renderer->Stats().meshDrawCalls, 3);
-    EXPECT_EQ(f.renderer->Stats().instances, 20002);
 }
 
 /// A picture, red on its left half and green on its right, in a folder used as the assets folder.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/AllTypes.h"
-#include "app/FontText.h"
 #include "app/HeadlessGl.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/Camera.h"
@@ -62,7 +60,6 @@ struct RenderFixture {
     bool savedFog = RenderSettings::fog;
 
     explicit RenderFixture(int width = 100, int height = 100) {
-        RegisterAllTypes();
         if (!gl.Ok()) {
             ADD_FAILURE() << "no headless OpenGL: " << gl.Error();
             return;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace powder {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class Scene;
+class SpriteRenderer;
+class TextMesh;
+class TextureSource;
+
+/// Gathers what a camera draws of a scene into a draw list, without GL, so that what is drawn is known (and
+/// tested) apart from how.
+///
+/// One walk over the scene in hierarchy order finds the drawables of active objects that are enabled and not
+/// being destroyed. Mesh renderers with a mesh that has triangles and a colour not wholly transparent go into
+/// batches by mesh, texture, translucency (alpha below `opaqueAlpha`) and mirroring, whatever their colours,
+/// texture offsets and scales; sprites (by sorting order) and world labels go into translucent unlit quads;
+/// particles face the camera, far to near for each texture; the first directional light lights lit batches.
+class DrawListBuilder {
+public:
+    /// A colour with less alpha than this is translucent.
+    static constexpr float opaqueAlpha = 0.999f;
+    /// Spheres no larger than this many pixels across are drawn with `CoarseSphere`: at the size of a grain the
+    /// full sphere spends many triangles on every pixel, and the picture is the same.
+    static constexpr float coarseSpherePixels = 24.0f;
+
+    /// Makes the built-in meshes, unless something has already, and the coarse sphere.
+    DrawListBuilder();
+
+    /// Replaces `list` with what `camera` sees of `scene`, adding the lines of `DebugDraw` when `debugLines` is
+    /// set. The camera's pixel size should be the target's: it sets the aspect and the size things show at.
+    void Build(const Scene& scene, const Camera& camera, TextureSource& textures, bool debugLines, DrawList& list);
+
+    /// A sphere of diameter 1 with few faces, wound as the built-in meshes are (clockwise seen from outside).
+    const Mesh& CoarseSphere() const { return coarseSphere; }
+
+private:
+    /// What the camera being drawn draws, found in one walk over the scene, in hierarchy order.
+    struct Drawables {
+        std::vector<const MeshRenderer*> meshes;
+        std::vector<const SpriteRenderer*> sprites;
+        std::vector<const TextMesh*> texts;
+        std::vector<const Light*> lights;
+        std::vector<const ParticleSystem*> particles;
+    };
+
+    void Gather(const Scene& scene);
+    void CollectMeshes(TextureSource& textures, DrawList& list);
+    void CollectSprites(TextureSource& textures, DrawList& list);
+    void CollectWorldText(TextureSource& textures, DrawList& list);
+    void CollectParticles(TextureSource& textures, DrawList& list);
+    void CollectLines(DrawList& list);
+    void CollectLighting(DrawList& list) const;
+    /// Sorts translucent batches' instances far to near and picks the mesh each batch draws.
+    void Finish(DrawList& list);
+
+    const Mesh* sphere = nullptr;
+    Mesh coarseSphere;
+    /// The built-in meshes, which never change.
+    std::vector<const Mesh*> primitives;
+    Drawables drawables;
+    /// Pixels per world unit at distance 1 (perspective) or anywhere (orthographic) for the camera drawing.
+    float pixelsPerUnit = 1.0f;
+    bool orthographic = true;
+    Mat4 view;
+    std::vector<ParticleSystem::Particle> particleScratch;
+    std::map<unsigned, std::vector<std::pair<float, DrawList::ParticleInstance>>> particleBatches;
+    std::vector<std::size_t> orderScratch;
+    std::vector<DrawList::MeshInstance> sortScratch;
+    std::vector<float> depthScratch;
+};
+
+} // namespace powder

@@ -1,0 +1,293 @@
+#include "engine/render/GlDevice.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/RenderStats.h"
+
+namespace powder {
+
+namespace {
+
+GLuint NewBuffer() {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    return id;
+}
+
+void BlendOver() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+static_assert(sizeof(DrawList::ParticleInstance) == 8 * sizeof(float));
+static_assert(sizeof(DrawList::LineVertex) == 7 * sizeof(float));
+
+} // namespace
+
+GlDevice::GlDevice()
+    : mesh(GlShaders::mesh), particle(GlShaders::particle), line(GlShaders::line), ui(GlShaders::ui),
+      instanceBuffer(NewBuffer()), meshes(instanceBuffer) {
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleCorners);
+    glGenBuffers(1, &particleBuffer);
+    glBindVertexArray(particleVao);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    for (GLuint a = 1; a <= 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+
+    glGenVertexArrays(1, &lineVao);
+    glGenBuffers(1, &lineBuffer);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiBuffer);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GlDevice::~GlDevice() {
+    const GLuint buffers[] = {instanceBuffer, particleCorners, particleBuffer, lineBuffer, uiBuffer};
+    glDeleteBuffers(5, buffers);
+    const GLuint vaos[] = {particleVao, lineVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+}
+
+void GlDevice::SetTarget(int w, int h, unsigned target) {
+    width = w;
+    height = h;
+    framebuffer = target;
+}
+
+void GlDevice::BeginFrame() {
+    meshes.NextFrame();
+    textures.NextFrame();
+}
+
+void GlDevice::EndFrame() {
+    constexpr std::uint64_t keep = 120;
+    meshes.Evict(keep);
+    textures.Evict(keep);
+}
+
+void GlDevice::BeginCamera(std::optional<Color> background) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    if (background) {
+        glClearColor(background->r, background->g, background->b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void GlDevice::ClearTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::Draw(const DrawList& list, RenderStats& stats) {
+    DrawMeshes(list, stats);
+    DrawParticles(list, stats);
+    DrawLines(list, stats);
+}
+
+void GlDevice::SetFog(const GlProgram& program, const DrawList& list) const {
+    const DrawList::Lighting& l = list.lighting;
+    glUniform3f(program.Uniform("uFog"), l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+    glUniform3f(program.Uniform("uFogColor"), l.fogColor.r, l.fogColor.g, l.fogColor.b);
+}
+
+void GlDevice::DrawMeshes(const DrawList& list, RenderStats& stats) {
+    // Uploads first, so that the drawing below binds nothing else between its calls.
+    batchMeshes.clear();
+    std::size_t total = 0;
+    for (const auto& [key, batch] : list.meshBatches) {
+        batchMeshes.push_back(batch.instances.empty() ? nullptr : &meshes.Get(*batch.mesh, batch.fixedMesh));
+        total += batch.instances.size();
+    }
+    mesh.Use();
+    glUniformMatrix4fv(mesh.Uniform("uViewProjection"), 1, GL_FALSE, list.viewProjection.m);
+    glUniformMatrix4fv(mesh.Uniform("uView"), 1, GL_FALSE, list.view.m);
+    SetFog(mesh, list);
+    const DrawList::Lighting& lighting = list.lighting;
+    glUniform3f(mesh.Uniform("uAmbient"), lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+    glUniform3f(mesh.Uniform("uLightDirection"), lighting.direction.x, lighting.direction.y, lighting.direction.z);
+    glUniform3f(mesh.Uniform("uLightColor"), lighting.color.r, lighting.color.g, lighting.color.b);
+    const GLint lit = mesh.Uniform("uLit");
+
+    // One buffer for the camera, each batch's instances in a range of their own.
+    constexpr std::size_t stride = sizeof(DrawList::MeshInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * stride), nullptr, GL_STREAM_DRAW);
+    std::size_t offset = 0;
+    for (const auto& [key, batch] : list.meshBatches) {
+        if (!batch.instances.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * stride),
+                            static_cast<GLsizeiptr>(batch.instances.size() * stride), batch.instances.data());
+        }
+        offset += batch.instances.size();
+    }
+
+    glActiveTexture(GL_TEXTURE0);
+    offset = 0;
+    std::size_t index = 0;
+    for (const auto& [key, batch] : list.meshBatches) {
+        const GlMeshCache::GpuMesh* gpu = batchMeshes[index++];
+        const std::size_t first = offset;
+        offset += batch.instances.size();
+        if (gpu == nullptr) {
+            continue;
+        }
+        glBindVertexArray(gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const std::size_t base = first * stride;
+        for (GLuint a = 0; a < 6; ++a) {
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+        }
+        const bool isLit = key.shading == DrawList::Shading::Lit;
+        if (isLit) {
+            glEnable(GL_CULL_FACE);
+            // Meshes wind clockwise seen from outside; a mirroring scale turns that round.
+            glFrontFace(key.mirrored ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        if (key.queue == DrawList::Queue::Translucent) {
+            BlendOver();
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glUniform1i(lit, isLit ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instances.size()));
+        ++stats.drawCalls;
+        if (isLit) {
+            ++stats.meshDrawCalls;
+        }
+        stats.instances += static_cast<int>(batch.instances.size());
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void GlDevice::DrawParticles(const DrawList& list, RenderStats& stats) {
+    if (list.particles.empty()) {
+        return;
+    }
+    particle.Use();
+    glUniformMatrix4fv(particle.Uniform("uViewProjection"), 1, GL_FALSE, list.viewProjection.m);
+    glUniformMatrix4fv(particle.Uniform("uView"), 1, GL_FALSE, list.view.m);
+    glUniform3f(particle.Uniform("uRight"), list.cameraRight.x, list.cameraRight.y, list.cameraRight.z);
+    glUniform3f(particle.Uniform("uUp"), list.cameraUp.x, list.cameraUp.y, list.cameraUp.z);
+    SetFog(particle, list);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    constexpr std::size_t stride = sizeof(DrawList::ParticleInstance);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particles.size() * stride), list.particles.data(),
+                 GL_STREAM_DRAW);
+    BlendOver();
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawList::ParticleRange& range : list.particleRanges) {
+        const std::size_t base = range.first * stride;
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 4 * sizeof(float)));
+        glBindTexture(GL_TEXTURE_2D, range.texture);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(range.count));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(range.count);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::DrawLines(const DrawList& list, RenderStats& stats) {
+    if (list.depthTestedLines.empty() && list.overlaidLines.empty()) {
+        return;
+    }
+    line.Use();
+    glUniformMatrix4fv(line.Uniform("uViewProjection"), 1, GL_FALSE, list.viewProjection.m);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    BlendOver();
+    for (const bool depthTest : {true, false}) {
+        const std::vector<DrawList::LineVertex>& vertices = depthTest ? list.depthTestedLines : list.overlaidLines;
+        if (vertices.empty()) {
+            continue;
+        }
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawList::LineVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+        ++stats.drawCalls;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::Begin2D() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    BlendOver();
+    ui.Use();
+    glUniform2f(ui.Uniform("uTargetSize"), static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::DrawQuad2D(Rect rect, Rect uv, unsigned texture, Color color, RenderStats& stats) {
+    const float data[] = {
+        rect.xMin(), rect.yMin(), uv.xMin(), uv.yMin(), rect.xMax(), rect.yMin(), uv.xMax(), uv.yMin(),
+        rect.xMax(), rect.yMax(), uv.xMax(), uv.yMax(), rect.xMin(), rect.yMin(), uv.xMin(), uv.yMin(),
+        rect.xMax(), rect.yMax(), uv.xMax(), uv.yMax(), rect.xMin(), rect.yMax(), uv.xMin(), uv.yMax(),
+    };
+    glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_STREAM_DRAW);
+    glUniform4f(ui.Uniform("uColor"), color.r, color.g, color.b, color.a);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
+}
+
+void GlDevice::End2D() {
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+} // namespace powder
