@@ -3,8 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "app/RecordPath.h"
-#include "support/ProgramOutput.h"
-#include "support/TempFolder.h"
+#include "tests/support/ProgramOutput.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
-#include "support/ProgramOutput.h"
+#include "tests/support/ProgramOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/Rocket.h"
-#include "powder/PowderPhysicsFixture.h"
 #include "powder/PowderSpawnerCircle.h"
+#include "tests/mechanisms/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/core/ClockDef.h"
 #include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
-#include "tests/support/PhysicsScene.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
