@@ -1,6 +1,6 @@
 #include "app/GameRunner.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/runtime/Engine.h"

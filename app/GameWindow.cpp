@@ -1,9 +1,9 @@
 #include "app/GameWindow.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "app/GameRunner.h"
-#include "app/LoadedLibraries.h"
-#include "app/PngFile.h"
+#include "engine/render/LoadedLibraries.h"
+#include "engine/render/PngFile.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/physics/BoxCollider.h"

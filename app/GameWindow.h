@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FontText.h"
+#include "engine/render/FontText.h"
 #include "app/SdlPointer.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CameraFit.h"

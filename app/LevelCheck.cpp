@@ -1,6 +1,6 @@
 #include "app/LevelCheck.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "app/RecordPath.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"

@@ -8,7 +8,7 @@
 // The burn runs inside routines (each grain's burn is a value tween stepping with physics), so the routine phases'
 // time holds both: what the routines themselves cost is their resumes times a bare resume measured in the same
 // run, and the rest of those phases is the burn's.
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "bench/BareRoutineResume.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"

@@ -1,7 +1,7 @@
 // Feeds any bytes to the data-file loader as a scene, a template and a settings asset, in an assets folder that
 // holds the game's own assets, so a fuzzed file can refer to them. What loads is placed and run for a few frames.
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 #include "fuzz/FuzzSupport.h"

@@ -5,7 +5,7 @@ packages=(
     cmake g++ make ninja-build clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libbullet-dev nlohmann-json3-dev
-    libsdl2-dev libsdl2-ttf-dev libstb-dev
+    libsdl2-dev libstb-dev
     libglm-dev libnanoflann-dev
     libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libcli11-dev fonts-dejavu-core
     xvfb xauth clang libclang-rt-14-dev

@@ -14,7 +14,7 @@ struct ClockDef {
     /// Most fixed steps one frame runs: at least `MinStepsPerFrame()`, so that no step is ever dropped.
     int maxFixedStepsPerFrame = 17;
 
-    /// The fewest steps per frame that let fixed time catch up after a frame of `maxFrameLength`.
+    /// The most steps one frame can complete: a leftover of under one step plus a frame of `maxFrameLength`.
     int MinStepsPerFrame() const;
     /// What makes this set-up unusable, or empty when it can run.
     std::string Problem() const;

@@ -1,4 +1,4 @@
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 

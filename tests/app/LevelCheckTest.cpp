@@ -6,8 +6,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ProblemSink.h"
-#include "support/ProgramOutput.h"
-#include "support/TempFolder.h"
+#include "tests/support/ProgramOutput.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/RecordPath.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "engine/runtime/Engine.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,12 +1,12 @@
 #include "app/Soak.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "app/CommandLine.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
-#include "support/ProgramOutput.h"
+#include "tests/support/ProgramOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,19 @@
 #include "game/GameController.h"
 
-#include "app/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
+#include "game/GameTypes.h"
 #include "game/InputRecorder.h"
 #include "game/LevelQueueSettings.h"
 #include "game/PlayerController.h"
 #include "game/StateHash.h"
 #include "routines/CoroutineUtils.h"
-#include "support/TempFolder.h"
+#include "tests/mechanisms/MechanismAssets.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ class GameScene {
 public:
     explicit GameScene(const std::string& recording = "",
                        PlayerController::RecordMode mode = PlayerController::RecordMode::Read) {
-        RegisterAllTypes();
+        testing::RegisterTypesThroughMechanisms();
+        RegisterGameTypes();
         settingsFile = std::filesystem::temp_directory_path() /
                        ("powder-game-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".json");
         std::filesystem::remove(settingsFile);

@@ -1,6 +1,6 @@
 #include "game/GameSession.h"
 
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
@@ -11,7 +11,7 @@
 #include "game/ReplayInput.h"
 #include "game/StateHash.h"
 #include "routines/CoroutineUtils.h"
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

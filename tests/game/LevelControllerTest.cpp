@@ -9,9 +9,9 @@
 #include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/Rocket.h"
-#include "powder/PowderPhysicsFixture.h"
 #include "powder/PowderSpawnerCircle.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/mechanisms/PowderPhysicsFixture.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
-#include "app/AllTypes.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/GameTypes.h"
 #include "game/LevelController.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/RocketJumper.h"
 #include "powder/PowderAdditionalSpace.h"
-#include "powder/PowderPhysicsFixture.h"
+#include "tests/mechanisms/MechanismAssets.h"
+#include "tests/mechanisms/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ namespace {
 /// A bundled level on the bundled grain, over a ground box, wired as the game wires it.
 struct BundledLevel : testing::PowderPhysicsFixture {
     explicit BundledLevel(const std::string& path) : PowderPhysicsFixture(Vector2Int(10, 10)) {
-        RegisterAllTypes();
+        testing::RegisterTypesThroughMechanisms();
+        RegisterGameTypes();
         Random::InitState(666);
         SceneObject& ground = engine.GetScene().CreateObject("Ground");
         ground.GetTransform().SetPosition(Vector3(0, -0.5f, 0));

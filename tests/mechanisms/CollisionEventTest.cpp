@@ -3,7 +3,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "mechanisms/MechanismsTypes.h"
-#include "support/PhysicsScene.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 

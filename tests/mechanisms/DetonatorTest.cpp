@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "tests/powder/PowderFieldFixture.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

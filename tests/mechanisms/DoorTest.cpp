@@ -3,8 +3,8 @@
 #include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/PressurePlate.h"
 #include "tests/mechanisms/PlatesScene.h"
-#include "tests/support/DataCheckTree.h"
-#include "tests/support/KeptShapes.h"
+#include "tests/engine/scene/DataCheckTree.h"
+#include "tests/engine/scene/KeptShapes.h"
 
 #include <gtest/gtest.h>
 

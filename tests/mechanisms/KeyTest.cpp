@@ -4,7 +4,7 @@
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "tests/mechanisms/PlatesScene.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,30 @@
 #pragma once
 
+#include "effects/EffectsTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineTypes.h"
 #include "mechanisms/MechanismsTypes.h"
+#include "powder/PowderTypes.h"
+#include "routines/RoutinesTypes.h"
+#include "utilities/UtilitiesTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace powder::testing {
+
+/// Registers the types of every layer up to this one under their data-file names, as the program does for all
+/// of them: enough for the bundled scenes and templates that hold no game objects.
+inline void RegisterTypesThroughMechanisms() {
+    RegisterEngineTypes();
+    RegisterUtilitiesTypes();
+    RegisterRoutinesTypes();
+    RegisterEffectsTypes();
+    RegisterPowderTypes();
+    RegisterMechanismsTypes();
+}
 
 /// The project's own template at `path` under assets/, held by `engine`; null (and a test failure) when it does
 /// not load.

@@ -12,7 +12,7 @@
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

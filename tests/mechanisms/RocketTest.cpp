@@ -6,7 +6,7 @@
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "tests/mechanisms/TestTrigger.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

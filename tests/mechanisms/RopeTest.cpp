@@ -11,8 +11,8 @@
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
-#include "tests/support/DataCheckTree.h"
-#include "tests/support/KeptShapes.h"
+#include "tests/engine/scene/DataCheckTree.h"
+#include "tests/engine/scene/KeptShapes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/TransformReference.h"
 #include "routines/CoroutineUtils.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/TransformRotationIntermediary.h"
 #include "tests/mechanisms/TestTrigger.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

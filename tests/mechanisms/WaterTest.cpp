@@ -1,8 +1,8 @@
 #include "mechanisms/Water.h"
 
 #include "engine/physics/SphereCollider.h"
-#include "support/PhysicsScene.h"
-#include "tests/powder/PowderPhysicsFixture.h"
+#include "tests/engine/physics/PhysicsScene.h"
+#include "tests/mechanisms/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/scene/ProblemSink.h"
 #include "powder/PowderTypes.h"
 #include "tests/powder/PowderFieldFixture.h"
-#include "tests/support/KeptShapes.h"
+#include "tests/engine/scene/KeptShapes.h"
 
 #include <gtest/gtest.h>
 

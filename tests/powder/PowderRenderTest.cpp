@@ -1,7 +1,11 @@
-#include "app/AllTypes.h"
+#include "effects/EffectsTypes.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/runtime/EngineTypes.h"
 #include "powder/Powder.h"
+#include "powder/PowderTypes.h"
+#include "routines/RoutinesTypes.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "utilities/UtilitiesTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +20,17 @@ using testing::Pixel;
 using testing::RenderFixture;
 using testing::ToPixel;
 
+/// The types of the layers up to this one, under their data-file names: enough for the grain's template.
+void RegisterTypesThroughPowder() {
+    RegisterEngineTypes();
+    RegisterUtilitiesTypes();
+    RegisterRoutinesTypes();
+    RegisterEffectsTypes();
+    RegisterPowderTypes();
+}
+
 TEST(Powder, GrainChangesColourAsItBurns) {
-    RegisterAllTypes();
+    RegisterTypesThroughPowder();
     RenderFixture f;
     f.TopDownCamera();
     f.SunFromAbove();
@@ -45,7 +58,7 @@ TEST(Powder, GrainChangesColourAsItBurns) {
 }
 
 TEST(Powder, TenThousandGrainsDrawInOneCallPerMeshAndMaterialKind) {
-    RegisterAllTypes();
+    RegisterTypesThroughPowder();
     RenderFixture f(64, 64);
     f.TopDownCamera();
     f.SunFromAbove();

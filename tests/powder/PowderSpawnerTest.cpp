@@ -3,7 +3,7 @@
 #include "powder/PowderSpawnerCircle.h"
 #include "powder/PowderSpawnerSquare.h"
 #include "powder/PowderTypes.h"
-#include "tests/support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ class Owner : public Behaviour {};
 class CoroutineUtilsTest : public ::testing::Test {
 protected:
     /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
-    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 201};
     CoroutineUtilsTest() { engine.SetClock(longFrames); }
     void SetUp() override { CoroutineUtils::useFixedUpdate = false; }
     void TearDown() override { CoroutineUtils::useFixedUpdate = false; }

@@ -19,7 +19,7 @@ using CoroutineType = TransformUtils::CoroutineType;
 class TransformUtilsTest : public ::testing::Test {
 protected:
     /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
-    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 201};
     TransformUtilsTest() { engine.SetClock(longFrames); }
     void SetUp() override { TransformUtils::CurrentActiveRoutines().clear(); }
 

@@ -1,25 +1,10 @@
 #pragma once
 
-// What a command prints, run through a shell: for tests that run the program as a process of its own.
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace powder::testing {
 
-inline std::string ProgramOutput(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) {
-        return output;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-        output.append(buffer.data(), read);
-    }
-    return output;
-}
+/// What a command prints, run through a shell: for tests that run the program as a process of its own.
+std::string ProgramOutput(const std::string& command);
 
 } // namespace powder::testing

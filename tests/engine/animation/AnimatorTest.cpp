@@ -37,7 +37,7 @@ AnimatorStateTransition Transition(std::string from, std::string to, std::vector
 class AnimatorTest : public ::testing::Test {
 protected:
     /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
-    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 201};
     AnimatorTest() { engine.SetClock(longFrames); }
     void SetUp() override {
         door.parameters = {{"Open", false, false}, {"Slam", true, false}};

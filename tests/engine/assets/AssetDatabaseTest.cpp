@@ -2,7 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "support/Unprivileged.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/assets/AssetsLocation.h"
 
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/assets/DurableFile.h"
 
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

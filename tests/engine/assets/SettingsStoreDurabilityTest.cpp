@@ -1,6 +1,6 @@
 #include "engine/assets/SettingsStore.h"
 #include "engine/core/LogCapture.h"
-#include "support/Unprivileged.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Grains in free fall leave Bullet's world and are moved by ours until they near something they may touch.
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "support/PhysicsScene.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/core/LogCapture.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "support/PhysicsScene.h"
-#include "support/TempFolder.h"
+#include "tests/engine/physics/PhysicsScene.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/Physics.h"
-#include "support/PhysicsScene.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 

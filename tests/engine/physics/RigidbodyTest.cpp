@@ -2,7 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "support/PhysicsScene.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 

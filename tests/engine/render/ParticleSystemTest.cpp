@@ -17,7 +17,7 @@ using Particle = ParticleSystem::Particle;
 class ParticleSystemTest : public ::testing::Test {
 protected:
     /// These tests step in frames of up to a second: the cap on one frame's length sits above them.
-    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 200};
+    static constexpr ClockDef longFrames{.maxFrameLength = 4, .maxFixedStepsPerFrame = 201};
     ParticleSystemTest() { engine.SetClock(longFrames); }
     /// A system configured before its object is first active, so playOnAwake sees the configuration. Frames of
     /// 0.125 s with a rate of 8 emit exactly one particle each.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HeadlessGl.h"
+#include "engine/render/HeadlessGl.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

@@ -1,7 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
-#include "app/FontText.h"
-#include "app/PngFile.h"
+#include "engine/render/FontText.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"

@@ -1,10 +1,11 @@
 #include "engine/core/ClockDef.h"
 #include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
-#include "tests/support/PhysicsScene.h"
+#include "tests/engine/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -210,8 +211,13 @@ TEST(ClockDef, TheStepsCapMustLetFixedTimeCatchUp) {
         {ClockDef{.maxFixedStepsPerFrame = 16}, false},
         {ClockDef{.fixedDeltaTime = 0.01f}, false},
         {ClockDef{.fixedDeltaTime = 0.01f, .maxFixedStepsPerFrame = 34}, true},
-        {ClockDef{.fixedDeltaTime = 0.02f, .maxFrameLength = 0.1f, .maxFixedStepsPerFrame = 5}, true},
+        // 0.1f is a hair over five times 0.02f: a leftover just under a step plus such a frame holds six.
+        {ClockDef{.fixedDeltaTime = 0.02f, .maxFrameLength = 0.1f, .maxFixedStepsPerFrame = 6}, true},
+        {ClockDef{.fixedDeltaTime = 0.02f, .maxFrameLength = 0.1f, .maxFixedStepsPerFrame = 5}, false},
         {ClockDef{.fixedDeltaTime = 0.02f, .maxFrameLength = 0.1f, .maxFixedStepsPerFrame = 4}, false},
+        // Whole in binary: one step to spare, so the accumulator's rounding at the boundary never decides.
+        {ClockDef{.fixedDeltaTime = 0.25f, .maxFrameLength = 1, .maxFixedStepsPerFrame = 5}, true},
+        {ClockDef{.fixedDeltaTime = 0.25f, .maxFrameLength = 1, .maxFixedStepsPerFrame = 4}, false},
         {ClockDef{.fixedDeltaTime = 0}, false},
         {ClockDef{.maxFrameLength = -1}, false},
     };
@@ -219,6 +225,34 @@ TEST(ClockDef, TheStepsCapMustLetFixedTimeCatchUp) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.def.Problem().empty(), c.usable)
             << c.def.fixedDeltaTime << " " << c.def.maxFrameLength << " " << c.def.maxFixedStepsPerFrame;
+    }
+}
+
+TEST(Engine, FramesAtTheMaximumKeepFixedTimeWithinOneStepAtTheLeastCapAllowed) {
+    struct Case {
+        float step;
+        float maxFrame;
+    };
+    // Maximums that are whole numbers of steps in decimal (and so a hair over or under in binary), whole in
+    // binary, and neither.
+    const Case cases[] = {{0.02f, 0.1f}, {0.02f, 4},     {0.1f, 0.3f},      {0.01f, 0.07f},
+                          {0.25f, 1},    {1.0f / 32, 1}, {0.02f, 1.0f / 3}, {1.0f / 60, 0.05f}};
+    for (const Case& c : cases) {
+        ClockDef def{.fixedDeltaTime = c.step, .maxFrameLength = c.maxFrame};
+        def.maxFixedStepsPerFrame = def.MinStepsPerFrame();
+        Engine engine;
+        ASSERT_TRUE(engine.SetClock(def)) << c.step << " " << c.maxFrame;
+        const double step = c.step;
+        // A frame a hair under one step leaves the most a frame can leave over without running a step.
+        engine.RunFrame(std::nextafter(c.step, 0.0f));
+        for (int frame = 0; frame < 100; ++frame) {
+            // At the maximum, and hitches that count as it.
+            engine.RunFrame(frame % 2 == 0 ? c.maxFrame : 10 * c.maxFrame);
+            const double lag = engine.time - engine.fixedTime;
+            ASSERT_GE(lag, -1e-10) << c.step << " " << c.maxFrame << " frame " << frame;
+            ASSERT_LT(lag, step + 1e-10) << c.step << " " << c.maxFrame << ": after " << frame + 1
+                                         << " frames at the maximum fixed time lags by " << lag / step << " steps";
+        }
     }
 }
 

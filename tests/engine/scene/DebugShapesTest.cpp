@@ -1,7 +1,7 @@
 #include "engine/scene/DebugShapes.h"
 
 #include "engine/runtime/Engine.h"
-#include "support/KeptShapes.h"
+#include "tests/engine/scene/KeptShapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/scene/ProblemSink.h"
 
 #include "engine/scene/ComponentRegistry.h"
-#include "support/DataCheckTree.h"
+#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/PngFile.h"
+#include "engine/render/PngFile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

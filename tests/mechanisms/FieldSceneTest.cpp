@@ -1,4 +1,3 @@
-#include "app/AllTypes.h"
 #include "effects/ParticleEffectsController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
@@ -7,6 +6,7 @@
 #include "mechanisms/DitonateTrigger.h"
 #include "powder/PowderController.h"
 #include "routines/CoroutineUtils.h"
+#include "tests/mechanisms/MechanismAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 class FieldSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterAllTypes();
+        testing::RegisterTypesThroughMechanisms();
         CoroutineUtils::useFixedUpdate = true;
         auto loaded = engine.Assets().LoadScene("scenes/field.json");
         ASSERT_TRUE(loaded) << loaded.Error().Message();

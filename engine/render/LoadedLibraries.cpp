@@ -1,4 +1,4 @@
-#include "app/LoadedLibraries.h"
+#include "engine/render/LoadedLibraries.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,4 +1,4 @@
-#include "app/AllTypes.h"
+#include "game/AllTypes.h"
 
 #include "effects/EffectsTypes.h"
 #include "engine/runtime/EngineTypes.h"

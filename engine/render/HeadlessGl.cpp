@@ -1,6 +1,6 @@
-#include "app/HeadlessGl.h"
+#include "engine/render/HeadlessGl.h"
 
-#include "app/LoadedLibraries.h"
+#include "engine/render/LoadedLibraries.h"
 
 #include <cstdlib>
 #include <epoxy/egl.h>

@@ -7,7 +7,7 @@
 #include "engine/runtime/Engine.h"
 #include "routines/CoroutineUtils.h"
 #include "routines/TransformUtils.h"
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "utilities/MonoSingleton.h"
 #include "utilities/pool/ObjectPool.h"
 

@@ -2,7 +2,6 @@
 // game must hear the same contacts either way. Each bundled scene is played on every grain path and with
 // grains kept as Bullet's bodies throughout, and every pair's sequence of contact and trigger callbacks is
 // compared step by step.
-#include "app/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,6 +12,7 @@
 #include "mechanisms/PressurePlate.h"
 #include "powder/PowderController.h"
 #include "routines/CoroutineUtils.h"
+#include "tests/mechanisms/MechanismAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ constexpr GrainPath allPaths{true, true};
 class Play {
 public:
     explicit Play(GrainPath path) {
-        RegisterAllTypes();
+        testing::RegisterTypesThroughMechanisms();
         CoroutineUtils::useFixedUpdate = true;
         engine.SetAssetsRoot(POWDER_ASSETS_DIR);
         Physics::World().parkRestingGrains = path.park;
@@ -176,7 +176,7 @@ TEST(GrainPaths, FieldSceneHearsTheSameContactsOnEveryPath) {
 /// The plates scene: grains poured on one plate, a crate dropped on the other, then the crate lifted off,
 /// grains destroyed and the ground under the rest moved away.
 void PlayPlates(Play& play) {
-    RegisterAllTypes();
+    testing::RegisterTypesThroughMechanisms();
     auto loaded = play.engine.Assets().LoadScene("scenes/plates_doors_keys.json");
     ASSERT_TRUE(loaded) << loaded.Error().Message();
     auto grain = play.engine.Assets().LoadTemplate("powder/grain.json");
