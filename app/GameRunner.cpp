@@ -1,9 +1,9 @@
 #include "app/GameRunner.h"
 
-#include "game/AllTypes.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "game/GameController.h"
 #include "game/InputRecorder.h"
 #include "game/LivePointerInput.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/render/FontText.h"
 #include "app/SdlPointer.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CameraFit.h"
+#include "engine/render/FontText.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "game/GameSession.h"

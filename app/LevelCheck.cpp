@@ -1,12 +1,12 @@
 #include "app/LevelCheck.h"
 
-#include "game/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ProblemSink.h"
+#include "game/AllTypes.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"

@@ -1,12 +1,12 @@
 #include "app/RecordPath.h"
 
-#include "game/AllTypes.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Json.h"
 #include "engine/core/ClockDef.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "game/LevelController.h"
 
 #include <cmath>

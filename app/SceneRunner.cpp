@@ -1,10 +1,10 @@
 #include "app/SceneRunner.h"
 
-#include "game/AllTypes.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 
 #include <iomanip>
 #include <memory>

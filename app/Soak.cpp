@@ -1,10 +1,10 @@
 #include "app/Soak.h"
 
-#include "game/AllTypes.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "game/GameController.h"
 #include "game/GameSession.h"
 #include "game/RandomPlayer.h"

@@ -8,11 +8,11 @@
 // The burn runs inside routines (each grain's burn is a value tween stepping with physics), so the routine phases'
 // time holds both: what the routines themselves cost is their resumes times a bare resume measured in the same
 // run, and the rest of those phases is the burn's.
-#include "game/AllTypes.h"
 #include "bench/BareRoutineResume.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "game/GameController.h"
 #include "game/InputRecorder.h"
 #include "game/LevelController.h"

@@ -2,15 +2,15 @@
 // instancing should keep the calls the same whatever the count. Beside it, as a baseline, the bare walk over the
 // scene's mesh renderers that any renderer has to make. The GPU's own work (Mesa's software rasteriser here) is
 // waited for outside the measured time.
-#include "game/AllTypes.h"
-#include "engine/render/HeadlessGl.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeadlessGl.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 
 #include <benchmark/benchmark.h>
 

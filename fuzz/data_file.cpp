@@ -1,10 +1,10 @@
 // Feeds any bytes to the data-file loader as a scene, a template and a settings asset, in an assets folder that
 // holds the game's own assets, so a fuzzed file can refer to them. What loads is placed and run for a few frames.
 
-#include "game/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/AllTypes.h"
 
 #include <cstdlib>
 #include <filesystem>

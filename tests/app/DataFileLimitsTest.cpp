@@ -1,6 +1,6 @@
-#include "game/AllTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/RecordPath.h"
 
-#include "game/AllTypes.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

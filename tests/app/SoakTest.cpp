@@ -1,9 +1,9 @@
 #include "app/Soak.h"
 
-#include "game/AllTypes.h"
 #include "app/CommandLine.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "tests/support/ProgramOutput.h"

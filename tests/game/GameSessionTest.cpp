@@ -1,9 +1,9 @@
 #include "game/GameSession.h"
 
-#include "game/AllTypes.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+#include "game/AllTypes.h"
 #include "game/GameController.h"
 #include "game/LivePointerInput.h"
 #include "game/PlayerController.h"

@@ -10,8 +10,8 @@
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/Rocket.h"
 #include "powder/PowderSpawnerCircle.h"
-#include "tests/mechanisms/PowderPhysicsFixture.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/mechanisms/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Random.h"
 #include "mechanisms/MechanismsTypes.h"
-#include "tests/powder/PowderFieldFixture.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/powder/PowderFieldFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/PressurePlate.h"
-#include "tests/mechanisms/PlatesScene.h"
 #include "tests/engine/scene/DataCheckTree.h"
 #include "tests/engine/scene/KeptShapes.h"
+#include "tests/mechanisms/PlatesScene.h"
 
 #include <gtest/gtest.h>
 

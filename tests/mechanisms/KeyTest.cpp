@@ -3,8 +3,8 @@
 #include "engine/animation/Animator.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MechanismsTypes.h"
-#include "tests/mechanisms/PlatesScene.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/mechanisms/PlatesScene.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "mechanisms/CollisionEvent.h"
 #include "mechanisms/MechanismsTypes.h"
-#include "tests/mechanisms/PowderPhysicsFixture.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/mechanisms/PowderPhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

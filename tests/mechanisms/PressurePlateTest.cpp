@@ -3,8 +3,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "mechanisms/CollisionEvent.h"
 #include "mechanisms/MechanismsTypes.h"
-#include "tests/mechanisms/PlatesScene.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/mechanisms/PlatesScene.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "routines/CoroutineUtils.h"
+#include "tests/engine/scene/DataCheckTree.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
-#include "tests/engine/scene/DataCheckTree.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "engine/runtime/Engine.h"
 #include "mechanisms/DitonateTrigger.h"
 #include "mechanisms/MechanismsTypes.h"
-#include "tests/mechanisms/TestTrigger.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/mechanisms/TestTrigger.h"
 
 #include <gtest/gtest.h>
 

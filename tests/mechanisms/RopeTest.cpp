@@ -8,11 +8,11 @@
 #include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/Stick.h"
 #include "routines/CoroutineUtils.h"
+#include "tests/engine/scene/DataCheckTree.h"
+#include "tests/engine/scene/KeptShapes.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
-#include "tests/engine/scene/DataCheckTree.h"
-#include "tests/engine/scene/KeptShapes.h"
 
 #include <gtest/gtest.h>
 

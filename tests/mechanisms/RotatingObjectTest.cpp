@@ -5,8 +5,8 @@
 #include "mechanisms/MechanismsTypes.h"
 #include "mechanisms/RigidbodyRotationIntermediary.h"
 #include "mechanisms/TransformRotationIntermediary.h"
-#include "tests/mechanisms/TestTrigger.h"
 #include "tests/engine/scene/DataCheckTree.h"
+#include "tests/mechanisms/TestTrigger.h"
 
 #include <gtest/gtest.h>
 

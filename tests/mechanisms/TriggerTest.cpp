@@ -1,7 +1,7 @@
 #include "mechanisms/DetonatingPoint.h"
 #include "mechanisms/DitonateTrigger.h"
-#include "tests/powder/PowderFieldFixture.h"
 #include "tests/engine/scene/KeptShapes.h"
+#include "tests/powder/PowderFieldFixture.h"
 
 #include <gtest/gtest.h>
 

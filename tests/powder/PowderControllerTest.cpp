@@ -3,8 +3,8 @@
 #include "engine/core/Random.h"
 #include "engine/scene/ProblemSink.h"
 #include "powder/PowderTypes.h"
-#include "tests/powder/PowderFieldFixture.h"
 #include "tests/engine/scene/KeptShapes.h"
+#include "tests/powder/PowderFieldFixture.h"
 
 #include <gtest/gtest.h>
 

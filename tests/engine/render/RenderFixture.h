@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/render/HeadlessGl.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeadlessGl.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,9 +1,9 @@
 #include "engine/render/SceneRenderer.h"
 
-#include "engine/render/FontText.h"
-#include "engine/render/PngFile.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/FontText.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
