@@ -35,7 +35,7 @@ public:
     void FixedUpdate() override {
         ++steps;
         if (every != 0 && steps % every == 0) {
-            Engine& engine = Engine::Current();
+            Engine& engine = Engine::Of(*this);
             hashes.push_back({steps, StateHash(engine.GetScene(), game, engine.fixedTime)});
         }
     }
@@ -145,6 +145,7 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     play.status = 2;
     RegisterAllTypes();
     Engine engine;
+    const Engine::Scope scope(engine);
     // The run's own store: a throwaway one unless named, so no replay changes the player's saved progress.
     const ThrowawayFile throwaway(run.settings.has_value());
     SettingsStore& store =

@@ -42,6 +42,7 @@ std::string GameSession::CheckLevels(const std::vector<std::filesystem::path>& f
 }
 
 std::string GameSession::Load(Engine& e, const GameSessionOptions& options) {
+    const Engine::Scope scope(e);
     engine = &e;
     if (options.replay) {
         auto read = InputRecorder::Read(*options.replay);

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <epoxy/gl.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -442,6 +443,11 @@ void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
 bool GameWindow::Frame(float dt) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        // What keys and buttons set off is the engine's work; a reload may replace the engine on the way.
+        std::optional<Engine::Scope> use;
+        if (engine) {
+            use.emplace(*engine);
+        }
         switch (event.type) {
         case SDL_QUIT:
             quit = true;
@@ -483,6 +489,7 @@ bool GameWindow::Frame(float dt) {
         SetPaused(true);
         return false;
     }
+    const Engine::Scope use(*engine);
     int windowW = 0;
     int windowH = 0;
     int drawableW = 0;

@@ -104,6 +104,7 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     RegisterAllTypes();
     const ThrowawayStore store;
     Engine engine;
+    const Engine::Scope scope(engine);
     engine.SetSettings(std::make_unique<SettingsStore>(store.path));
     OffscreenTarget target(options.width, options.height);
     SceneRenderer renderer;

@@ -236,6 +236,7 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
     };
 
     Engine engine;
+    const Engine::Scope scope(engine);
     const ThrowawayFile store;
     engine.SetSettings(std::make_unique<SettingsStore>(store.path));
     // The game's own log lines ("Triggered") would drown the figures; warnings and errors are counted and the

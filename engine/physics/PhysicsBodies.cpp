@@ -377,7 +377,7 @@ void PhysicsWorld::Impl::MarkDirty(ColliderSlot& slot) {
 
 void PhysicsWorld::Impl::Sync() {
     SettleStatics();
-    if (internal::placementStamp == seenStamp && dirtyBodies.empty() && dirtyStatics.empty()) {
+    if (PlacementStamp() == seenStamp && dirtyBodies.empty() && dirtyStatics.empty()) {
         return;
     }
     changed.clear();
@@ -457,7 +457,7 @@ void PhysicsWorld::Impl::Sync() {
         AddOwnObject(slot);
         collider->GetTransform().hasChanged = false;
     }
-    seenStamp = internal::placementStamp;
+    seenStamp = PlacementStamp();
 }
 
 void PhysicsWorld::Impl::Awoken(BodySlot& slot) const {
@@ -501,7 +501,7 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     // Nothing but our own writes moved since the sync, unless children moved with their bodies.
     if (!movedChildren && !airborneMovedChildren) {
-        seenStamp = internal::placementStamp;
+        seenStamp = PlacementStamp();
     }
 }
 

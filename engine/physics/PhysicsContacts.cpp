@@ -105,8 +105,8 @@ void PhysicsWorld::Impl::Compare() {
     callbacks.clear();
     points.clear();
     touchingCount = 0;
-    const bool listenersChanged = internal::contactListenerStamp != seenListenerStamp;
-    seenListenerStamp = internal::contactListenerStamp;
+    const bool listenersChanged = ContactListenerStamp() != seenListenerStamp;
+    seenListenerStamp = ContactListenerStamp();
     // A flat walk over the records: only pairs that touch, or touched, read anything more.
     for (PairRecord& record : records) {
         const bool touching = record.nowTouching;
@@ -263,7 +263,7 @@ bool PhysicsWorld::Impl::BothPresent(const PendingCallback& callback) const {
 }
 
 bool PhysicsWorld::Impl::DeliverSide(const PendingCallback& callback, bool sideA) {
-    if (!(sideA ? callback.listenA : callback.listenB) && internal::contactListenerStamp == seenListenerStamp) {
+    if (!(sideA ? callback.listenA : callback.listenB) && ContactListenerStamp() == seenListenerStamp) {
         return true;
     }
     Collider& self = sideA ? *callback.a : *callback.b;

@@ -21,9 +21,10 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 // --- PhysicsWorld --------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(const PhysicsDefinition& definition) {
+PhysicsWorld::PhysicsWorld(const PhysicsDefinition& definition, const Scene* follows) {
     std::fill(std::begin(collisionMasks), std::end(collisionMasks), ~std::uint32_t{0});
     impl = std::make_unique<Impl>(*this);
+    impl->scene = follows;
     Apply(definition);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -446,10 +448,14 @@ struct PhysicsWorld::Impl {
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         world.setGravity(ToBullet(owner.gravity));
-        gContactStartedCallback = &ContactStarted;
-        gContactEndedCallback = &ContactEnded;
-        gCalculateCombinedFrictionCallback = &MeanFriction;
-        gCalculateCombinedRestitutionCallback = &MeanRestitution;
+        // Bullet's callbacks are process-wide: set once, for the worlds of every engine on every thread.
+        static std::once_flag callbacks;
+        std::call_once(callbacks, [] {
+            gContactStartedCallback = &ContactStarted;
+            gContactEndedCallback = &ContactEnded;
+            gCalculateCombinedFrictionCallback = &MeanFriction;
+            gCalculateCombinedRestitutionCallback = &MeanRestitution;
+        });
     }
 
     ~Impl() {
@@ -793,9 +799,13 @@ struct PhysicsWorld::Impl {
     /// Numbers the simulation steps; the one the next `FixedStep` runs.
     std::uint64_t nextStep = 1;
     std::uint64_t seenStamp = ~std::uint64_t{0};
-    /// The world inside its simulation step: Bullet reports manifolds that start or stop touching through
-    /// global callbacks, and only one world steps at a time.
-    static inline Impl* steppingWorld = nullptr;
+    /// The world inside its simulation step on this thread: Bullet reports manifolds that start or stop touching
+    /// through global callbacks, on the thread that steps, and a thread steps one world at a time.
+    static inline thread_local Impl* steppingWorld = nullptr;
+    /// The scene whose transforms the world follows; none for a world made on its own.
+    const Scene* scene = nullptr;
+    std::uint64_t PlacementStamp() const { return scene != nullptr ? scene->PlacementStamp() : 0; }
+    std::uint64_t ContactListenerStamp() const { return scene != nullptr ? scene->ContactListenerStamp() : 0; }
     std::uint64_t seenListenerStamp = 0;
     std::size_t touchingCount = 0;
     std::size_t callbackCount = 0;

@@ -128,6 +128,7 @@ public:
 
     /// The window position (in mouse units, rows from the top) of world point (x, height, z).
     std::pair<int, int> Window(float x, float z) const {
+        const Engine::Scope use(window.GetEngine());
         const Vector3 screen = Camera::Main()->WorldToScreenPoint({x, height, z});
         int w = 0;
         int h = 0;
@@ -140,6 +141,7 @@ public:
     }
     /// The finger position (0 to 1 across the window, rows from the top) of the same point.
     std::pair<float, float> Touch(float x, float z) const {
+        const Engine::Scope use(window.GetEngine());
         const Vector3 screen = Camera::Main()->WorldToScreenPoint({x, height, z});
         int w = 0;
         int h = 0;
@@ -430,6 +432,7 @@ TEST(GameWindow, RecordsTheSessionAndReplaysItFrameForFrame) {
     again.replay = folder.path / "session-Trail-1.json";
     GameWindow window(again);
     ASSERT_TRUE(window.Ok()) << window.Error();
+    const Engine::Scope use(window.GetEngine());
     auto recording = InputRecorder::Read(*again.replay);
     ASSERT_TRUE(recording);
     for (int i = 0; i < recording.Value()->FramesRecorded(); ++i) {

@@ -50,6 +50,7 @@ public:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     testing::TempFolder folder;
     std::filesystem::path file = folder / "settings.json";
     LevelQueueSettings queue;
@@ -215,6 +216,7 @@ TEST(LevelQueueSettings, CountersAreStoredUnderTheirKeys) {
 
 TEST(LevelQueueSettings, LoadsFromADataFileThatListsLevelTemplates) {
     Engine engine;
+    const Engine::Scope use(engine);
     RegisterGameTypes();
     testing::TempFolder folder;
     testing::TempFolder::Write(

@@ -50,6 +50,7 @@ TEST(OfflineTimeTracker, TheFirstRunHasNoOfflineTime) {
     TestSettings settings;
     Clock::Override clock(morning);
     Engine engine;
+    const Engine::Scope use(engine);
     LogCapture capture;
     const OfflineTimeTracker& tracker = CreateTracker(engine);
     EXPECT_EQ(tracker.ApplicationOfflineTimeSeconds(), 0.0f);
@@ -64,6 +65,7 @@ TEST(OfflineTimeTracker, APauseAtTenAndACreationAtHalfPastTwelveGiveNineThousand
     Clock::Override clock(morning);
     {
         Engine engine;
+        const Engine::Scope use(engine);
         CreateTracker(engine);
         LogCapture capture;
         engine.RunFrame(0.02f);
@@ -80,6 +82,7 @@ TEST(OfflineTimeTracker, APauseAtTenAndACreationAtHalfPastTwelveGiveNineThousand
 
     clock.Set(morning + 2h + 30min);
     Engine engine;
+    const Engine::Scope use(engine);
     LogCapture capture;
     const OfflineTimeTracker& tracker = CreateTracker(engine);
     EXPECT_EQ(tracker.ApplicationOfflineTimeSeconds(), 9000.0f);
@@ -103,6 +106,7 @@ TEST(OfflineTimeTracker, ACloseTimeNotYetReachedOrDamagedGivesNoOfflineTime) {
         Clock::Override clock(morning);
         // The engine's own store reads the file.
         Engine engine;
+        const Engine::Scope use(engine);
         LogCapture capture;
         const OfflineTimeTracker& tracker = CreateTracker(engine);
         EXPECT_EQ(tracker.ApplicationOfflineTimeSeconds(), 0.0f) << c.stored;

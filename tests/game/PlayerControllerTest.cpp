@@ -71,6 +71,7 @@ public:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     ScriptedInputSource& script;
     Camera& camera;
     PlayerController* player = nullptr;
@@ -335,6 +336,7 @@ TEST(PlayerController, AReplayFromTheFileSeesExactlyWhatLivePlaySaw) {
 
     Result<std::unique_ptr<InputRecorder>> read = [&] {
         Engine engine;
+        const Engine::Scope use(engine);
         RegisterGameTypes();
         return InputRecorder::Read(file);
     }();

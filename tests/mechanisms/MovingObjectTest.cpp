@@ -57,6 +57,7 @@ TEST(MovingObject, ModesMapElapsedTimeOntoThePath) {
     };
     for (const Case& c : cases) {
         Engine engine;
+        const Engine::Scope use(engine);
         Mover m(engine);
         ASSERT_NE(m.mover, nullptr);
         m.mover->movementType = c.type;
@@ -70,6 +71,7 @@ TEST(MovingObject, ModesMapElapsedTimeOntoThePath) {
 
 TEST(MovingObject, OnceFromTheMiddleRunsToTheEndAndBackWhenReversed) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     m.mover->startPosition = 0.5f;
@@ -99,6 +101,7 @@ TEST(MovingObject, OnceFromTheMiddleRunsToTheEndAndBackWhenReversed) {
 
 TEST(MovingObject, ItsTriggerSwitchesTheMotionOnAndOff) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     m.mover->moveOnStart = false;
@@ -147,6 +150,7 @@ TEST(MovingObject, BurningPowderStartsItForGood) {
 
 TEST(MovingObject, LongerPathsAreFollowedContinuously) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     SceneObject& corner = engine.GetScene().CreateObject("Point C");
@@ -171,6 +175,7 @@ TEST(MovingObject, LongerPathsAreFollowedContinuously) {
 
 TEST(MovingObject, PathsOfFewerThanTwoPointsOrWithoutABodyMoveNothing) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     m.mover->points.resize(1);
@@ -189,6 +194,7 @@ TEST(MovingObject, PathsOfFewerThanTwoPointsOrWithoutABodyMoveNothing) {
 
 TEST(MovingObject, ThePathFollowsItsPointsAsTheyMove) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     engine.RunFrame(quarter);
@@ -201,6 +207,7 @@ TEST(MovingObject, ThePathFollowsItsPointsAsTheyMove) {
 
 TEST(MovingObject, ATriggerThatOutlivesTheMoverNoLongerReachesIt) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     auto* plate = engine.GetScene().CreateObject("Plate").AddComponent<TestTrigger>();
@@ -215,6 +222,7 @@ TEST(MovingObject, ATriggerThatOutlivesTheMoverNoLongerReachesIt) {
 
 TEST(MovingObject, ARigidBodyIntermediarySetsTheBodysPositionEachFrame) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     SceneObject& crate = engine.GetScene().CreateObject("Crate");

@@ -144,6 +144,7 @@ TEST(RocketJumper, AnObstacleOnAListedLayerBurstsItWithoutDetonating) {
     };
     for (const Case& c : cases) {
         Engine engine;
+        const Engine::Scope use(engine);
         Jumper j(engine);
         ASSERT_NE(j.jumper, nullptr);
         j.Obstacle(3, c.triggerVolume, c.layer);
@@ -171,6 +172,7 @@ TEST(RocketJumper, AnObstacleOnAListedLayerBurstsItWithoutDetonating) {
 
 TEST(RocketJumper, WithNoFlyTimeItDetonatesWithoutAProgressStep) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     j.jumper->flyTime = 0;
@@ -185,6 +187,7 @@ TEST(RocketJumper, WithNoFlyTimeItDetonatesWithoutAProgressStep) {
 
 TEST(RocketJumper, StartsOnceOnTrueReportsAndLogsEveryReport) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     TestTrigger* plate = j.UseTestTrigger();
@@ -206,6 +209,7 @@ TEST(RocketJumper, StartsOnceOnTrueReportsAndLogsEveryReport) {
 
 TEST(RocketJumper, ARocketThatBurstWhileWaitingNeverFlies) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     j.Obstacle(0.5f, false);
@@ -222,6 +226,7 @@ TEST(RocketJumper, ARocketThatBurstWhileWaitingNeverFlies) {
 
 TEST(RocketJumper, AFinishedFlightDetonatesEvenWhenItsLastStepMeetsAnObstacle) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     j.jumper->flyCurve = AnimationCurve::Linear(0, 0, 1, 0.8f); // the flight ends short of the end point, at 4
@@ -235,6 +240,7 @@ TEST(RocketJumper, AFinishedFlightDetonatesEvenWhenItsLastStepMeetsAnObstacle) {
     EXPECT_EQ(j.detonations, 1);
 
     Engine other;
+    const Engine::Scope useOther(other);
     Jumper k(other);
     ASSERT_NE(k.jumper, nullptr);
     k.Obstacle(5.3f, false); // within reach of the end point, but nothing lies ahead of a rocket that is there
@@ -248,6 +254,7 @@ TEST(RocketJumper, AFinishedFlightDetonatesEvenWhenItsLastStepMeetsAnObstacle) {
 
 TEST(RocketJumper, DestroyedInFlightItStopsFlying) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     TestTrigger* plate = j.UseTestTrigger();

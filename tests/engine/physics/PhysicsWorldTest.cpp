@@ -80,6 +80,7 @@ TEST(PhysicsWorld, SphereBoxContactsOnFaceEdgeAndCorner) {
     for (const SphereBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
+        const Engine::Scope use(engine);
         const Quaternion turn = Quaternion::Euler(0, c.turn, 0);
         const Vector3 boxCentre(1, 2, 3);
         // The nearest point of the core, and the way out of it towards the sphere.
@@ -129,6 +130,7 @@ TEST(PhysicsWorld, SphereBoxContactsOnFaceEdgeAndCorner) {
 // A sphere dropped onto a box's face comes to rest on it, one radius above, and stays.
 TEST(PhysicsWorld, SphereDroppedOnABoxFaceComesToRest) {
     Engine engine;
+    const Engine::Scope use(engine);
     MakeBox(engine, "Box", Vector3(0, 0, 0), Vector3(1, 1, 1));
     SceneObject& sphere = MakeSphere(engine, "Sphere", Vector3(0.3f, 1, -0.3f), 0.05f);
     auto* log = sphere.AddComponent<ContactLog>();
@@ -155,6 +157,7 @@ TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
     for (const float height : {0.05f, 0.3f}) {
         SCOPED_TRACE(height);
         Engine engine;
+        const Engine::Scope use(engine);
         Physics::IgnoreLayerCollision(8, 8);
         MakeGrainCarpet(engine, side, height);
         std::size_t most = 0;
@@ -166,6 +169,7 @@ TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
         EXPECT_EQ(Physics::World().LastStep().touching, static_cast<std::size_t>(side * side));
     }
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(8, 8, false);
     MakeGrainCarpet(engine, side, 0.05f);
     Steps(engine, 1);
@@ -175,6 +179,7 @@ TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
 // The bundled settings are what keeps the field's grains apart.
 TEST(PhysicsWorld, BundledSettingsLeaveNoGrainPairsInTheBroadphase) {
     Engine engine;
+    const Engine::Scope use(engine);
     engine.SetAssetsRoot(POWDER_ASSETS_DIR);
     MakeGrainCarpet(engine, 10, 0.05f);
     Steps(engine, 5);
@@ -231,6 +236,7 @@ namespace {
 // turned bar, hold many more.
 TEST(PhysicsWorld, ParkedGrainsComeBackOnlyNearAMovedBox) {
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(8, 8);
     MakeGrainCarpet(engine, 30, 0.05f);
     SceneObject& bar = MakeBox(engine, "Bar", Vector3(1.45f, 0.1f, 1.45f), Vector3(2, 0.2f, 0.1f));
@@ -330,6 +336,7 @@ PitRun RainIntoAPit(bool downwards, bool grainPaths) {
     PitRun run;
     {
         Engine engine;
+        const Engine::Scope use(engine);
         Physics::World().parkRestingGrains = grainPaths;
         Physics::World().integrateFallingGrains = grainPaths;
         MakeBox(engine, "Floor", Vector3(0, -0.5f, 0), Vector3(4, 1, 4));

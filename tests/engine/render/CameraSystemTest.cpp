@@ -32,6 +32,7 @@ Camera& AddCamera(Engine& engine, const std::string& name, float depth) {
 TEST(CameraSystem, RendersLiveCamerasByDepthAfterTheUpdates) {
     journal.clear();
     Engine engine;
+    const Engine::Scope use(engine);
     CameraSystem system([](Camera& camera) { journal.push_back("draw " + camera.GetSceneObject().Name()); });
     engine.AddSystem(system);
     AddCamera(engine, "front", 2.0f);
@@ -46,6 +47,7 @@ TEST(CameraSystem, RendersLiveCamerasByDepthAfterTheUpdates) {
 TEST(CameraSystem, ACameraDestroyedByAnEarlierHookDoesNotRender) {
     journal.clear();
     Engine engine;
+    const Engine::Scope use(engine);
     Camera& first = AddCamera(engine, "first", 0.0f);
     Camera& second = AddCamera(engine, "second", 1.0f);
     CameraSystem system([&engine, &first, &second](Camera& camera) {

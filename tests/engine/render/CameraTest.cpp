@@ -18,6 +18,7 @@ void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
 
 TEST(Camera, TopDownViewMapsTheGroundOntoTheViewport) {
     Engine engine;
+    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene(), 10.0f);
     EXPECT_TRUE(camera.orthographic);
     EXPECT_FLOAT_EQ(camera.Aspect(), 1080.0f / 1920.0f);
@@ -41,6 +42,7 @@ TEST(Camera, TopDownViewMapsTheGroundOntoTheViewport) {
 
 TEST(Camera, OrthographicScreenRaysGoStraightDownFromTheNearPlane) {
     Engine engine;
+    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene(), 10.0f);
     const Ray centre = camera.ScreenPointToRay({540, 960, 0});
     ExpectNear(centre.origin, {0, 9.7f, 0}, "origin on the near plane");
@@ -52,6 +54,7 @@ TEST(Camera, OrthographicScreenRaysGoStraightDownFromTheNearPlane) {
 
 TEST(Camera, PerspectiveViewWidensWithDistance) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& object = engine.GetScene().CreateObject("eye");
     Camera& camera = *object.AddComponent<Camera>();
     camera.orthographic = false;
@@ -72,6 +75,7 @@ TEST(Camera, PerspectiveViewWidensWithDistance) {
 
 TEST(Camera, MainIsTheFirstLiveCameraTaggedMainCamera) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(Camera::Main(), nullptr);
     engine.GetScene().CreateObject("untagged").AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(), nullptr) << "a camera without the tag is not the main one";
@@ -97,6 +101,7 @@ public:
 TEST(Camera, RenderRunsTheHooksOfItsOwnObjectAroundTheDrawing) {
     journal.clear();
     Engine engine;
+    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene());
     camera.GetSceneObject().AddComponent<RenderRecorder>()->name = "a";
     auto* off = camera.GetSceneObject().AddComponent<RenderRecorder>();
@@ -111,6 +116,7 @@ TEST(Camera, RenderRunsTheHooksOfItsOwnObjectAroundTheDrawing) {
 TEST(Camera, AHookThatSwitchesABehaviourOffSkipsItsPostRender) {
     journal.clear();
     Engine engine;
+    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene());
     auto* victim = camera.GetSceneObject().AddComponent<RenderRecorder>();
     victim->name = "victim";
