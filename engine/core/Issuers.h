@@ -36,6 +36,7 @@ public:
             slot.generation = (slot.generation + 1) & ((1u << (32 - indexBits)) - 1);
             const std::uint32_t id = cursor | (slot.generation << indexBits);
             slot.issuer.store(issuer, std::memory_order_relaxed);
+            slot.hot.store(nullptr, std::memory_order_relaxed);
             slot.id.store(id, std::memory_order_release);
             return id;
         }
@@ -50,6 +51,7 @@ public:
         if (slot.id.load(std::memory_order_relaxed) == id) {
             slot.id.store(0, std::memory_order_release);
             slot.issuer.store(nullptr, std::memory_order_relaxed);
+            slot.hot.store(nullptr, std::memory_order_relaxed);
         }
     }
 
@@ -59,11 +61,21 @@ public:
         return slot.id.load(std::memory_order_acquire) == id ? slot.issuer.load(std::memory_order_relaxed) : nullptr;
     }
 
+    /// What the issuer of `id` keeps beside its id for lookups on a hot path (the object table's slots), read
+    /// with no further load; null for an issuer that has gone or keeps nothing there. Set by the issuer's own
+    /// thread, whenever it changes.
+    const void* Hot(std::uint32_t id) const {
+        const Slot& slot = slots[id & capacity];
+        return slot.id.load(std::memory_order_acquire) == id ? slot.hot.load(std::memory_order_relaxed) : nullptr;
+    }
+    void SetHot(std::uint32_t id, const void* hot) { slots[id & capacity].hot.store(hot, std::memory_order_relaxed); }
+
 private:
     struct Slot {
         /// The id of the slot's issuer; 0 while the slot is free (and always for slot 0).
         std::atomic<std::uint32_t> id{0};
         std::atomic<T*> issuer{nullptr};
+        std::atomic<const void*> hot{nullptr};
         /// Written under the lock only.
         std::uint32_t generation = 0;
     };

@@ -27,7 +27,9 @@ void Object::Invalidate() {
 
 namespace internal {
 
-ObjectTable::ObjectTable(EngineContext& owner) : owner(&owner), id(issued.Add(this)), slots{ObjectSlot{nullptr, 0}} {}
+ObjectTable::ObjectTable(EngineContext& owner) : owner(&owner), id(issued.Add(this)), slots{ObjectSlot{nullptr, 0}} {
+    issued.SetHot(id, slots.data());
+}
 
 ObjectTable::~ObjectTable() {
     issued.Remove(id);
@@ -48,6 +50,7 @@ std::uint32_t ObjectTable::Acquire(Object* object, std::uint32_t& generation) {
     } else {
         index = static_cast<std::uint32_t>(slots.size());
         slots.push_back(ObjectSlot{});
+        issued.SetHot(id, slots.data());
     }
     slots[index].object = object;
     generation = slots[index].generation;

@@ -71,6 +71,16 @@ public:
 
     /// The live table with that id; null for 0 and for one that has gone.
     static ObjectTable* Find(std::uint32_t id) { return issued.Find(id); }
+    /// The object a handle names; null once it is gone. The table's slots are found beside its id in the
+    /// table of tables, so that naming the table costs a handle one load.
+    static Object* Resolve(std::uint32_t id, std::uint32_t slot, std::uint32_t generation) {
+        const auto* slots = static_cast<const ObjectSlot*>(issued.Hot(id));
+        if (slots == nullptr) {
+            return nullptr;
+        }
+        const ObjectSlot& s = slots[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
     std::uint32_t Id() const { return id; }
     /// The context it belongs to; null once that context has gone.
     EngineContext* Owner() const { return owner; }
@@ -81,10 +91,6 @@ public:
     void Release(std::uint32_t slot);
     /// Advances each time an object goes: a holder of many handles can skip checking them while it stands.
     std::uint64_t Releases() const { return releases; }
-    Object* Resolve(std::uint32_t slot, std::uint32_t generation) const {
-        const ObjectSlot& s = slots[slot];
-        return s.generation == generation ? s.object : nullptr;
-    }
     /// Objects that hold a slot now.
     std::size_t LiveCount() const { return slots.size() - 1 - freeSlots.size(); }
 

@@ -18,10 +18,7 @@ public:
           generation(object != nullptr ? object->generation : 0) {}
 
     /// The object, whichever engine made it and whichever is active; null once it is gone.
-    Object* GetObject() const {
-        const internal::ObjectTable* table = internal::ObjectTable::Find(context);
-        return table != nullptr ? table->Resolve(slot, generation) : nullptr;
-    }
+    Object* GetObject() const { return internal::ObjectTable::Resolve(context, slot, generation); }
     /// True when the handle was ever given an object, even one destroyed since.
     bool IsSet() const { return slot != 0; }
     explicit operator bool() const { return GetObject() != nullptr; }
