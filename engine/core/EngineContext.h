@@ -23,9 +23,12 @@ class LogCapture;
 ///
 /// The static entry points (Random, Log, EngineLocal, and through them Time, the routine toolkit, pools and
 /// singletons) act on the active context of the calling thread: the one named by the innermost live `Scope`,
-/// else the thread's own. An engine opens a scope on itself for its frame, its hooks, its loads and its
-/// instantiations; code that calls a static entry point outside those names its engine with a scope of its
-/// own. The state of a context is used by one thread at a time, except its log, which any thread may write.
+/// else the thread's own. An engine opens a scope on itself for its frame, its hooks, its loads, copies and
+/// destructions, its rendering and its buttons' clicks; code that calls a static entry point outside those
+/// names its engine with a scope of its own. What ties an engine to the world outside (where its log lines go,
+/// a replaced clock, the analytics destination) falls back, where the engine set none, to what its thread set
+/// outside any engine, so a test can set it up around the engines it makes. The state of a context is used by
+/// one thread at a time, except its log, which any thread may write.
 class EngineContext {
 public:
     EngineContext();

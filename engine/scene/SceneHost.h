@@ -5,8 +5,6 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace powder {

@@ -216,7 +216,6 @@ TEST(LevelQueueSettings, CountersAreStoredUnderTheirKeys) {
 
 TEST(LevelQueueSettings, LoadsFromADataFileThatListsLevelTemplates) {
     Engine engine;
-    const Engine::Scope use(engine);
     RegisterGameTypes();
     testing::TempFolder folder;
     testing::TempFolder::Write(

@@ -50,7 +50,6 @@ TEST(OfflineTimeTracker, TheFirstRunHasNoOfflineTime) {
     TestSettings settings;
     Clock::Override clock(morning);
     Engine engine;
-    const Engine::Scope use(engine);
     LogCapture capture;
     const OfflineTimeTracker& tracker = CreateTracker(engine);
     EXPECT_EQ(tracker.ApplicationOfflineTimeSeconds(), 0.0f);
@@ -82,7 +81,6 @@ TEST(OfflineTimeTracker, APauseAtTenAndACreationAtHalfPastTwelveGiveNineThousand
 
     clock.Set(morning + 2h + 30min);
     Engine engine;
-    const Engine::Scope use(engine);
     LogCapture capture;
     const OfflineTimeTracker& tracker = CreateTracker(engine);
     EXPECT_EQ(tracker.ApplicationOfflineTimeSeconds(), 9000.0f);
@@ -106,7 +104,6 @@ TEST(OfflineTimeTracker, ACloseTimeNotYetReachedOrDamagedGivesNoOfflineTime) {
         Clock::Override clock(morning);
         // The engine's own store reads the file.
         Engine engine;
-        const Engine::Scope use(engine);
         LogCapture capture;
         const OfflineTimeTracker& tracker = CreateTracker(engine);
         EXPECT_EQ(tracker.ApplicationOfflineTimeSeconds(), 0.0f) << c.stored;

@@ -71,7 +71,6 @@ public:
     }
 
     Engine engine;
-    Engine::Scope use{engine};
     ScriptedInputSource& script;
     Camera& camera;
     PlayerController* player = nullptr;

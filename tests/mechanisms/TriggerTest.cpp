@@ -91,7 +91,6 @@ TEST(DitonateTrigger, WithoutAFieldOrAfterDestructionItHoldsNoHandler) {
 
 TEST(DetonatingPoint, EveryCallReportsItsPositionAndRange) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& o = engine.GetScene().CreateObject("Point");
     o.GetTransform().SetPosition(Vector3(2, 1, 3));
     auto* point = o.AddComponent<DetonatingPoint>();

@@ -42,7 +42,6 @@ TEST(CameraUtils, ViewportTestIsExclusive) {
 
 TEST(CameraUtils, BoundsCoverTheOrthographicView) {
     Engine engine;
-    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene(), 12);
     camera.orthographicSize = 4;
     camera.SetAspect(0.5f);

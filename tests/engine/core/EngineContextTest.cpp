@@ -81,6 +81,22 @@ TEST(EngineContext, AnObjectOutlivingItsContextKeepsItsHandlesAndTheTableGoesWit
     EXPECT_FALSE(handle);
 }
 
+TEST(EngineContext, ContextsComeAndGoFarMoreOftenThanTheTableOfTablesHoldsAndOldHandlesStayDead) {
+    // Each context gives its slot back; a handle of a context that went never reads the object of one that took
+    // the slot since.
+    std::vector<Ref<Thing>> old;
+    for (std::uint32_t i = 0; i < 3 * internal::Issuers<internal::ObjectTable>::capacity; ++i) {
+        EngineContext context;
+        const std::unique_ptr<Thing> thing = MakeIn(context);
+        for (const Ref<Thing>& handle : old) {
+            EXPECT_FALSE(handle);
+        }
+        if (i % 1000 == 0) {
+            old.emplace_back(thing.get());
+        }
+    }
+}
+
 TEST(EngineContext, ScopesNestAndAScopeWhoseContextIsGoneNamesTheThreadsOwn) {
     EngineContext& own = EngineContext::ThreadOwn();
     EXPECT_EQ(&EngineContext::Active(), &own);

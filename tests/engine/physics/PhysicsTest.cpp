@@ -29,7 +29,6 @@ constexpr float groundTop = 0.5f;
 
 TEST(Physics, SphereLandsOnBoxRestsAndReportsBeginStayEnd) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ground = MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 3, 0), 0.5f);
     auto* ballLog = ball.AddComponent<ContactRecorder>();
@@ -87,7 +86,6 @@ TEST(Physics, RestingBodyFallsAsleepKeepsItsContactAndWakesWhenLifted) {
 
 TEST(Physics, SphereFallsThroughTriggerWithEnterThenExitAndIsNeverSlowed) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& zone = MakeBox(engine, "Zone", Vector3(0, 2, 0), Vector3(1, 1, 1), true);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 4, 0), 0.2f);
     auto* ballLog = ball.AddComponent<ContactRecorder>();
@@ -104,7 +102,6 @@ TEST(Physics, SphereFallsThroughTriggerWithEnterThenExitAndIsNeverSlowed) {
 
 TEST(Physics, CollidersWithoutBodiesNeverReportEachOther) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& a = MakeBox(engine, "A", Vector3(0, 0, 0), Vector3(2, 2, 2));
     MakeBox(engine, "B", Vector3(0.5f, 0, 0), Vector3(2, 2, 2));
     MakeBox(engine, "Zone", Vector3(0, 0, 0), Vector3(3, 3, 3), true);
@@ -121,7 +118,6 @@ public:
 
 TEST(Physics, DisabledBehavioursHearNothing) {
     Engine engine;
-    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.2f, 0), 0.5f);
     auto* heard = ball.AddComponent<Toggler>();
@@ -138,7 +134,6 @@ TEST(Physics, ColliderRemovedWhileTouchingSendsNoEndCallback) {
          {Removal::DestroyBall, Removal::DeactivateBall, Removal::DisableBallCollider, Removal::DestroyGround}) {
         SCOPED_TRACE(static_cast<int>(removal));
         Engine engine;
-        const Engine::Scope use(engine);
         SceneObject& ground = MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
         SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.2f, 0), 0.5f);
         auto* groundLog = ground.AddComponent<ContactRecorder>();
@@ -171,7 +166,6 @@ TEST(Physics, ColliderRemovedWhileTouchingSendsNoEndCallback) {
 
 TEST(Physics, GroundRemovedUnderARestingBodyLetsItFall) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ground = MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.0f, 0), 0.5f);
     Steps(engine, 200);
@@ -183,7 +177,6 @@ TEST(Physics, GroundRemovedUnderARestingBodyLetsItFall) {
 
 TEST(Physics, StaticColliderMovedAwayFromUnderASleepingBodyLetsItFall) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ground = MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(2, 1, 2));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.0f, 0), 0.5f);
     Steps(engine, 200);
@@ -421,7 +414,6 @@ TEST(Physics, ComponentsLoadFromDataFiles) {
     ]})";
     {
         Engine engine;
-        const Engine::Scope use(engine);
         engine.SetAssetsRoot(root);
         auto loaded = engine.Assets().LoadScene("drop.json");
         ASSERT_TRUE(loaded) << loaded.Error().Message();
@@ -453,7 +445,6 @@ public:
 
 TEST(Physics, WorldMadeWhileSystemsRunJoinsThemSafely) {
     Engine engine;
-    const Engine::Scope use(engine);
     WorldMaker maker;
     // Enough systems that adding one reallocates the list in the middle of the walk.
     std::vector<WorldMaker> others(7);
@@ -556,7 +547,6 @@ TEST(Physics, ContactsGoOnThroughShapeAndScaleChangesThatStillTouch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
-        const Engine::Scope use(engine);
         MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
         MakeBox(engine, "Zone", Vector3(0, 1, 0), Vector3(3, 3, 3), true);
         SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, groundTop + 0.5f, 0), 0.5f);
@@ -575,7 +565,6 @@ TEST(Physics, ContactsGoOnThroughShapeAndScaleChangesThatStillTouch) {
 
 TEST(Physics, ColliderSwitchedOffAndOnTakesPartAgain) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ground = testing::MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = testing::MakeSphere(engine, "Ball", Vector3(0, 1, 0), 0.5f);
     auto* log = ball.AddComponent<testing::ContactRecorder>();

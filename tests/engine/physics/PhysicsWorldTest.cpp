@@ -80,7 +80,6 @@ TEST(PhysicsWorld, SphereBoxContactsOnFaceEdgeAndCorner) {
     for (const SphereBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
-        const Engine::Scope use(engine);
         const Quaternion turn = Quaternion::Euler(0, c.turn, 0);
         const Vector3 boxCentre(1, 2, 3);
         // The nearest point of the core, and the way out of it towards the sphere.
@@ -130,7 +129,6 @@ TEST(PhysicsWorld, SphereBoxContactsOnFaceEdgeAndCorner) {
 // A sphere dropped onto a box's face comes to rest on it, one radius above, and stays.
 TEST(PhysicsWorld, SphereDroppedOnABoxFaceComesToRest) {
     Engine engine;
-    const Engine::Scope use(engine);
     MakeBox(engine, "Box", Vector3(0, 0, 0), Vector3(1, 1, 1));
     SceneObject& sphere = MakeSphere(engine, "Sphere", Vector3(0.3f, 1, -0.3f), 0.05f);
     auto* log = sphere.AddComponent<ContactLog>();

@@ -25,7 +25,6 @@ TEST(Rigidbody, RestingSphereMovesWithAKinematicBoxOnlyAsItsChild) {
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(std::string(c.child ? "child" : "not a child") + (c.moveThroughBody ? ", body" : ", transform"));
         Engine engine;
-        const Engine::Scope use(engine);
         SceneObject& platform = MakeBox(engine, "Platform", Vector3(0, 0, 0), Vector3(10, 1, 10));
         auto* platformBody = platform.AddComponent<Rigidbody>();
         platformBody->SetIsKinematic(true);
@@ -53,7 +52,6 @@ TEST(Rigidbody, RestingSphereMovesWithAKinematicBoxOnlyAsItsChild) {
 
 TEST(Rigidbody, BodiesOnAStillKinematicPlatformFallAsleepAndWakeWhenItMoves) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& platform = MakeBox(engine, "Platform", Vector3(0, 0, 0), Vector3(4, 1, 4));
     auto* platformBody = platform.AddComponent<Rigidbody>();
     platformBody->SetIsKinematic(true);
@@ -71,7 +69,6 @@ TEST(Rigidbody, BodiesOnAStillKinematicPlatformFallAsleepAndWakeWhenItMoves) {
 
 TEST(Rigidbody, KinematicBodyIgnoresGravityAndForcesButPushesDynamicOnes) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& pusher = MakeBox(engine, "Pusher", Vector3(-2, 0.5f, 0), Vector3(1, 1, 1));
     auto* pusherBody = pusher.AddComponent<Rigidbody>();
     pusherBody->SetIsKinematic(true);
@@ -92,7 +89,6 @@ TEST(Rigidbody, KinematicBodyIgnoresGravityAndForcesButPushesDynamicOnes) {
 
 TEST(Rigidbody, PositionRotationAndVelocityAreReadAndWrittenDirectly) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(1, 2, 3), 0.5f);
     auto* body = ball.GetComponent<Rigidbody>();
     body->SetUseGravity(false);
@@ -129,7 +125,6 @@ TEST(Rigidbody, ForceModesChangeVelocityAsTheirUnitsSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         Engine engine;
-        const Engine::Scope use(engine);
         SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 0, 0), 0.5f);
         auto* body = ball.GetComponent<Rigidbody>();
         body->SetUseGravity(false);
@@ -145,7 +140,6 @@ TEST(Rigidbody, ForceModesChangeVelocityAsTheirUnitsSay) {
 
 TEST(Rigidbody, DragSlowsTheBodyDown) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 0, 0), 0.5f);
     auto* body = ball.GetComponent<Rigidbody>();
     body->SetUseGravity(false);
@@ -157,7 +151,6 @@ TEST(Rigidbody, DragSlowsTheBodyDown) {
 
 TEST(Rigidbody, SleepsAndWakesOnRequest) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 5, 0), 0.5f);
     auto* body = ball.GetComponent<Rigidbody>();
     Steps(engine, 1);
@@ -174,7 +167,6 @@ TEST(Rigidbody, SleepsAndWakesOnRequest) {
 
 TEST(Rigidbody, BodyThatLandsOnASleepingOneWakesIt) {
     Engine engine;
-    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(60, 1, 60));
     SceneObject& below = MakeSphere(engine, "Below", Vector3(0, 1, 0), 0.5f);
     Steps(engine, 250);
@@ -193,7 +185,6 @@ TEST(Rigidbody, BodyThatLandsOnASleepingOneWakesIt) {
 
 TEST(Rigidbody, ZeroSleepThresholdKeepsItAwake) {
     Engine engine;
-    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& awake = MakeSphere(engine, "Awake", Vector3(-2, 1, 0), 0.5f);
     awake.GetComponent<Rigidbody>()->SetSleepThreshold(0);
@@ -207,7 +198,6 @@ TEST(Rigidbody, ColliderAddedBeforeOrAfterTheBodyBecomesItsShape) {
     for (bool colliderFirst : {true, false}) {
         SCOPED_TRACE(colliderFirst);
         Engine engine;
-        const Engine::Scope use(engine);
         MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
         SceneObject& ball = engine.GetScene().CreateObject("Ball");
         ball.GetTransform().SetPosition(Vector3(0, 3, 0));
@@ -226,7 +216,6 @@ TEST(Rigidbody, ColliderAddedBeforeOrAfterTheBodyBecomesItsShape) {
 
 TEST(Rigidbody, RemovedBodyLeavesItsCollidersStatic) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 3, 0), 0.5f);
     Steps(engine, 5);
     engine.DestroyImmediate(*ball.GetComponent<Rigidbody>());
@@ -265,7 +254,6 @@ TEST(Rigidbody, SeveralCollidersMakeOneCompoundBody) {
 
 TEST(Rigidbody, TriggerRidingOnABodyReportsWhatItPasses) {
     Engine engine;
-    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& marker = MakeBox(engine, "Marker", Vector3(0, 2, 0), Vector3(0.2f, 0.2f, 0.2f));
     SceneObject& probe = engine.GetScene().CreateObject("Probe");
@@ -283,7 +271,6 @@ TEST(Rigidbody, TriggerRidingOnABodyReportsWhatItPasses) {
 
 TEST(Rigidbody, SwitchingToKinematicStopsTheFall) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 5, 0), 0.5f);
     auto* body = ball.GetComponent<Rigidbody>();
     Steps(engine, 10);
@@ -299,7 +286,6 @@ TEST(Rigidbody, SwitchingToKinematicStopsTheFall) {
 /// Drops a heap of spheres in a box and returns every final position.
 std::vector<Vector3> DropHeap() {
     Engine engine;
-    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(4, 1, 4));
     MakeBox(engine, "Wall", Vector3(2.5f, 2, 0), Vector3(1, 4, 4));
     std::vector<SceneObject*> balls;
@@ -356,7 +342,6 @@ namespace {
 // begins its own contact.
 TEST(Rigidbody, AColliderMadeWhereADestroyedOneWasBeginsItsOwnContact) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& zone = MakeBox(engine, "Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), true);
     auto* zoneLog = zone.AddComponent<ContactRecorder>();
     SceneObject& raft = engine.GetScene().CreateObject("Raft");

@@ -32,7 +32,6 @@ Camera& AddCamera(Engine& engine, const std::string& name, float depth) {
 TEST(CameraSystem, RendersLiveCamerasByDepthAfterTheUpdates) {
     journal.clear();
     Engine engine;
-    const Engine::Scope use(engine);
     CameraSystem system([](Camera& camera) { journal.push_back("draw " + camera.GetSceneObject().Name()); });
     engine.AddSystem(system);
     AddCamera(engine, "front", 2.0f);

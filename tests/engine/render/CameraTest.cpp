@@ -18,7 +18,6 @@ void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
 
 TEST(Camera, TopDownViewMapsTheGroundOntoTheViewport) {
     Engine engine;
-    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene(), 10.0f);
     EXPECT_TRUE(camera.orthographic);
     EXPECT_FLOAT_EQ(camera.Aspect(), 1080.0f / 1920.0f);
@@ -42,7 +41,6 @@ TEST(Camera, TopDownViewMapsTheGroundOntoTheViewport) {
 
 TEST(Camera, OrthographicScreenRaysGoStraightDownFromTheNearPlane) {
     Engine engine;
-    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene(), 10.0f);
     const Ray centre = camera.ScreenPointToRay({540, 960, 0});
     ExpectNear(centre.origin, {0, 9.7f, 0}, "origin on the near plane");
@@ -54,7 +52,6 @@ TEST(Camera, OrthographicScreenRaysGoStraightDownFromTheNearPlane) {
 
 TEST(Camera, PerspectiveViewWidensWithDistance) {
     Engine engine;
-    const Engine::Scope use(engine);
     SceneObject& object = engine.GetScene().CreateObject("eye");
     Camera& camera = *object.AddComponent<Camera>();
     camera.orthographic = false;
@@ -101,7 +98,6 @@ public:
 TEST(Camera, RenderRunsTheHooksOfItsOwnObjectAroundTheDrawing) {
     journal.clear();
     Engine engine;
-    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene());
     camera.GetSceneObject().AddComponent<RenderRecorder>()->name = "a";
     auto* off = camera.GetSceneObject().AddComponent<RenderRecorder>();
@@ -116,7 +112,6 @@ TEST(Camera, RenderRunsTheHooksOfItsOwnObjectAroundTheDrawing) {
 TEST(Camera, AHookThatSwitchesABehaviourOffSkipsItsPostRender) {
     journal.clear();
     Engine engine;
-    const Engine::Scope use(engine);
     Camera& camera = Camera::CreateTopDown(engine.GetScene());
     auto* victim = camera.GetSceneObject().AddComponent<RenderRecorder>();
     victim->name = "victim";
