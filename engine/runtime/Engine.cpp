@@ -47,16 +47,11 @@ Engine::~Engine() {
     ClearLocalState();
 }
 
-Engine& Engine::Active() {
-    SceneHost* host = SceneHost::Active();
-    if (host == nullptr) {
-        std::fputs("powder: a static entry point of the engine was called with no engine active on this thread; "
-                   "name the engine with Engine::Scope\n",
-                   stderr);
-        std::abort();
-    }
-    // Every host is an engine: the scene module knows the frame loop only by its interface.
-    return static_cast<Engine&>(*host);
+void Engine::NoEngineActive() {
+    std::fputs("powder: a static entry point of the engine was called with no engine active on this thread; "
+               "name the engine with Engine::Scope\n",
+               stderr);
+    std::abort();
 }
 
 Engine& Engine::Of(const Scene& scene) {

@@ -52,7 +52,14 @@ public:
 
     /// The engine whose work runs on this thread, for static entry points. Calling it with none active is a
     /// mistake of the caller's, reported and fatal.
-    static Engine& Active();
+    static Engine& Active() {
+        SceneHost* host = SceneHost::Active();
+        if (host == nullptr) {
+            NoEngineActive();
+        }
+        // Every host is an engine: the scene module knows the frame loop only by its interface.
+        return static_cast<Engine&>(*host);
+    }
     /// Whether an engine's work runs on this thread.
     static bool HasActive() { return SceneHost::Active() != nullptr; }
     /// The engine that runs the scene of `component`: how a behaviour reaches its engine.
@@ -189,6 +196,8 @@ private:
     friend class Behaviour;
 
     enum class Hook { Update, FixedUpdate, LateUpdate };
+
+    [[noreturn]] static void NoEngineActive();
 
     // Lifecycle, called by SceneObject and Behaviour.
     bool HooksRun(const SceneObject& object) const override;
