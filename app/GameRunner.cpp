@@ -157,6 +157,7 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
         return play;
     }
     Engine& engine = session.GetEngine();
+    const Engine::Scope use(engine);
     StepHashProbe* probe = engine.GetScene().CreateObject("StepHashProbe").AddComponent<StepHashProbe>();
     probe->engine = &engine;
     probe->every = run.hashEvery;

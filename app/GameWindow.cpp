@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <epoxy/gl.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -208,6 +209,7 @@ bool GameWindow::StartSession() {
     }
     session = std::make_unique<GameSession>(std::move(def), std::move(input));
     Engine& engine = session->GetEngine();
+    const Engine::Scope use(engine);
     renderer->SetAssetsRoot(engine.Assets().Root());
     pointer = &engine.Input().SetSource(std::make_unique<SdlPointer>());
     session->AttemptEnded.AddForever([this](const AttemptReport& report) { WriteRecording(report); });
@@ -233,9 +235,10 @@ void GameWindow::EndSession() {
     if (!session) {
         return;
     }
+    Engine& engine = session->GetEngine();
+    const Engine::Scope use(engine);
     session->End();
     attemptsBefore += session->Attempt();
-    Engine& engine = session->GetEngine();
     engine.Settings().Save();
     for (EngineSystem* system : {static_cast<EngineSystem*>(renderer.get()), meter.get(), authorLines.get()}) {
         if (system != nullptr) {
@@ -438,6 +441,11 @@ void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
 bool GameWindow::Frame(float dt) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        // What keys and buttons set off is the engine's work; a reload may replace the engine on the way.
+        std::optional<Engine::Scope> use;
+        if (session) {
+            use.emplace(session->GetEngine());
+        }
         switch (event.type) {
         case SDL_QUIT:
             quit = true;
@@ -479,6 +487,7 @@ bool GameWindow::Frame(float dt) {
         SetPaused(true);
         return false;
     }
+    const Engine::Scope use(session->GetEngine());
     int windowW = 0;
     int windowH = 0;
     int drawableW = 0;

@@ -150,6 +150,7 @@ std::string OutcomeText(const AttemptResult& result) {
 /// when the file gives no level at all, so there is nothing to replay.
 bool CheckData(const fs::path& file, LevelReport& report) {
     Engine engine;
+    const Engine::Scope scope(engine);
     const ThrowawayFile store;
     engine.SetSettings(std::make_unique<SettingsStore>(store.path));
     auto loaded = engine.Assets().LoadTemplateFile(file);

@@ -290,6 +290,7 @@ std::optional<std::filesystem::path> RecordingFileFor(const std::filesystem::pat
 int RunRecordPath(const std::vector<std::filesystem::path>& files, std::ostream& out, std::ostream& err) {
     RegisterAllTypes();
     Engine engine;
+    const Engine::Scope scope(engine);
     int status = 0;
     for (const std::filesystem::path& file : files) {
         const std::optional<std::filesystem::path> target = RecordingFileFor(file);

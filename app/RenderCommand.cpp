@@ -104,6 +104,7 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     }
     GameSession session(std::move(def), std::move(input));
     Engine& engine = session.GetEngine();
+    const Engine::Scope use(engine);
     OffscreenTarget target(options.width, options.height);
     SceneRenderer renderer;
     CanvasRenderer canvases;

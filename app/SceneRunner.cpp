@@ -26,6 +26,7 @@ std::size_t CountBehaviours(const Scene& scene) {
 int RunScene(const SceneRun& run, std::ostream& out, std::ostream& err) {
     RegisterAllTypes();
     Engine engine;
+    const Engine::Scope scope(engine);
     auto loaded = engine.Assets().LoadScene(run.scene);
     if (!loaded) {
         err << "powder: cannot load scene: " << loaded.Error().Message() << "\n";

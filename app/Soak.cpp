@@ -98,6 +98,7 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
     def.everyAttemptMovesOn = true;
     GameSession session(def, std::make_unique<RandomPlayer>(options.seed));
     Engine& engine = session.GetEngine();
+    const Engine::Scope use(engine);
     // The game's own log lines ("Triggered") would drown the figures; warnings and errors are counted and the
     // first of them shown. Nothing is kept per line, so the soak itself does not grow.
     std::mutex logMutex;

@@ -1,15 +1,19 @@
-// Cost of resuming routines that wait one frame, beside calling stored callbacks.
+// Cost of resuming routines that wait one frame, beside calling stored callbacks; and of reaching an object
+// through its handle, beside reading it through a plain pointer.
 #include "bench/BareRoutineResume.h"
 #include "engine/core/Event.h"
 #include "engine/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <numeric>
+#include <random>
 #include <vector>
 
 // The replaced global allocator below frees with free() what its operator new took from malloc(); GCC, seeing
@@ -96,7 +100,58 @@ void BM_EventRaise(benchmark::State& state) {
 }
 BENCHMARK(BM_EventRaise);
 
-/// Prints the per-item cost of each run and, once both are in, the ratio of a resume to a callback call.
+constexpr int handleCount = 100000;
+
+/// Scene objects and handles to their transforms, in a shuffled order so that the walk is not a straight run
+/// through memory.
+struct HandleSet {
+    Engine engine;
+    std::vector<Transform*> pointers;
+    std::vector<Ref<Transform>> handles;
+
+    HandleSet() {
+        for (int i = 0; i < handleCount; ++i) {
+            pointers.push_back(&engine.GetScene().CreateObject("o").GetTransform());
+        }
+        std::shuffle(pointers.begin(), pointers.end(), std::mt19937(7));
+        handles.assign(pointers.begin(), pointers.end());
+    }
+};
+
+/// Resolving a handle: what every test of an optional reference and every reach through one pays.
+void BM_HandleResolve(benchmark::State& state) {
+    HandleSet set;
+    for (auto _ : state) {
+        float sum = 0;
+        for (const Ref<Transform>& handle : set.handles) {
+            if (const Transform* t = handle.Get()) {
+                sum += t->LocalPosition().x;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * handleCount);
+}
+BENCHMARK(BM_HandleResolve)->Unit(benchmark::kMicrosecond);
+
+/// The baseline: the same reads through plain pointers.
+void BM_PointerRead(benchmark::State& state) {
+    HandleSet set;
+    for (auto _ : state) {
+        float sum = 0;
+        for (const Transform* t : set.pointers) {
+            if (t != nullptr) {
+                sum += t->LocalPosition().x;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * handleCount);
+}
+BENCHMARK(BM_PointerRead)->Unit(benchmark::kMicrosecond);
+
+/// Prints the per-item cost of each run and, once both of a pair are in, the ratio of a resume to a callback call
+/// and of a handle to a pointer.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -107,6 +162,10 @@ public:
                 resume = perItem;
             } else if (run.benchmark_name() == "BM_StoredCallbacks") {
                 callback = perItem;
+            } else if (run.benchmark_name() == "BM_HandleResolve") {
+                handle = run.GetAdjustedRealTime() / handleCount * 1000.0;
+            } else if (run.benchmark_name() == "BM_PointerRead") {
+                pointer = run.GetAdjustedRealTime() / handleCount * 1000.0;
             }
         }
     }
@@ -116,11 +175,17 @@ public:
             std::printf("routine resume: %.2f ns, stored callback: %.2f ns, ratio %.2f\n", resume, callback,
                         resume / callback);
         }
+        if (handle > 0 && pointer > 0) {
+            std::printf("handle resolve: %.2f ns, pointer read: %.2f ns, ratio %.2f\n", handle, pointer,
+                        handle / pointer);
+        }
     }
 
 private:
     double resume = 0;
     double callback = 0;
+    double handle = 0;
+    double pointer = 0;
 };
 
 } // namespace

@@ -8,7 +8,7 @@ powder::ColorAnimationHandler& ColorAnimation::ColorAnimationHandler() {
     powder::ColorAnimationHandler* host = colorAnimationHandler->Get();
     if (!powder::ColorAnimationHandler::Usable(host)) {
         host = nullptr;
-        Engine& engine = Engine::Current();
+        Engine& engine = Engine::Active();
         for (powder::ColorAnimationHandler* found : engine.FindObjectsOfType<powder::ColorAnimationHandler>()) {
             if (powder::ColorAnimationHandler::Usable(found)) {
                 host = found;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effects/ColorAnimationHandler.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/routines/Routine.h"
-#include "engine/scene/EngineLocal.h"
 
 #include <concepts>
 #include <functional>

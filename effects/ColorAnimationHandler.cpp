@@ -36,14 +36,14 @@ ColorAnimationHandler* ColorAnimationHandler::Instance() {
 bool ColorAnimationHandler::Usable(const ColorAnimationHandler* host) {
     // A host on its way out (destroyed this frame) would take the animations started now with it; one of another
     // engine is not this run's.
-    return host != nullptr && !host->IsDestroying() && !host->GetSceneObject().IsDestroying() && Engine::Exists() &&
-           &host->GetSceneObject().GetScene() == &Engine::Current().GetScene();
+    return host != nullptr && !host->IsDestroying() && !host->GetSceneObject().IsDestroying() && Engine::HasActive() &&
+           &host->GetSceneObject().GetScene() == &Engine::Active().GetScene();
 }
 
 void ColorAnimationHandler::Awake() {
     ColorAnimationHandler* current = Instance();
     if (current != nullptr && current != this) {
-        Engine::Current().Destroy(GetSceneObject());
+        Engine::Of(*this).Destroy(GetSceneObject());
         return;
     }
     instance = this;
@@ -163,7 +163,7 @@ RoutineBody ColorAnimationHandler::Animate(Kind kind, Ref<Component> target, Col
             continue;
         }
         if (destroy) {
-            Engine::Current().Destroy(owner->GetSceneObject());
+            Engine::Of(*owner).Destroy(owner->GetSceneObject());
         }
         break;
     }

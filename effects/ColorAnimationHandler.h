@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/EngineLocal.h"
 
 #include <cstdint>
 #include <functional>

@@ -32,7 +32,7 @@ void ParticleEffectsController::Update() {
     for (const Ref<ParticleSystem>& copy : finished) {
         std::erase(enableParticles, copy);
         if (ParticleSystem* system = copy.Get()) {
-            Engine::Current().Destroy(system->GetSceneObject());
+            Engine::Of(*this).Destroy(system->GetSceneObject());
         }
     }
 }
@@ -82,7 +82,7 @@ void ParticleEffectsController::CreateParticleInPoint(const Color& color, const 
 ParticleSystem& ParticleEffectsController::Place(const ParticleSystem& prefab, const Color& color,
                                                  const Vector3& point) {
     const Transform& source = prefab.GetTransform();
-    ParticleSystem& copy = Engine::Current().Instantiate(prefab, &GetTransform());
+    ParticleSystem& copy = Engine::Of(*this).Instantiate(prefab, &GetTransform());
     // Keep the template's world placement, as a root template would have it.
     copy.GetTransform().SetPositionAndRotation(source.Position(), source.Rotation());
     if (!(color == Color(0, 0, 0, 0))) {

@@ -1,6 +1,7 @@
 #include "game/AnalyticsLog.h"
 
 #include "engine/core/Clock.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -19,15 +19,13 @@ namespace powder {
 
 namespace {
 
-struct DestinationState {
-    std::mutex mutex;
-    std::optional<std::filesystem::path> destination;
+/// Each engine's own, so that engines playing at once write where each was told; an engine that was told
+/// nothing writes where its thread was told outside any engine.
+struct Chosen {
+    bool chosen = false;
+    std::optional<std::filesystem::path> path;
 };
-
-DestinationState& Shared() {
-    static DestinationState state;
-    return state;
-}
+EngineLocal<Chosen> destinations;
 
 std::string NewSessionId() {
     // Not the engine's generator: the game reseeds that one, and a session id must differ between runs.
@@ -119,15 +117,14 @@ bool AnalyticsLog::Write(std::string_view service, JsonValue::Object fields) {
 }
 
 void AnalyticsLog::SetDestination(std::optional<std::filesystem::path> destination) {
-    DestinationState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    state.destination = std::move(destination);
+    destinations = Chosen{true, std::move(destination)};
 }
 
 std::optional<std::filesystem::path> AnalyticsLog::Destination() {
-    DestinationState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    return state.destination;
+    if (const Chosen& own = destinations.Get(); own.chosen) {
+        return own.path;
+    }
+    return destinations.In(EngineContext::ThreadOwn()).path;
 }
 
 std::optional<std::filesystem::path> AnalyticsLog::PlayerLog(std::string_view setting) {
@@ -147,12 +144,18 @@ std::optional<std::filesystem::path> AnalyticsLog::PlayerLog(std::string_view se
 }
 
 AnalyticsLog::DestinationOverride::DestinationOverride(std::optional<std::filesystem::path> destination)
-    : previous(Destination()) {
+    : context(EngineContext::Active().Id()) {
+    const Chosen& before = destinations.Get();
+    chosenBefore = before.chosen;
+    previous = before.path;
     SetDestination(std::move(destination));
 }
 
 AnalyticsLog::DestinationOverride::~DestinationOverride() {
-    SetDestination(std::move(previous));
+    // Given back to the context it was made in, whichever is active now.
+    if (EngineContext* owner = EngineContext::Find(context)) {
+        destinations.In(*owner) = Chosen{chosenBefore, std::move(previous)};
+    }
 }
 
 AnalyticsLog::Contents AnalyticsLog::Read(const std::filesystem::path& file) {

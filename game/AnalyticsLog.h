@@ -2,6 +2,7 @@
 
 #include "engine/assets/Json.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ public:
     const std::optional<std::filesystem::path>& Path() const { return path; }
     const std::string& SessionId() const { return sessionId; }
 
-    /// Where the logs that analytics opens from now on write. Nowhere by default: only `play` chooses the
-    /// player's log (PlayerLog); other commands and tests choose a throwaway file or leave it.
+    /// Where the logs that analytics of the active engine opens from now on write: each engine's own choice,
+    /// else the one made on its thread outside any engine. Nowhere by default: only `play` chooses the player's
+    /// log (PlayerLog); other commands and tests choose a throwaway file or leave it.
     static void SetDestination(std::optional<std::filesystem::path> destination);
     static std::optional<std::filesystem::path> Destination();
 
@@ -42,7 +44,7 @@ public:
     /// $HOME/.local/state/powder/analytics.jsonl; nullopt when switched off or when there is no home.
     static std::optional<std::filesystem::path> PlayerLog(std::string_view setting = "");
 
-    /// For tests: sets the destination while alive and restores the previous one after.
+    /// For tests: sets the active context's destination while alive and restores its previous one after.
     class DestinationOverride {
     public:
         explicit DestinationOverride(std::optional<std::filesystem::path> destination);
@@ -51,6 +53,9 @@ public:
         DestinationOverride& operator=(const DestinationOverride&) = delete;
 
     private:
+        /// The id of the context whose destination it sets, and what that context had chosen before.
+        std::uint32_t context;
+        bool chosenBefore = false;
         std::optional<std::filesystem::path> previous;
     };
 

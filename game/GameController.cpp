@@ -16,8 +16,7 @@ namespace {
 
 /// Game time in the engine's double precision: the fixed time during a fixed step (burn reports come from
 /// fixed-step tweens), else the frame's time.
-double GameTime() {
-    const Engine& engine = Engine::Current();
+double GameTime(const Engine& engine) {
     return engine.InFixedStep() ? engine.fixedTime : engine.time;
 }
 
@@ -42,7 +41,7 @@ const char* GameController::StateName(GameState value) {
 // --- Engine callbacks ------------------------------------------------------------------------------------------
 
 void GameController::Awake() {
-    Engine::Current().targetFrameRate = 60;
+    Engine::Of(*this).targetFrameRate = 60;
     CoroutineUtils::useFixedUpdate = true;
     InitDebugMode(debugMode);
 }
@@ -66,7 +65,7 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
-    if (state == GameState::Blow && GameTime() > timeToLose) {
+    if (state == GameState::Blow && GameTime(Engine::Of(*this)) > timeToLose) {
         SetState(GameState::Lose);
     }
 }
@@ -275,7 +274,7 @@ void GameController::ClearLevel() {
 }
 
 void GameController::ProlongDeadline() {
-    timeToLose = GameTime() + deltaTimeBlowForLose;
+    timeToLose = GameTime(Engine::Of(*this)) + deltaTimeBlowForLose;
 }
 
 // --- Input and reports -----------------------------------------------------------------------------------------

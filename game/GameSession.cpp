@@ -91,11 +91,13 @@ GameSession::~GameSession() {
 
 std::string GameSession::CheckLevels(const std::vector<std::filesystem::path>& files) {
     Engine scratch;
+    const Engine::Scope use(scratch);
     std::unique_ptr<LevelQueueSettings> checked;
     return LoadLevelQueue(scratch, files, checked);
 }
 
 std::string GameSession::Load() {
+    const Engine::Scope use(*engine);
     if (def.settings) {
         engine->Settings().Load();
     }
@@ -224,6 +226,8 @@ float GameSession::NextFrameLength(float live) const {
 }
 
 void GameSession::RunFrame(float length) {
+    // What the session does around the frame (the hash, the input's plan, a restart) is this engine's work too.
+    const Engine::Scope use(*engine);
     const int before = current.report.attempt;
     inFrame = true;
     engine->RunFrame(length);
@@ -254,6 +258,7 @@ void GameSession::RunFrame(float length) {
 }
 
 void GameSession::GiveUp() {
+    const Engine::Scope use(*engine);
     GameController* running = game.Get();
     if (ended || running == nullptr || current.report.attempt == 0 || current.decided) {
         return;
@@ -276,6 +281,7 @@ void GameSession::End() {
         return;
     }
     ended = true;
+    const Engine::Scope use(*engine);
     if (game) {
         Close(AttemptOutcome::Unfinished);
         RaiseEnded();

@@ -59,7 +59,7 @@ float InputRecorder::FrameLength(int frameIndex) const {
 }
 
 Result<std::unique_ptr<InputRecorder>> InputRecorder::Read(const std::filesystem::path& file) {
-    Result<std::unique_ptr<SettingsAsset>> read = Engine::Current().Assets().ReadAssetFile(file);
+    Result<std::unique_ptr<SettingsAsset>> read = Engine::Active().Assets().ReadAssetFile(file);
     if (!read) {
         return read.Error();
     }

@@ -37,7 +37,7 @@ const std::vector<Ref<T>>& FillOnDemand(std::vector<Ref<T>>& list, const SceneOb
 } // namespace
 
 LevelController& LevelController::Duplicate(Transform* parent, const Vector3& position) const {
-    return Engine::Current().Instantiate(*this, parent, position);
+    return Engine::Of(*this).Instantiate(*this, parent, position);
 }
 
 const std::vector<Ref<DitonateTrigger>>& LevelController::Triggers() {
@@ -123,7 +123,7 @@ void LevelController::Init(PowderController* powderController) {
         // The whole scene's active movers: the previous level, still there until the frame ends, has been
         // deactivated by the game, and an object already on its way out hands over nothing.
         PowderSpaces spaces;
-        for (PowderMover* mover : Engine::Current().FindObjectsOfType<PowderMover>()) {
+        for (PowderMover* mover : Engine::Of(*this).FindObjectsOfType<PowderMover>()) {
             if (!mover->GetSceneObject().IsDestroying() && mover->PowderSpace()) {
                 spaces.push_back(mover->PowderSpace());
             }

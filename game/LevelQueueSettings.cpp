@@ -1,6 +1,7 @@
 #include "game/LevelQueueSettings.h"
 
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/PlayerPrefsUtils.h"
@@ -20,10 +21,12 @@ struct Caches {
     int prewLevel = -1;
 };
 
-Caches caches;
+/// Each engine's own, beside its own store.
+EngineLocal<Caches> counterCaches;
 
 SettingsStore& CountersStore() {
     SettingsStore& store = PlayerPrefsUtils::Store();
+    Caches& caches = counterCaches.Get();
     if (caches.store != store.Identity()) {
         caches = Caches{store.Identity()};
     }
@@ -32,6 +35,7 @@ SettingsStore& CountersStore() {
 
 int Read(int Caches::*cache, const char* key) {
     SettingsStore& store = CountersStore();
+    Caches& caches = counterCaches.Get();
     if (caches.*cache < 0) {
         caches.*cache = store.GetInt(key, 0);
     }
@@ -40,7 +44,7 @@ int Read(int Caches::*cache, const char* key) {
 
 void Write(int Caches::*cache, const char* key, int value) {
     SettingsStore& store = CountersStore();
-    caches.*cache = value;
+    counterCaches.Get().*cache = value;
     store.SetInt(key, value);
 }
 

@@ -26,7 +26,7 @@ Vector3 PlayerController::CurrentMousePosition() const {
         }
         return {0.0f, targetY, 0.0f};
     }
-    const Ray ray = camera->ScreenPointToRay(Engine::Current().Input().MousePosition());
+    const Ray ray = camera->ScreenPointToRay(Engine::Of(*this).Input().MousePosition());
     const Vector3 o = ray.origin;
     const Vector3 d = ray.direction;
     const Vector3 crossing = o + d * ((targetY - o.y) / d.y);
@@ -80,7 +80,7 @@ void PlayerController::UpdateLogic() {
         mouseButtonUp = recorder != nullptr && recorder->MouseUp(i);
         return;
     }
-    const PointerInput& input = Engine::Current().Input();
+    const PointerInput& input = Engine::Of(*this).Input();
     mousePosition = CurrentMousePosition();
     // Went-down and went-up wait for the input step that consumes them: at 60 frames a second one frame in six
     // runs no fixed step, and overwriting them there would lose about one tap in three.

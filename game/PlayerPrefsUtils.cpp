@@ -36,7 +36,7 @@ std::optional<double> Parse(std::string_view text) {
 } // namespace
 
 SettingsStore& PlayerPrefsUtils::Store() {
-    return Engine::Current().Settings();
+    return Engine::Active().Settings();
 }
 
 void PlayerPrefsUtils::SetDouble(const std::string& key, double value) {

@@ -54,7 +54,7 @@ void Rope::Update() {
 void Rope::AdvanceFront(float& flame, Ref<ParticleSystem>& particle, bool fromA, float step) {
     flame = Mathf::Clamp01(flame + step);
     if (ParticleSystem* original = flameParticle.Get(); original != nullptr && !particle.IsSet()) {
-        ParticleSystem& copy = Engine::Current().Instantiate(*original, &GetTransform());
+        ParticleSystem& copy = Engine::Of(*this).Instantiate(*original, &GetTransform());
         copy.Play();
         particle = &copy;
     }

@@ -35,7 +35,7 @@ void Stick::Awake() {
     JumpPoint* partner = connect.Get();
     Rope* prefab = ropePrefab.Get();
     if (partner != nullptr && prefab != nullptr) {
-        Rope& rope = Engine::Current().Instantiate(*prefab, &GetTransform());
+        Rope& rope = Engine::Of(*this).Instantiate(*prefab, &GetTransform());
         rope.Init(this, partner);
     }
 }

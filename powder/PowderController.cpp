@@ -57,7 +57,7 @@ void PowderController::SpawnPowderInPoint(const Vector3& position, float spawnHe
     const Quaternion turn = Quaternion::Euler(0, Random::value() * 360.0f, 0);
     SyncEpochs();
     const bool copiesWereCurrent = Chunk(k.x, k.y).movesEpoch == movesEpoch;
-    Powder& grain = Engine::Current().Instantiate(*powderPrefab, &GetTransform(),
+    Powder& grain = Engine::Of(*this).Instantiate(*powderPrefab, &GetTransform(),
                                                   Vector3(position.x, spawnHeight, position.z), turn);
     // Placing the new grain is the only move since: the copies of the other grains stay current.
     knownMoves = GetTransform().ChildMoves();

@@ -14,7 +14,7 @@ struct PassMark {
     bool inFixedStep = false;
 
     static PassMark Now() {
-        const Engine& engine = Engine::Current();
+        const Engine& engine = Engine::Active();
         return PassMark{engine.frameCount, engine.fixedTime, engine.InFixedStep()};
     }
     friend bool operator==(const PassMark&, const PassMark&) = default;
@@ -23,9 +23,7 @@ struct PassMark {
 } // namespace
 
 ChainCoroutine::~ChainCoroutine() {
-    if (Engine::Exists()) {
-        StopCoroutine();
-    }
+    StopCoroutine();
 }
 
 void ChainCoroutine::Start() {
@@ -44,14 +42,18 @@ void ChainCoroutine::StartRun(bool looped) {
     isRunning = true;
     ++run;
     Behaviour* host = monoBehaviour.Get();
-    chainRoutine = (host != nullptr ? *host : CoroutineUtils::CoroutineHandler())
-                       .StartCoroutine(ChainExecute(coroutineFunc, looped));
+    Behaviour& on = host != nullptr ? *host : CoroutineUtils::CoroutineHandler();
+    startedOn = &on;
+    chainRoutine = on.StartCoroutine(ChainExecute(coroutineFunc, looped));
 }
 
 void ChainCoroutine::StopCoroutine() {
     isRunning = false;
     ++run;
     Behaviour* host = monoBehaviour.Get();
+    if (host == nullptr) {
+        host = startedOn.Get();
+    }
     if (host == nullptr) {
         host = CoroutineUtils::ExistingHandler();
     }

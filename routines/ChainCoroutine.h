@@ -90,6 +90,8 @@ private:
     void StartRun(bool looped);
 
     bool isRunning = false;
+    /// The host the chain last started on: what stopping reaches, whichever engine is active by then.
+    Ref<Behaviour> startedOn;
     /// Advances with every start and stop, so a chain body left behind by a restart runs no further entries.
     std::uint64_t run = 0;
 };

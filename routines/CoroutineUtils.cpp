@@ -10,7 +10,7 @@ namespace powder {
 // --- Start and stop -------------------------------------------------------------------------------------------
 
 powder::CoroutineHandler& CoroutineUtils::CoroutineHandler() {
-    Engine& engine = Engine::Current();
+    Engine& engine = Engine::Active();
     // A host on its way out (destroyed this frame) would take the routines started now with it.
     auto usable = [&engine](const powder::CoroutineHandler* h) {
         return h != nullptr && !h->IsDestroying() && !h->GetSceneObject().IsDestroying() &&

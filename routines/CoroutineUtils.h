@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/routines/Routine.h"
-#include "engine/scene/EngineLocal.h"
 #include "engine/scene/SceneObject.h"
 #include "routines/CoroutineHandler.h"
 #include "routines/Reference.h"

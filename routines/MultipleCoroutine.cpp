@@ -8,14 +8,14 @@
 namespace powder {
 
 MultipleCoroutine::~MultipleCoroutine() {
-    if (Engine::Exists()) {
-        Dispose();
-    }
+    Dispose();
 }
 
 Behaviour& MultipleCoroutine::Host() {
     Behaviour* host = monoBehaviour.Get();
-    return host != nullptr ? *host : CoroutineUtils::CoroutineHandler();
+    Behaviour& used = host != nullptr ? *host : CoroutineUtils::CoroutineHandler();
+    startedOn = &used;
+    return used;
 }
 
 void MultipleCoroutine::Forget(Routine routine) {
@@ -41,6 +41,9 @@ void MultipleCoroutine::Dispose() {
 void MultipleCoroutine::StopAllCoroutines() {
     // Only a host that exists can hold routines to stop; none is made for it.
     Behaviour* host = monoBehaviour.Get();
+    if (host == nullptr) {
+        host = startedOn.Get();
+    }
     if (host == nullptr) {
         host = CoroutineUtils::ExistingHandler();
     }

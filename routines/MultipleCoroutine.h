@@ -59,6 +59,8 @@ private:
     void Forget(Routine routine);
 
     bool isRunning = false;
+    /// The host the routines were last started on: what stopping reaches, whichever engine is active by then.
+    Ref<Behaviour> startedOn;
     /// Advances with every disposal, so a pass caught inside its own step starts no further entries.
     std::uint64_t disposals = 0;
 };

@@ -1,9 +1,9 @@
 #include "routines/TransformUtils.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/runtime/Engine.h"
-#include "engine/scene/EngineLocal.h"
 #include "routines/CoroutineUtils.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/EngineLocal.h"
 
 namespace powder {
 

@@ -10,7 +10,7 @@
 namespace powder {
 
 bool DebugUtils::Has(LogType flag) {
-    return (LogingType & flag) == flag;
+    return (LogingType.Get() & flag) == flag;
 }
 
 std::string DebugUtils::DatedLine(const std::string& text) {
@@ -18,7 +18,7 @@ std::string DebugUtils::DatedLine(const std::string& text) {
     std::string time = Clock::ToLongTimeString(Clock::LocalNow()) + ":";
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::LocalNow().time_since_epoch());
     time += std::to_string((sinceEpoch.count() % 1000 + 1000) % 1000);
-    const long long dashes = static_cast<long long>(MaxLogMsgLen) -
+    const long long dashes = static_cast<long long>(MaxLogMsgLen.Get()) -
                              static_cast<long long>(internal::CharacterCount(text)) -
                              static_cast<long long>(internal::CharacterCount(time));
     return text + (dashes >= 1 ? std::string(static_cast<std::size_t>(dashes), '-') : std::string()) + time;
@@ -37,7 +37,7 @@ void DebugUtils::DrawSphere(Vector3 center, float radius) {
 ::powder::DebugDrawer& DebugUtils::DebugDrawer() {
     Ref<::powder::DebugDrawer>& drawer = debugDrawer.Get();
     if (!drawer) {
-        SceneObject& object = Engine::Current().GetScene().CreateObject("Debug Drawer");
+        SceneObject& object = Engine::Active().GetScene().CreateObject("Debug Drawer");
         drawer = object.AddComponent<::powder::DebugDrawer>();
     }
     return *drawer;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/EngineLocal.h"
 #include "utilities/DebugDrawer.h"
 #include "utilities/TextFormat.h"
 
@@ -18,10 +18,10 @@ class DebugUtils {
 public:
     enum class LogType { None = 0, Warnings = 2, Log = 4, Error = 8, All = 14 };
 
-    /// Which messages pass; none at the start.
-    static inline LogType LogingType = LogType::None;
+    /// Which messages pass; none at the start. Each engine's own, as is the width below.
+    static inline EngineLocal<LogType> LogingType{LogType::None};
     /// The width to which dated lines are padded.
-    static inline int MaxLogMsgLen = 100;
+    static inline EngineLocal<int> MaxLogMsgLen{100};
 
     /// The message's text form as information, when LogingType has Log.
     template <class M>

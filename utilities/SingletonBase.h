@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/EngineLocal.h"
 
 namespace powder::internal {
 
@@ -24,7 +24,7 @@ private:
         T* self = static_cast<T*>(this);
         T* current = instance->Get();
         if (current != nullptr && current != self) {
-            Engine::Current().Destroy(GetSceneObject());
+            Engine::Of(*this).Destroy(GetSceneObject());
             return;
         }
         if (current == nullptr) {

@@ -646,6 +646,8 @@ void AssetDatabase::Rollback(const std::vector<std::string>& added) {
 
 template <class T, class Build>
 Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::filesystem::path& outside) {
+    // What a load makes is the engine's, whichever is active.
+    const EngineContext::Scope scope(engine);
     // The outermost load owns the list of what the whole load adds, so that a failure anywhere takes all of it back.
     std::vector<std::string> added;
     const bool top = transaction == nullptr;

@@ -2,11 +2,12 @@
 
 #include "engine/assets/DurableFile.h"
 #include "engine/assets/JsonFile.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
-#include "engine/scene/EngineLocal.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -200,8 +201,9 @@ std::string Variable(const char* name) {
 }
 
 std::uint64_t NextIdentity() {
-    static std::uint64_t next = 0;
-    return ++next;
+    // Shared by every engine and thread: an identity only.
+    static std::atomic<std::uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "engine/core/Clock.h"
 
+#include "engine/core/EngineLocal.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <ratio>
 #include <utility>
 
@@ -18,14 +19,16 @@ static_assert(std::ratio_less_equal_v<system_clock::period, Ticks::period>,
               "the round-trip form assumes system_clock is at least as fine as 100 ns");
 
 struct ClockState {
-    std::mutex mutex;
     Clock::Source source;
     std::optional<seconds> localOffset;
 };
 
+/// Each engine's own, so that a test fixing the clock of one engine leaves the others on theirs; an engine that
+/// has none reads the one set outside any engine on its thread, else the system clock.
+EngineLocal<ClockState> shared;
+
 ClockState& Shared() {
-    static ClockState state;
-    return state;
+    return shared.Get();
 }
 
 seconds ZoneOffset(Clock::TimePoint utc) {
@@ -92,26 +95,26 @@ Clock::TimePoint Clock::LocalNow() {
 
 void Clock::SetSource(Source source) {
     ClockState& state = Shared();
-    std::lock_guard lock(state.mutex);
     state.source = std::move(source);
 }
 
 void Clock::SetLocalOffset(std::optional<seconds> offset) {
     ClockState& state = Shared();
-    std::lock_guard lock(state.mutex);
     state.localOffset = offset;
 }
 
 Clock::Source Clock::CurrentSource() {
-    ClockState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    return state.source;
+    if (const ClockState& own = Shared(); own.source) {
+        return own.source;
+    }
+    return shared.In(EngineContext::ThreadOwn()).source;
 }
 
 std::optional<seconds> Clock::CurrentLocalOffset() {
-    ClockState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    return state.localOffset;
+    if (const ClockState& own = Shared(); own.localOffset) {
+        return own.localOffset;
+    }
+    return shared.In(EngineContext::ThreadOwn()).localOffset;
 }
 
 std::string Clock::FormatTime(TimePoint time, std::string_view format) {
@@ -201,22 +204,32 @@ std::optional<Clock::TimePoint> Clock::ParseRoundTrip(std::string_view text) {
     return TimePoint{duration_cast<system_clock::duration>(ticks)};
 }
 
-Clock::Override::Override(TimePoint utc) : previousSource(CurrentSource()), previousOffset(CurrentLocalOffset()) {
+Clock::Override::Override(TimePoint utc) : context(EngineContext::Active().Id()) {
+    const ClockState& state = Shared();
+    previousSource = state.source;
+    previousOffset = state.localOffset;
     Set(utc);
 }
 
 Clock::Override::Override(TimePoint utc, seconds localOffset) : Override(utc) {
-    SetLocalOffset(localOffset);
+    if (EngineContext* owner = EngineContext::Find(context)) {
+        shared.In(*owner).localOffset = localOffset;
+    }
 }
 
 Clock::Override::~Override() {
-    SetSource(std::move(previousSource));
-    SetLocalOffset(previousOffset);
+    // Given back to the engine it was made in, whichever is active now; nothing to give back to one that has gone.
+    if (EngineContext* owner = EngineContext::Find(context)) {
+        ClockState& state = shared.In(*owner);
+        state.source = std::move(previousSource);
+        state.localOffset = previousOffset;
+    }
 }
 
 void Clock::Override::Set(TimePoint utc) {
-    // A fresh source by value, so a thread reading the clock never sees a half-written time.
-    SetSource([utc] { return utc; });
+    if (EngineContext* owner = EngineContext::Find(context)) {
+        shared.In(*owner).source = [utc] { return utc; };
+    }
 }
 
 } // namespace powder

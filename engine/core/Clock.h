@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,7 +9,9 @@
 
 namespace powder {
 
-/// Wall-clock time for game code, replaceable in tests. Safe to call from any thread.
+/// Wall-clock time for game code, replaceable in tests. A replacement belongs to the active context (see
+/// `EngineContext`): an engine reads its own, else the one set on its thread outside any engine, else the system
+/// clock; so a test can fix the time around the engines it makes, and engines on other threads never see it.
 class Clock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -23,10 +26,10 @@ public:
     /// reads them) show local wall-clock time. The offset comes from the C library's zone (TZ) unless pinned.
     static TimePoint LocalNow();
 
-    /// Replaces the source of UtcNow (LocalNow follows it); nullptr restores the system clock.
+    /// Replaces the active context's source of UtcNow (LocalNow follows it); nullptr takes it away.
     static void SetSource(Source source);
 
-    /// Pins the offset LocalNow adds; nullopt goes back to the local zone's offset.
+    /// Pins the offset LocalNow adds in the active context; nullopt takes the pin away.
     static void SetLocalOffset(std::optional<std::chrono::seconds> offset);
 
     /// Formats the fields of time as given (no zone shift). Tokens: yyyy (year), MM (month), dd (day), HH (hour,
@@ -51,8 +54,9 @@ private:
     static std::optional<std::chrono::seconds> CurrentLocalOffset();
 };
 
-/// For tests: fixes UtcNow at a time (and optionally the local offset) while alive; on destruction restores the
-/// source and local offset in force when it was made. Nest them in stack order.
+/// For tests: fixes UtcNow of the active context at a time (and optionally the local offset) while alive; on
+/// destruction restores that context's source and local offset in force when it was made. Nest them in stack
+/// order.
 class Clock::Override {
 public:
     explicit Override(TimePoint utc);
@@ -65,6 +69,8 @@ public:
     void Set(TimePoint utc);
 
 private:
+    /// The id of the context whose clock it fixes.
+    std::uint32_t context;
     Source previousSource;
     std::optional<std::chrono::seconds> previousOffset;
 };

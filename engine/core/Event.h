@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,10 +44,10 @@ private:
     template <auto Method>
     static inline const char tag = 0;
     static std::uintptr_t NextKey() {
-        // Odd numbers never collide with the (aligned) addresses used for bound members.
-        static std::uintptr_t next = 1;
-        next += 2;
-        return next;
+        // Odd numbers never collide with the (aligned) addresses used for bound members. Shared by every engine
+        // and thread: a key is an identity only, so its value means nothing to play.
+        static std::atomic<std::uintptr_t> next{1};
+        return next.fetch_add(2, std::memory_order_relaxed) + 2;
     }
 
     std::function<R(A...)> function;

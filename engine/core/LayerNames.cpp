@@ -1,19 +1,26 @@
 #include "engine/core/LayerNames.h"
 
+#include "engine/core/EngineLocal.h"
+
 namespace powder {
 
+namespace {
+
+/// Each engine's own, from the built-in layers every project starts with.
+const EngineLocal<std::array<std::string, LayerNames::count>> names([] {
+    std::array<std::string, LayerNames::count> n;
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    return n;
+}());
+
+} // namespace
+
 std::array<std::string, LayerNames::count>& LayerNames::Names() {
-    // The built-in layers every project starts with.
-    static std::array<std::string, count> names = [] {
-        std::array<std::string, count> n;
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        return n;
-    }();
-    return names;
+    return names.Get();
 }
 
 int LayerNames::NameToLayer(std::string_view name) {

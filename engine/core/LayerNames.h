@@ -6,7 +6,7 @@
 
 namespace powder {
 
-/// Names of the 32 layers, as the project defines them. Main thread only.
+/// Names of the 32 layers, as the project defines them: each engine's own (see `EngineLocal`).
 class LayerNames {
 public:
     static constexpr int count = 32;

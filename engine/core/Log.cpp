@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/LogCapture.h"
 
 #include <algorithm>
@@ -10,18 +11,6 @@
 
 namespace powder {
 namespace {
-
-struct LogState {
-    std::mutex mutex;
-    Log::Sink sink;
-    std::vector<LogCapture*> captures;
-};
-
-LogState& Shared() {
-    // Never destroyed, so code logging from static destructors or atexit handlers still works.
-    static auto* state = new LogState;
-    return *state;
-}
 
 void WriteToStderr(const Log::Entry& entry) {
     std::string line = Log::FormatLine(entry);
@@ -45,29 +34,35 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(Level level, std::string_view text) {
-    LogState& state = Shared();
-    Sink sink;
-    {
-        std::lock_guard lock(state.mutex);
-        if (!state.captures.empty()) {
-            state.captures.back()->entries.push_back(Entry{level, std::string(text)});
+    EngineContext* context = &EngineContext::Active();
+    for (;;) {
+        Sink sink;
+        {
+            std::lock_guard lock(context->logMutex);
+            if (!context->logCaptures.empty()) {
+                context->logCaptures.back()->entries.push_back(Entry{level, std::string(text)});
+                return;
+            }
+            sink = context->logSink;
+        }
+        // Called outside the lock so a sink may log, and slow sinks do not serialise other threads' captures.
+        if (sink) {
+            sink(Entry{level, std::string(text)});
             return;
         }
-        sink = state.sink;
-    }
-    // Called outside the lock so a sink may log, and slow sinks do not serialise other threads' captures.
-    const Entry entry{level, std::string(text)};
-    if (sink) {
-        sink(entry);
-    } else {
-        WriteToStderr(entry);
+        EngineContext& own = EngineContext::ThreadOwn();
+        if (context == &own) {
+            WriteToStderr(Entry{level, std::string(text)});
+            return;
+        }
+        context = &own;
     }
 }
 
 void Log::SetSink(Sink sink) {
-    LogState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    state.sink = std::move(sink);
+    EngineContext& context = EngineContext::Active();
+    std::lock_guard lock(context.logMutex);
+    context.logSink = std::move(sink);
 }
 
 std::string_view Log::LevelName(Level level) {
@@ -90,21 +85,26 @@ std::string Log::FormatLine(const Entry& entry) {
     return line;
 }
 
-void Log::Attach(LogCapture& capture) {
-    LogState& state = Shared();
-    std::lock_guard lock(state.mutex);
-    state.captures.push_back(&capture);
+void Log::Attach(LogCapture& capture, EngineContext& context) {
+    std::lock_guard lock(context.logMutex);
+    capture.context = context.Id();
+    context.logCaptures.push_back(&capture);
 }
 
 void Log::Detach(LogCapture& capture) {
-    LogState& state = Shared();
-    std::lock_guard lock(state.mutex);
+    EngineContext* context = EngineContext::Find(capture.context);
+    if (context == nullptr) {
+        return;
+    }
+    std::lock_guard lock(context->logMutex);
     // Searched from the back: captures normally end in reverse order, but one ending early must not leave a
     // dangling pointer behind.
-    const auto found = std::find(state.captures.rbegin(), state.captures.rend(), &capture);
-    if (found != state.captures.rend()) {
-        state.captures.erase(std::next(found).base());
+    auto& captures = context->logCaptures;
+    const auto found = std::find(captures.rbegin(), captures.rend(), &capture);
+    if (found != captures.rend()) {
+        captures.erase(std::next(found).base());
     }
+    capture.context = 0;
 }
 
 } // namespace powder

@@ -1,11 +1,15 @@
 #include "engine/core/LogCapture.h"
 
+#include "engine/core/EngineContext.h"
+
 #include <algorithm>
 
 namespace powder {
 
-LogCapture::LogCapture() {
-    Log::Attach(*this);
+LogCapture::LogCapture() : LogCapture(EngineContext::Active()) {}
+
+LogCapture::LogCapture(EngineContext& context) {
+    Log::Attach(*this, context);
 }
 
 LogCapture::~LogCapture() {

@@ -1,12 +1,15 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace powder {
 
-namespace {
-std::uint64_t nextInstanceId = 1;
+Object::Object() {
+    EngineContext& made = EngineContext::Active();
+    instanceId = made.nextInstanceId++;
+    context = made.Id();
+    slot = made.Objects().Acquire(this, generation);
 }
-
-Object::Object() : instanceId(nextInstanceId++), slot(internal::ObjectTable::Acquire(this, generation)) {}
 
 Object::~Object() {
     Invalidate();
@@ -14,12 +17,30 @@ Object::~Object() {
 
 void Object::Invalidate() {
     if (slot != 0) {
-        internal::ObjectTable::Release(slot);
+        // Found even when its context has gone first (an asset kept past its engine): the table waits for it.
+        if (internal::ObjectTable* table = internal::ObjectTable::Find(context)) {
+            table->Release(slot);
+        }
         slot = 0;
     }
 }
 
 namespace internal {
+
+ObjectTable::ObjectTable(EngineContext& owner) : owner(&owner), id(issued.Add(this)), slots{ObjectSlot{nullptr, 0}} {
+    issued.SetHot(id, slots.data());
+}
+
+ObjectTable::~ObjectTable() {
+    issued.Remove(id);
+}
+
+void ObjectTable::Orphan() {
+    owner = nullptr;
+    if (LiveCount() == 0) {
+        delete this;
+    }
+}
 
 std::uint32_t ObjectTable::Acquire(Object* object, std::uint32_t& generation) {
     std::uint32_t index;
@@ -29,6 +50,7 @@ std::uint32_t ObjectTable::Acquire(Object* object, std::uint32_t& generation) {
     } else {
         index = static_cast<std::uint32_t>(slots.size());
         slots.push_back(ObjectSlot{});
+        issued.SetHot(id, slots.data());
     }
     slots[index].object = object;
     generation = slots[index].generation;
@@ -41,6 +63,9 @@ void ObjectTable::Release(std::uint32_t slot) {
     s.object = nullptr;
     ++s.generation;
     freeSlots.push_back(slot);
+    if (owner == nullptr && LiveCount() == 0) {
+        delete this;
+    }
 }
 
 } // namespace internal

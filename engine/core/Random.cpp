@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineContext.h"
+
 #include <bit>
 #include <random>
 
@@ -23,15 +25,9 @@ Random::State StateFromSeed(std::uint64_t seed) {
                           static_cast<std::uint32_t>(high), static_cast<std::uint32_t>(high >> 32)}};
 }
 
-Random::State& Current() {
-    // Function-local so that code running during static initialisation still finds a seeded state.
-    static Random::State state = Random::StateFromSystem();
-    return state;
-}
-
 // xoshiro128** 1.1 (Blackman and Vigna).
-std::uint32_t Next() {
-    auto& s = Current().words;
+std::uint32_t Next(Random::State& state) {
+    auto& s = state.words;
     const std::uint32_t result = std::rotl(s[1] * 5u, 7) * 9u;
     const std::uint32_t shifted = s[1] << 9;
     s[2] ^= s[0];
@@ -44,6 +40,10 @@ std::uint32_t Next() {
 }
 
 } // namespace
+
+Random::State& Random::Current() {
+    return EngineContext::Active().random;
+}
 
 Random::State Random::StateFromSystem() {
     std::random_device device;
@@ -60,7 +60,7 @@ float Random::value() {
     // 24 bits fit a float's significand exactly, and one correctly rounded division keeps the result identical
     // on every IEEE platform.
     constexpr float largest = 16777215.0f; // 2^24 - 1
-    return static_cast<float>(Next() >> 8) / largest;
+    return static_cast<float>(Next(Current()) >> 8) / largest;
 }
 
 float Random::Range(float min, float max) {
@@ -81,12 +81,12 @@ int Random::Range(int min, int max) {
     }
     const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
     // Lemire's multiply-and-reject: unbiased, and usually a single draw.
-    std::uint64_t product = static_cast<std::uint64_t>(Next()) * span;
+    std::uint64_t product = static_cast<std::uint64_t>(Next(Current())) * span;
     auto low = static_cast<std::uint32_t>(product);
     if (low < span) {
         const std::uint32_t threshold = (0u - span) % span;
         while (low < threshold) {
-            product = static_cast<std::uint64_t>(Next()) * span;
+            product = static_cast<std::uint64_t>(Next(Current())) * span;
             low = static_cast<std::uint32_t>(product);
         }
     }

@@ -5,9 +5,9 @@
 
 namespace powder {
 
-/// The engine's seedable random generator: one xoshiro128** state behind a static interface. Each engine seeds a
-/// fresh state from std::random_device when it is made and gives the previous one back when it goes, as a new
-/// process would. Not synchronised: call it from the game thread only, so sequences stay reproducible.
+/// The engine's seedable random generator: a xoshiro128** state per engine behind a static interface that acts on
+/// the active one (see `EngineContext`). Each engine seeds its state from std::random_device when it is made, as
+/// a new process would, and no engine's draws move another's sequence.
 class Random {
 public:
     /// A complete generator state; an all-zero state is invalid (xoshiro would only ever return zero).
@@ -37,6 +37,9 @@ public:
 
     /// Restores a state from GetState; an all-zero state is replaced by the one InitState(0) gives.
     static void SetState(State state);
+
+private:
+    static State& Current();
 };
 
 } // namespace powder

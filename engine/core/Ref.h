@@ -9,23 +9,26 @@
 
 namespace powder {
 
-/// Untyped weak handle: a slot and the generation it was taken at.
+/// Untyped weak handle: the context whose table issued it, a slot there and the generation it was taken at.
 class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(const Object* object)
-        : slot(object != nullptr ? object->slot : 0), generation(object != nullptr ? object->generation : 0) {}
+        : context(object != nullptr ? object->context : 0), slot(object != nullptr ? object->slot : 0),
+          generation(object != nullptr ? object->generation : 0) {}
 
-    Object* GetObject() const { return internal::ObjectTable::Resolve(slot, generation); }
+    /// The object, whichever engine made it and whichever is active; null once it is gone.
+    Object* GetObject() const { return internal::ObjectTable::Resolve(context, slot, generation); }
     /// True when the handle was ever given an object, even one destroyed since.
     bool IsSet() const { return slot != 0; }
     explicit operator bool() const { return GetObject() != nullptr; }
 
     friend bool operator==(const RefBase& a, const RefBase& b) {
-        return a.slot == b.slot && a.generation == b.generation;
+        return a.slot == b.slot && a.generation == b.generation && a.context == b.context;
     }
 
 private:
+    std::uint32_t context = 0;
     std::uint32_t slot = 0;
     std::uint32_t generation = 0;
 };

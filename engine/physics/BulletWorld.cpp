@@ -1,5 +1,7 @@
 #include "engine/physics/BulletWorld.h"
 
+#include <mutex>
+
 namespace powder {
 
 namespace {
@@ -48,10 +50,14 @@ PhysicsWorld::BulletWorld::BulletWorld(PhysicsWorld& owner, Contacts& contacts)
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setGravity(ToBullet(owner.gravity));
-    gContactStartedCallback = &Contacts::ContactStarted;
-    gContactEndedCallback = &Contacts::ContactEnded;
-    gCalculateCombinedFrictionCallback = &MeanFriction;
-    gCalculateCombinedRestitutionCallback = &MeanRestitution;
+    // Bullet's callbacks are process-wide: set once, for the worlds of every engine on every thread.
+    static std::once_flag callbacks;
+    std::call_once(callbacks, [] {
+        gContactStartedCallback = &Contacts::ContactStarted;
+        gContactEndedCallback = &Contacts::ContactEnded;
+        gCalculateCombinedFrictionCallback = &MeanFriction;
+        gCalculateCombinedRestitutionCallback = &MeanRestitution;
+    });
 }
 
 bool PhysicsWorld::BulletWorld::MayTouch(const btCollisionObject* a, const btCollisionObject* b) const {

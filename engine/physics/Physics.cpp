@@ -9,9 +9,9 @@
 namespace powder {
 
 PhysicsWorld& Physics::World() {
-    // The static queries act on the running scene of the host alive now.
-    SceneHost* host = SceneHost::Current();
-    assert(host != nullptr && "physics used with no engine alive");
+    // The static queries act on the running scene of the engine whose work runs on this thread.
+    SceneHost* host = SceneHost::Active();
+    assert(host != nullptr && "physics used with no engine active");
     PhysicsWorld* world = host->GetScene().Service<PhysicsWorld>();
     assert(world != nullptr && "the running scene offers no physics world");
     return *world;

@@ -492,7 +492,7 @@ void PhysicsWorld::Bodies::MarkDirty(ColliderSlot& slot) {
 
 void PhysicsWorld::Bodies::Sync() {
     SettleStatics();
-    if (internal::placementStamp == seenStamp && dirtyBodies.empty() && dirtyStatics.empty()) {
+    if (PlacementStamp() == seenStamp && dirtyBodies.empty() && dirtyStatics.empty()) {
         return;
     }
     changed.clear();
@@ -558,7 +558,7 @@ void PhysicsWorld::Bodies::Sync() {
         AddOwnObject(slot);
         collider->GetTransform().hasChanged = false;
     }
-    seenStamp = internal::placementStamp;
+    seenStamp = PlacementStamp();
 }
 
 void PhysicsWorld::Bodies::Follow(BodySlot& slot, Transform& transform) {
@@ -631,7 +631,7 @@ void PhysicsWorld::Bodies::WriteBack() {
     }
     // Nothing but our own writes moved since the sync, unless children moved with their bodies.
     if (!movedChildren && !flight.MovedChildren()) {
-        seenStamp = internal::placementStamp;
+        seenStamp = PlacementStamp();
     }
 }
 

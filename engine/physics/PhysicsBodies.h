@@ -10,6 +10,7 @@
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/PhysicsSlots.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,6 +20,9 @@ namespace powder {
 
 class PhysicsWorld::Bodies {
 public:
+    /// The scene whose stamps say when nothing moved or no listener changed; none for a world made on its own.
+    const Scene* scene = nullptr;
+
     Bodies(BulletWorld& bullet, Contacts& contacts, GrainParking& parking, GrainFlight& flight);
     /// Components leave before the world does; anything still here is let go without callbacks.
     ~Bodies();
@@ -108,6 +112,7 @@ private:
     std::vector<Ref<Collider>> dirtyStatics;
     std::vector<Transform*> changed;
     std::uint64_t seenStamp = ~std::uint64_t{0};
+    std::uint64_t PlacementStamp() const { return scene != nullptr ? scene->PlacementStamp() : 0; }
 };
 
 } // namespace powder

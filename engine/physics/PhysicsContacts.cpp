@@ -104,8 +104,8 @@ void PhysicsWorld::Contacts::Compare(std::uint64_t step) {
     callbacks.clear();
     points.clear();
     touchingCount = 0;
-    listenersChanged = internal::contactListenerStamp != seenListenerStamp;
-    seenListenerStamp = internal::contactListenerStamp;
+    listenersChanged = ContactListenerStamp() != seenListenerStamp;
+    seenListenerStamp = ContactListenerStamp();
     // A flat walk over the records: only pairs that touch, or touched, read anything more.
     for (PairRecord& record : records) {
         const bool touching = record.nowTouching;
@@ -238,7 +238,7 @@ bool PhysicsWorld::Contacts::BothPresent(const PendingCallback& callback) const 
 }
 
 bool PhysicsWorld::Contacts::DeliverSide(const PendingCallback& callback, bool sideA) {
-    if (!(sideA ? callback.listenA : callback.listenB) && internal::contactListenerStamp == seenListenerStamp) {
+    if (!(sideA ? callback.listenA : callback.listenB) && ContactListenerStamp() == seenListenerStamp) {
         return true;
     }
     Collider& self = sideA ? *callback.a : *callback.b;

@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSlots.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
 
 #include <cstdint>
 #include <map>
@@ -24,6 +25,9 @@ class SceneObject;
 
 class PhysicsWorld::Contacts {
 public:
+    /// The scene whose stamps say when nothing moved or no listener changed; none for a world made on its own.
+    const Scene* scene = nullptr;
+
     struct PairRecord {
         btPersistentManifold* manifold = nullptr;
         /// The colliders as named when the contact began (a compound body names the part that touched).
@@ -200,12 +204,13 @@ private:
     std::uint64_t removals = 0;
     std::uint64_t removalsAtListing = 0;
     std::uint64_t seenListenerStamp = 0;
+    std::uint64_t ContactListenerStamp() const { return scene != nullptr ? scene->ContactListenerStamp() : 0; }
     bool listenersChanged = false;
     std::size_t touchingCount = 0;
     std::size_t callbackCount = 0;
     /// The contacts of the world inside its simulation step: Bullet reports manifolds that start or stop
     /// touching through global callbacks, and only one world steps at a time.
-    static inline Contacts* steppingWorld = nullptr;
+    static inline thread_local Contacts* steppingWorld = nullptr;
 };
 
 } // namespace powder

@@ -53,9 +53,11 @@ struct PhysicsWorld::Impl {
 
 // --- PhysicsWorld --------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(const PhysicsDefinition& definition) {
+PhysicsWorld::PhysicsWorld(const PhysicsDefinition& definition, const Scene* follows) {
     std::fill(std::begin(collisionMasks), std::end(collisionMasks), ~std::uint32_t{0});
     impl = std::make_unique<Impl>(*this);
+    impl->contacts.scene = follows;
+    impl->bodies.scene = follows;
     Apply(definition);
 }
 

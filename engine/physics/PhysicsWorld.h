@@ -15,6 +15,7 @@ namespace powder {
 
 class Collider;
 class PhysicsSettings;
+class Scene;
 
 /// One engine's rigid-body world on Bullet. Each fixed step it brings bodies up to date with moved transforms,
 /// runs one simulation step, writes dynamic bodies back to their transforms, and compares the pairs touching
@@ -24,7 +25,9 @@ class PhysicsSettings;
 /// drops (a shape, scale, layer or body change) and that touches again after the next step goes on as a stay.
 class PhysicsWorld final : public EngineSystem {
 public:
-    explicit PhysicsWorld(const PhysicsDefinition& definition = {});
+    /// A world for the colliders of `follows` (the engine's running scene), whose placement and listener stamps
+    /// tell it when nothing has moved; a world made on its own follows none.
+    explicit PhysicsWorld(const PhysicsDefinition& definition = {}, const Scene* follows = nullptr);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

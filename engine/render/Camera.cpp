@@ -103,7 +103,7 @@ void Camera::Render(const std::function<void(Camera&)>& draw) {
 }
 
 Camera* Camera::Main() {
-    SceneHost* host = SceneHost::Current();
+    SceneHost* host = SceneHost::Active();
     if (host == nullptr) {
         return nullptr;
     }

@@ -10,7 +10,7 @@
 namespace powder {
 
 void CameraSystem::Render() {
-    SceneHost* host = SceneHost::Current();
+    SceneHost* host = SceneHost::Active();
     if (host == nullptr) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
@@ -8,8 +9,8 @@
 
 namespace powder {
 
-/// Debug lines in world space, kept for a while so that a renderer (or a test) can show them. Main thread only.
-/// The store is process-wide, like the log; `Clear` empties it.
+/// Debug lines in world space, kept for a while so that a renderer (or a test) can show them. Each engine keeps
+/// its own (the active one's, see `EngineLocal`), timed by its own clock; `Clear` empties it.
 class DebugDraw {
 public:
     struct Line {
@@ -40,7 +41,7 @@ public:
 
 private:
     static void Prune();
-    static inline std::vector<Line> lines;
+    static inline EngineLocal<std::vector<Line>> lines;
 };
 
 } // namespace powder

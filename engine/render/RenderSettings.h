@@ -1,19 +1,21 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/math/Color.h"
 
 namespace powder {
 
-/// Settings of the scene's rendering that every camera reads. Main thread only.
+/// Settings of the scene's rendering that every camera reads: each engine's own (the active one's, see
+/// `EngineLocal`), read and assigned like plain values.
 struct RenderSettings {
     /// Whether distance fog is drawn; off unless the scene switches it on.
-    static inline bool fog = false;
+    static inline EngineLocal<bool> fog{false};
     /// Linear fog: none up to the start distance in front of the camera, all fog colour from the end distance.
-    static inline Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-    static inline float fogStartDistance = 0.0f;
-    static inline float fogEndDistance = 300.0f;
+    static inline EngineLocal<Color> fogColor{Color{0.5f, 0.5f, 0.5f, 1.0f}};
+    static inline EngineLocal<float> fogStartDistance{0.0f};
+    static inline EngineLocal<float> fogEndDistance{300.0f};
     /// Light that reaches every lit surface whichever way it faces.
-    static inline Color ambientLight{0.212f, 0.227f, 0.259f, 1.0f};
+    static inline EngineLocal<Color> ambientLight{Color{0.212f, 0.227f, 0.259f, 1.0f}};
 };
 
 } // namespace powder

@@ -106,7 +106,7 @@ std::optional<TextureView> SceneRenderer::TextTexture(const std::string& line, i
 }
 
 void SceneRenderer::Render() {
-    SceneHost* host = SceneHost::Current();
+    SceneHost* host = SceneHost::Active();
     if (host == nullptr) {
         return;
     }
@@ -114,6 +114,8 @@ void SceneRenderer::Render() {
 }
 
 void SceneRenderer::RenderScene(Scene& scene) {
+    // The settings, debug lines and hooks read while drawing are those of the engine that runs the scene.
+    const EngineContext::Scope scope(scene.Context());
     State& s = *state;
     const auto start = std::chrono::steady_clock::now();
     s.device.BeginFrame();

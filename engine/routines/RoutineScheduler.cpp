@@ -37,30 +37,35 @@ void internal::ReportRoutineError() noexcept {
 }
 
 bool Routine::IsRunning() const {
-    const RoutineScheduler* scheduler = RoutineScheduler::Current();
-    return slot != 0 && scheduler != nullptr && scheduler->IsRunning(*this);
+    // A default handle (identity 0) belongs to no scheduler.
+    const RoutineScheduler* issuer = RoutineScheduler::Find(scheduler);
+    return slot != 0 && issuer != nullptr && issuer->IsRunning(*this);
 }
 
-namespace {
-// Identities start at 1: a default handle (identity 0) belongs to no scheduler.
-std::uint32_t nextSchedulerId = 1;
-} // namespace
-
-RoutineScheduler::RoutineScheduler() : previous(current), id(nextSchedulerId++) {
+RoutineScheduler::RoutineScheduler() : id(schedulers.Add(this)) {
     // Slot 0 backs the null handle.
     hot.emplace_back();
     hot[0].generation = 0;
     cold.emplace_back();
-    current = this;
 }
 
 RoutineScheduler::~RoutineScheduler() {
+    // Hosts may have gone first: the frames go without a look at them.
     for (Hot& h : hot) {
         if (h.inUse) {
             DestroyChain(std::exchange(h.top, nullptr));
         }
     }
-    current = previous;
+    schedulers.Remove(id);
+}
+
+void RoutineScheduler::StopEverything() {
+    // By index: destroying a body runs its destructors, which may start routines and grow the table.
+    for (std::uint32_t index = 1; index < hot.size(); ++index) {
+        if (hot[index].inUse) {
+            Stop(Routine(id, index, hot[index].generation));
+        }
+    }
 }
 
 bool RoutineScheduler::IsRunning(Routine routine) const {

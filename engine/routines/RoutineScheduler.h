@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Issuers.h"
 #include "engine/routines/Routine.h"
 #include "engine/routines/RoutineHost.h"
 
@@ -19,10 +20,11 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    /// The scheduler of the running engine; null when none is alive.
-    static RoutineScheduler* Current() { return current; }
+    /// The live scheduler with that id; null for 0 and for one that has gone.
+    static RoutineScheduler* Find(std::uint32_t id) { return schedulers.Find(id); }
     /// This scheduler's identity, carried by the handles it gives out: a handle of another scheduler never reads as
-    /// running here, even after that one is gone and this one took its place.
+    /// running here, even after that one is gone and this one took its place, and a handle finds its own
+    /// scheduler whichever engine is active.
     std::uint32_t Id() const { return id; }
 
     /// Runs the body's first step at once and returns its handle (null when the body ended in that step).
@@ -30,6 +32,8 @@ public:
     /// Stops the routine: it never resumes and runs no more of its body. Stopping an ended routine does nothing.
     void Stop(Routine routine);
     void StopAll(RoutineHost& host);
+    /// Stops every routine, hosted or not, as `Stop` does; their hosts must still be alive.
+    void StopEverything();
     bool IsRunning(Routine routine) const;
     /// The host of a running routine; null for an ended one or one without a host.
     RoutineHost* HostOf(Routine routine) const { return IsRunning(routine) ? cold[routine.slot].host : nullptr; }
@@ -102,8 +106,7 @@ private:
     /// Takes the routine out of its host's list; it then has no host.
     void UnlinkFromHost(std::uint32_t slot);
 
-    static inline RoutineScheduler* current = nullptr;
-    RoutineScheduler* previous = nullptr;
+    static inline constinit internal::Issuers<RoutineScheduler> schedulers;
     std::uint32_t id;
 
     std::vector<Hot> hot;

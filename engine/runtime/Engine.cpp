@@ -5,22 +5,23 @@
 #include "engine/assets/SettingsStore.h"
 #include "engine/core/FreedMemory.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
 
 namespace powder {
 
-Engine::Engine() : randomBefore(Random::GetState()) {
-    Random::SetState(Random::StateFromSystem());
+Engine::Engine() {
+    const Scope scope(*this);
     scene.host = this;
     templates.host = this;
     // Colliders and bodies of the running scene find their world here; it is made when the first one asks.
@@ -30,14 +31,33 @@ Engine::Engine() : randomBefore(Random::GetState()) {
 }
 
 Engine::~Engine() {
+    const Scope scope(*this);
     // Shutting down runs the disable and destroy hooks of what is still in the scene.
     while (Transform* root = *scene.Roots().begin()) {
         DestroyObjectNow(root->GetSceneObject());
     }
     assets.reset();
+    // The held templates, the routines no behaviour hosts and the local state go here too, rather than with the
+    // members, so that whatever their destructors do runs as this engine's work.
+    while (Transform* root = *templates.Roots().begin()) {
+        DestroyObjectNow(root->GetSceneObject());
+    }
     graveyard.clear();
+    scheduler.StopEverything();
     ClearLocalState();
-    Random::SetState(randomBefore);
+}
+
+void Engine::NoEngineActive() {
+    std::fputs("powder: a static entry point of the engine was called with no engine active on this thread; "
+               "name the engine with Engine::Scope\n",
+               stderr);
+    std::abort();
+}
+
+Engine& Engine::Of(const Scene& scene) {
+    SceneHost* host = scene.Host();
+    assert(host != nullptr && "the scene is run by no engine");
+    return static_cast<Engine&>(*host);
 }
 
 bool Engine::HooksRun(const SceneObject& object) const {
@@ -45,6 +65,7 @@ bool Engine::HooksRun(const SceneObject& object) const {
 }
 
 void Engine::Awaken(Behaviour& behaviour) {
+    const Scope scope(*this);
     behaviour.awoken = true;
     behaviour.Awake();
     if (behaviour.enabled && !behaviour.IsDestroying() && behaviour.GetSceneObject().ActiveInHierarchy() &&
@@ -54,10 +75,11 @@ void Engine::Awaken(Behaviour& behaviour) {
 }
 
 void Engine::Enable(Behaviour& behaviour) {
+    const Scope scope(*this);
     behaviour.live = true;
     if ((behaviour.hooks & Behaviour::HookContact) != 0) {
         ++behaviour.GetSceneObject().contactListeners;
-        ++internal::contactListenerStamp;
+        ++behaviour.GetSceneObject().GetScene().contactListenerStamp;
     }
     if (behaviour.started) {
         AddToHookLists(behaviour);
@@ -69,10 +91,11 @@ void Engine::Enable(Behaviour& behaviour) {
 }
 
 void Engine::Disable(Behaviour& behaviour) {
+    const Scope scope(*this);
     behaviour.live = false;
     if ((behaviour.hooks & Behaviour::HookContact) != 0) {
         --behaviour.GetSceneObject().contactListeners;
-        ++internal::contactListenerStamp;
+        ++behaviour.GetSceneObject().GetScene().contactListenerStamp;
     }
     RemoveFromHookLists(behaviour);
     behaviour.OnDisable();
@@ -172,6 +195,7 @@ void Engine::RunFrame(float dt) {
         mark = now;
     };
 
+    const Scope scope(*this);
     inFrame = true;
     ++frameCount;
     unscaledDeltaTime = dt;
@@ -258,6 +282,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 
 AssetDatabase& Engine::Assets() {
     if (!assets) {
+        const Scope scope(*this);
         assets = std::make_unique<AssetDatabase>(*this, FindAssetsRoot().value_or(std::filesystem::path()));
     }
     return *assets;
@@ -265,6 +290,7 @@ AssetDatabase& Engine::Assets() {
 
 PhysicsWorld& Engine::Physics() {
     if (!physics) {
+        const Scope scope(*this);
         // The project's own set-up, when the assets folder has one; the defaults otherwise.
         PhysicsDefinition definition;
         std::error_code error;
@@ -276,7 +302,7 @@ PhysicsWorld& Engine::Physics() {
                 Log::Error("Physics settings not applied: " + loaded.Error().Message());
             }
         }
-        physics = std::make_unique<PhysicsWorld>(definition);
+        physics = std::make_unique<PhysicsWorld>(definition, &scene);
         AddSystem(*physics);
     }
     return *physics;
@@ -284,15 +310,18 @@ PhysicsWorld& Engine::Physics() {
 
 SettingsStore& Engine::Settings() {
     // One store per engine, the same one the lower layers reach through `SettingsStore::Instance`.
+    const Scope scope(*this);
     return SettingsStore::Instance();
 }
 
 SettingsStore& Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+    const Scope scope(*this);
     SettingsStore::SetInstance(std::shared_ptr<SettingsStore>(std::move(store)));
     return SettingsStore::Instance();
 }
 
 void Engine::SetAssetsRoot(const std::filesystem::path& root) {
+    const Scope scope(*this);
     assets = std::make_unique<AssetDatabase>(*this, root);
 }
 
@@ -307,6 +336,7 @@ void Engine::Destroy(Object& object) {
 }
 
 void Engine::DestroyImmediate(Object& object) {
+    const Scope scope(*this);
     if (auto* sceneObject = dynamic_cast<SceneObject*>(&object)) {
         DestroyObjectNow(*sceneObject);
     } else if (auto* component = dynamic_cast<Component*>(&object)) {
@@ -429,6 +459,7 @@ void Engine::DestroyComponentNow(Component& component) {
 }
 
 void Engine::RaiseApplicationPause(bool paused) {
+    const Scope scope(*this);
     // Handles, so that a handler destroying another behaviour (or adding one) cannot leave the walk dangling.
     std::vector<Ref<Behaviour>> receivers;
     for (Behaviour* behaviour : scene.FindObjectsOfType<Behaviour>()) {
@@ -442,6 +473,7 @@ void Engine::RaiseApplicationPause(bool paused) {
 }
 
 void Engine::UnloadScene() {
+    const Scope scope(*this);
     std::vector<SceneObject*> roots;
     for (Transform* root : scene.Roots()) {
         if (!root->GetSceneObject().keepAcrossLoads) {
@@ -516,6 +548,7 @@ private:
 
 std::vector<SceneObject*> Engine::InstantiateTrees(const std::vector<const SceneObject*>& originals,
                                                    Transform* parent) {
+    const Scope scope(*this);
     std::unordered_map<const Object*, Object*> copies;
     std::vector<std::pair<Component*, Component*>> pairs;
 
@@ -607,6 +640,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent, const Vector3& position,
                                  const Quaternion& rotation) {
+    const Scope scope(*this);
     ++constructing;
     SceneObject& copy = Instantiate(original, parent);
     copy.transform.SetPositionAndRotation(position, rotation);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/ClockDef.h"
-#include "engine/core/Random.h"
 #include "engine/input/PointerInput.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scene/Behaviour.h"
@@ -38,6 +37,12 @@ class SettingsStore;
 /// Creation hooks: Awake and OnEnable run when a behaviour is added to an active object, or when its object
 /// first becomes active; for a copied template, after the whole copy exists. Objects created or destroyed while
 /// the scene is walked take effect at these points, never in the middle of a walk.
+///
+/// Engines are independent: any number may live at once, made and destroyed in any order, each on one thread
+/// at a time, and each plays as it would alone (see `EngineContext`). An engine is active on the calling thread
+/// for the length of its own work: its frame, its hooks, its loads, copies and destructions. Code that calls a
+/// static entry point (Time, Random, the routine toolkit, pools, singletons) outside that, a test or a tool
+/// between frames, names the engine for as long as it needs with a `Scope`: `const Engine::Scope use(engine);`.
 class Engine final : public SceneHost {
 public:
     Engine();
@@ -45,9 +50,23 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The engine constructed last and still alive.
-    static Engine& Current() { return static_cast<Engine&>(*SceneHost::Current()); }
-    static bool Exists() { return SceneHost::Current() != nullptr; }
+    /// The engine whose work runs on this thread, for static entry points. Calling it with none active is a
+    /// mistake of the caller's, reported and fatal.
+    static Engine& Active() {
+        SceneHost* host = SceneHost::Active();
+        if (host == nullptr) {
+            NoEngineActive();
+        }
+        // Every host is an engine: the scene module knows the frame loop only by its interface.
+        return static_cast<Engine&>(*host);
+    }
+    /// Whether an engine's work runs on this thread.
+    static bool HasActive() { return SceneHost::Active() != nullptr; }
+    /// The engine that runs the scene of `component`: how a behaviour reaches its engine.
+    static Engine& Of(const Component& component) { return Of(component.GetSceneObject()); }
+    static Engine& Of(const SceneObject& object) { return Of(object.GetScene()); }
+    /// The engine that runs `scene`; a scene no engine runs is a mistake of the caller's.
+    static Engine& Of(const Scene& scene);
 
     Scene& GetScene() override { return scene; }
     /// Where templates and other held objects live: their behaviours never run.
@@ -178,6 +197,8 @@ private:
 
     enum class Hook { Update, FixedUpdate, LateUpdate };
 
+    [[noreturn]] static void NoEngineActive();
+
     // Lifecycle, called by SceneObject and Behaviour.
     bool HooksRun(const SceneObject& object) const override;
     void Awaken(Behaviour& behaviour) override;
@@ -214,8 +235,6 @@ private:
     ClockDef clock;
     /// Game time not yet covered by fixed steps: under one step between frames.
     double accumulator = 0;
-    /// The generator's state when this engine was made, given back when it goes.
-    Random::State randomBefore;
     FrameProfile frameProfile;
     /// Unscaled time of the last release of freed memory; none yet while negative.
     double memoryReleasedAt = -1;
@@ -225,23 +244,23 @@ private:
     int constructing = 0;
 };
 
-/// The running engine's clock, for game code.
+/// The active engine's clock, for game code.
 struct Time {
     /// Game time; during a fixed step, the fixed time.
     static float Now() {
-        const Engine& e = Engine::Current();
+        const Engine& e = Engine::Active();
         return static_cast<float>(e.InFixedStep() ? e.fixedTime : e.time);
     }
     /// The frame's scaled delta (cut to the maximum frame length); during a fixed step, the fixed-step length.
     static float DeltaTime() {
-        const Engine& e = Engine::Current();
+        const Engine& e = Engine::Active();
         return e.InFixedStep() ? e.FixedDeltaTime() : e.deltaTime;
     }
-    static float FixedDeltaTime() { return Engine::Current().FixedDeltaTime(); }
+    static float FixedDeltaTime() { return Engine::Active().FixedDeltaTime(); }
     /// Real time of the frame, unaffected by the time scale.
-    static float UnscaledDeltaTime() { return Engine::Current().unscaledDeltaTime; }
-    static float TimeScale() { return Engine::Current().timeScale; }
-    static std::uint64_t FrameCount() { return Engine::Current().frameCount; }
+    static float UnscaledDeltaTime() { return Engine::Active().unscaledDeltaTime; }
+    static float TimeScale() { return Engine::Active().timeScale; }
+    static std::uint64_t FrameCount() { return Engine::Active().frameCount; }
 };
 
 } // namespace powder

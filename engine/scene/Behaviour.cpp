@@ -50,6 +50,8 @@ Routine Behaviour::StartCoroutine(RoutineBody body) {
         Log::Warning("Routine not started: '" + GetSceneObject().Name() + "' is in a scene no frame loop runs");
         return {};
     }
+    // The first step runs now, as the host's work.
+    const EngineContext::Scope scope(*host);
     return host->Scheduler().Start(std::move(body), this);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/SceneHost.h"
 
 namespace powder {
 
@@ -29,7 +30,12 @@ void Scene::AddService(const void* key, std::function<void*()> make) {
     services.push_back(ServiceEntry{key, std::move(make)});
 }
 
+EngineContext& Scene::Context() const {
+    return host != nullptr ? static_cast<EngineContext&>(*host) : EngineContext::Active();
+}
+
 SceneObject& Scene::CreateObject(std::string name) {
+    const EngineContext::Scope scope(Context());
     auto owned = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& object = *owned;
     object.sceneIndex = objects.size();

@@ -40,8 +40,10 @@ public:
         AddService(ServiceKey<T>(), [make = std::move(make)]() -> void* { return make(); });
     }
 
-    /// A new, empty, active root object.
+    /// A new, empty, active root object, made in the host's handle table.
     SceneObject& CreateObject(std::string name = "SceneObject");
+    /// The context new objects of this scene are made in: its host's, or the active one for a scene no loop runs.
+    EngineContext& Context() const;
 
     Transform::ChildRange Roots() const { return Transform::ChildRange(firstRoot); }
     std::size_t ObjectCount() const { return objects.size(); }
@@ -80,6 +82,13 @@ public:
         return nullptr;
     }
 
+    /// Advances whenever a transform of this scene moves or one of its objects changes layer, so physics can skip
+    /// its scan of placements when nothing moved.
+    std::uint64_t PlacementStamp() const { return placementStamp; }
+    /// Advances whenever a behaviour of this scene that overrides a contact or trigger hook is enabled or
+    /// disabled, so physics can keep its note of which pairs have listeners until it does.
+    std::uint64_t ContactListenerStamp() const { return contactListenerStamp; }
+
     /// True the first time a missing required reference is reported for this object and field, so that a broken
     /// reference is logged once rather than every frame.
     bool FirstReportOfMissing(std::uint64_t instanceId, std::string_view field);
@@ -115,6 +124,8 @@ private:
     Transform* firstRoot = nullptr;
     Transform* lastRoot = nullptr;
     std::set<std::pair<std::uint64_t, std::string>> reportedMissing;
+    std::uint64_t placementStamp = 0;
+    std::uint64_t contactListenerStamp = 0;
 };
 
 } // namespace powder

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/core/EngineContext.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace powder {
@@ -31,16 +30,19 @@ public:
 
 /// What the scenes need from the frame loop that runs them: the lifecycle of behaviours, the routine scheduler,
 /// the clock, and the scene operations that loaders use. The scene module and the modules built on it reach the
-/// loop only through this, so they never depend on the loop itself.
-class SceneHost {
+/// loop only through this, so they never depend on the loop itself. A host is an engine's context: what its
+/// scenes hold lives in its handle table, and its work runs with it active (see `EngineContext`).
+class SceneHost : public EngineContext {
 public:
-    SceneHost() : previous(current) { current = this; }
-    virtual ~SceneHost() { current = previous; }
-    SceneHost(const SceneHost&) = delete;
-    SceneHost& operator=(const SceneHost&) = delete;
+    SceneHost() : EngineContext(Hosting{}) {}
+    ~SceneHost() override = default;
 
-    /// The host constructed last and still alive; null when there is none.
-    static SceneHost* Current() { return current; }
+    /// The host whose work runs on this thread (its frame, hooks, loads, or an open `Scope`); null when none
+    /// does. For static entry points only: code that has a scene reaches its host through the scene.
+    static SceneHost* Active() {
+        EngineContext& context = EngineContext::Active();
+        return context.HostsScenes() ? static_cast<SceneHost*>(&context) : nullptr;
+    }
 
     /// Whether behaviour hooks run for the object now (it lives in the running scene, outside a copy in progress).
     virtual bool HooksRun(const SceneObject& object) const = 0;
@@ -66,35 +68,6 @@ public:
     virtual void Destroy(Object& object) = 0;
     /// Destroys now: hooks run and handles read false at once.
     virtual void DestroyImmediate(Object& object) = 0;
-
-    /// The host's own copy of a piece of state (see `EngineLocal`), made by `make` on first use and destroyed
-    /// with the host, after its scenes.
-    void* LocalState(const void* key, const std::function<std::shared_ptr<void>()>& make) {
-        for (const LocalEntry& entry : locals) {
-            if (entry.key == key) {
-                return entry.value.get();
-            }
-        }
-        locals.push_back(LocalEntry{key, make()});
-        return locals.back().value.get();
-    }
-
-protected:
-    /// Drops the host's local state, newest first; the host calls it once its scenes are gone.
-    void ClearLocalState() {
-        while (!locals.empty()) {
-            locals.pop_back();
-        }
-    }
-
-private:
-    struct LocalEntry {
-        const void* key;
-        std::shared_ptr<void> value;
-    };
-    std::vector<LocalEntry> locals;
-    static inline SceneHost* current = nullptr;
-    SceneHost* previous = nullptr;
 };
 
 } // namespace powder

@@ -15,6 +15,18 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene(&scene) {
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetLayer(int value) {
+    if (layer != value) {
+        layer = value;
+        ++scene->placementStamp;
+        transform.NotifyWatch();
+    }
+}
+
+EngineContext& SceneObject::Context() const {
+    return scene->Context();
+}
+
 Component* SceneObject::AddComponent(std::string_view typeName) {
     ComponentRegistry::ComponentFactory factory = ComponentRegistry::FindComponent(typeName);
     return factory != nullptr ? factory(*this) : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldVisitor.h"
@@ -23,9 +24,6 @@ struct Collision;
 struct Collision2D;
 
 namespace internal {
-/// Advances whenever a behaviour that overrides a contact or trigger hook is enabled or disabled anywhere, so
-/// physics can keep its note of which pairs have listeners until it does.
-inline std::uint64_t contactListenerStamp = 0;
 /// Lets copies be made of every component type ever added, registered by name or not.
 void RememberComponentType(const std::type_info& type, Component* (*factory)(SceneObject&));
 } // namespace internal
@@ -47,13 +45,7 @@ public:
 
     int Layer() const { return layer; }
     /// Physics sees the new layer at its next step or query.
-    void SetLayer(int value) {
-        if (layer != value) {
-            layer = value;
-            ++internal::placementStamp;
-            transform.NotifyWatch();
-        }
-    }
+    void SetLayer(int value);
     const std::string& Tag() const { return tag; }
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag == value; }
@@ -70,6 +62,8 @@ public:
                                              [](SceneObject& o) -> Component* { return o.AddComponent<T>(); }),
              true);
         (void)remembered;
+        // Made in the handle table of the engine that runs this object's scene, whichever is active.
+        const EngineContext::Scope scope(Context());
         auto owned = std::make_unique<T>();
         T* component = owned.get();
         if constexpr (std::is_base_of_v<Behaviour, T>) {
@@ -163,6 +157,8 @@ private:
     friend class PhysicsWorld;
     friend class Physics2D;
 
+    /// The context new components of this object are made in (see `Scene::Context`).
+    EngineContext& Context() const;
     void Attach(std::unique_ptr<Component> component);
     static void SetHooks(Behaviour& behaviour, std::uint8_t hooks);
     /// Which per-frame hooks T overrides: the frame loop walks only those behaviours.

@@ -131,7 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::MarkChanged(bool moved) {
-    ++internal::placementStamp;
+    ++GetSceneObject().GetScene().placementStamp;
     hasChanged = true;
     worldDirty = true;
     NotifyWatch();

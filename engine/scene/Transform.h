@@ -11,12 +11,6 @@
 
 namespace powder {
 
-namespace internal {
-/// Advances whenever any transform moves or any object changes layer, so physics can skip its scan of
-/// placements when nothing moved.
-inline std::uint64_t placementStamp = 0;
-} // namespace internal
-
 /// Placement of a SceneObject: local position, rotation and scale relative to the parent, with the world
 /// placement derived and cached. Local-to-world is the product of each level's translation, rotation and scale
 /// matrices from the root down, so a scale above a turn stretches along the axes it names. Children are kept in order;

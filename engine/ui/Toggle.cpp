@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/scene/Scene.h"
+
 namespace powder {
 
 void Toggle::SetIsOn(bool value) {
@@ -7,6 +9,8 @@ void Toggle::SetIsOn(bool value) {
         return;
     }
     isOn = value;
+    // The listeners run as the work of the engine that runs the toggle, whoever switched it.
+    const EngineContext::Scope scope(GetSceneObject().GetScene().Context());
     onValueChanged.Raise(value);
 }
 

@@ -131,6 +131,7 @@ public:
 
     /// The window position (in mouse units, rows from the top) of world point (x, height, z).
     std::pair<int, int> Window(float x, float z) const {
+        const Engine::Scope use(window.GetEngine());
         const Vector3 screen = Camera::Main()->WorldToScreenPoint({x, height, z});
         int w = 0;
         int h = 0;
@@ -143,6 +144,7 @@ public:
     }
     /// The finger position (0 to 1 across the window, rows from the top) of the same point.
     std::pair<float, float> Touch(float x, float z) const {
+        const Engine::Scope use(window.GetEngine());
         const Vector3 screen = Camera::Main()->WorldToScreenPoint({x, height, z});
         int w = 0;
         int h = 0;
@@ -433,6 +435,7 @@ TEST(GameWindow, RecordsTheSessionAndReplaysItFrameForFrame) {
     again.replay = folder.path / "session-Trail-1.json";
     GameWindow window(again);
     ASSERT_TRUE(window.Ok()) << window.Error();
+    const Engine::Scope use(window.GetEngine());
     auto recording = InputRecorder::Read(*again.replay);
     ASSERT_TRUE(recording);
     for (int i = 0; i < recording.Value()->FramesRecorded(); ++i) {
@@ -588,7 +591,9 @@ struct Beacon final : Behaviour {
     }
 };
 
-std::vector<DebugDraw::Line> LinesOf(Color color) {
+/// The lines of `color` drawn in the window's engine.
+std::vector<DebugDraw::Line> LinesOf(GameWindow& window, Color color) {
+    const Engine::Scope use(window.GetEngine());
     std::vector<DebugDraw::Line> found;
     for (const DebugDraw::Line& line : DebugDraw::Lines()) {
         if (line.color == color) {
@@ -610,27 +615,27 @@ TEST(GameWindow, TheDebugOverlayDrawsWhatEveryComponentDrawsOfItself) {
     beacon.GetTransform().SetPosition(Vector3(1, 0, -1));
     beacon.AddComponent<Beacon>();
     window.Frame(Player::frame);
-    EXPECT_TRUE(LinesOf(Beacon::color).empty()) << "the overlay is off";
+    EXPECT_TRUE(LinesOf(window, Beacon::color).empty()) << "the overlay is off";
 
     // F3 switches the overlay on from the next frame drawn.
     Push(Key(SDLK_F3));
     window.Frame(Player::frame);
     window.Frame(Player::frame);
-    const std::vector<DebugDraw::Line> beaconLines = LinesOf(Beacon::color);
+    const std::vector<DebugDraw::Line> beaconLines = LinesOf(window, Beacon::color);
     ASSERT_EQ(beaconLines.size(), 1u);
     EXPECT_EQ(beaconLines[0].start, Vector3(1, 0, -1));
     EXPECT_EQ(beaconLines[0].end, Vector3(1, 2, -1));
     EXPECT_FALSE(beaconLines[0].depthTest) << "drawn over the scene";
     // The mechanisms' own shapes: the field's four sides, each trigger's ring, and the colliders beside them.
-    EXPECT_EQ(LinesOf(DebugShapes::boundsColor).size(), 4u);
-    EXPECT_EQ(LinesOf(DebugShapes::reachColor).size(),
+    EXPECT_EQ(LinesOf(window, DebugShapes::boundsColor).size(), 4u);
+    EXPECT_EQ(LinesOf(window, DebugShapes::reachColor).size(),
               32u * window.GetEngine().FindObjectsOfType<DitonateTrigger>().size());
-    EXPECT_FALSE(LinesOf(Color(0.2f, 1.0f, 0.4f)).empty());
+    EXPECT_FALSE(LinesOf(window, Color(0.2f, 1.0f, 0.4f)).empty());
 
     Push(Key(SDLK_F3));
     window.Frame(Player::frame);
     window.Frame(Player::frame);
-    EXPECT_TRUE(LinesOf(Beacon::color).empty());
+    EXPECT_TRUE(LinesOf(window, Beacon::color).empty());
 }
 
 TEST(GameWindow, F12WritesTheShownPictureAsPng) {

@@ -65,6 +65,7 @@ TEST(RecordPath, ASegmentIsCutIntoTheNearestWholeNumberOfEqualMoves) {
 TEST(RecordPath, EveryBundledRecordingIsWhatItsPathFileMakes) {
     RegisterAllTypes();
     Engine engine;
+    const Engine::Scope use(engine);
     int checked = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(POWDER_ASSETS_DIR) / "recordings")) {
         const std::optional<fs::path> target = RecordingFileFor(entry.path());
@@ -165,6 +166,7 @@ TEST(RecordPath, TheCommandWritesEachGoodFileAndRefusesTheRestWithTheirReasons) 
 
     RegisterAllTypes();
     Engine engine;
+    const Engine::Scope use(engine);
     auto written = InputRecorder::Read(folder / "good.json");
     ASSERT_TRUE(written) << written.Error().Message();
     EXPECT_EQ(written.Value()->recordedQueue,

@@ -58,6 +58,7 @@ public:
 
     Clock::Override clock{midnight};
     Engine engine;
+    Engine::Scope use{engine};
 };
 
 /// Two runs: the first plays levels 1 to 3 and quits during 3; the second wins 3, then starts 4 twice in debug

@@ -14,6 +14,7 @@ namespace {
 
 TEST(ColorAnimationHandler, HostIsMadeOnceHiddenAndKeptAcrossSceneLoads) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(ColorAnimationHandler::Instance(), nullptr);
     ColorAnimationHandler& host = ColorAnimation::ColorAnimationHandler();
     EXPECT_EQ(&ColorAnimation::ColorAnimationHandler(), &host);
@@ -36,6 +37,7 @@ TEST(ColorAnimationHandler, HostIsMadeOnceHiddenAndKeptAcrossSceneLoads) {
 
 TEST(ColorAnimationHandler, HostPlacedInTheSceneIsFoundAndUsed) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& placed = engine.GetScene().CreateObject("Placed host");
     ColorAnimationHandler* host = placed.AddComponent<ColorAnimationHandler>();
     EXPECT_EQ(&ColorAnimation::ColorAnimationHandler(), host);
@@ -48,13 +50,18 @@ TEST(ColorAnimationHandler, EachEngineHasItsOwnHostAndTables) {
     SpriteRenderer* sprite = object.AddComponent<SpriteRenderer>();
     object.AddComponent<AlphaAnimatedSprite>();
     first->RunFrame(0.1f);
-    ColorAnimation::AnimateAlpha(*sprite, 0, 1);
-    const Ref<ColorAnimationHandler> firstHost = &ColorAnimation::ColorAnimationHandler();
-    EXPECT_EQ(firstHost->CurrentAlphaAnimations().size(), 1u);
+    Ref<ColorAnimationHandler> firstHost;
+    {
+        const Engine::Scope use(*first);
+        ColorAnimation::AnimateAlpha(*sprite, 0, 1);
+        firstHost = &ColorAnimation::ColorAnimationHandler();
+        EXPECT_EQ(firstHost->CurrentAlphaAnimations().size(), 1u);
+    }
     first.reset();
     EXPECT_FALSE(firstHost);
 
     Engine second;
+    const Engine::Scope use(second);
     EXPECT_EQ(ColorAnimationHandler::Instance(), nullptr) << "nothing of the first run is left";
     ColorAnimationHandler& host = ColorAnimation::ColorAnimationHandler();
     EXPECT_EQ(&host.GetSceneObject().GetScene(), &second.GetScene());
@@ -63,6 +70,7 @@ TEST(ColorAnimationHandler, EachEngineHasItsOwnHostAndTables) {
 
 TEST(ColorAnimationHandler, DestroyedHostIsReplacedAndItsAnimationsEnd) {
     Engine engine;
+    const Engine::Scope use(engine);
     engine.RunFrame(0.1f);
     SceneObject& object = engine.GetScene().CreateObject("Sprite");
     SpriteRenderer* sprite = object.AddComponent<SpriteRenderer>();

@@ -35,6 +35,7 @@ protected:
     bool AnimatingColor(const Component& c) { return Host().CurrentColorAnimations().contains(c.GetInstanceID()); }
 
     Engine engine;
+    Engine::Scope use{engine};
 };
 
 TEST_F(ColorAnimationTest, FadeInWritesInsideTheCallEndsExactlyAtTheGoalAndCallsBackOneFrameLater) {

@@ -46,6 +46,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     std::filesystem::path root;
 };
 

@@ -34,6 +34,7 @@ protected:
     std::size_t Copies() const { return controller->enableParticles.size(); }
 
     Engine engine;
+    Engine::Scope use{engine};
     ParticleEffectsControllerData data;
     ParticleSystem* burn = nullptr;
     ParticleSystem* other = nullptr;

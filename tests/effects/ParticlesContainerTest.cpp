@@ -40,6 +40,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     ParticlesContainer* container = nullptr;
 };
 

@@ -27,6 +27,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
 };
 
 /// The two adapters that switch their component off at alpha 0 and may switch on only what they switched off.

@@ -42,6 +42,7 @@ public:
     AnalyticsLog::DestinationOverride destination;
     Clock::Override clock{Clock::TimePoint{std::chrono::sys_days{std::chrono::December / 23 / 2026} + 10h}};
     Engine engine;
+    Engine::Scope use{engine};
     AnalyticsController* controller = nullptr;
 };
 
@@ -282,6 +283,7 @@ TEST(AnalyticsController, WithoutAnInstanceInitLogsAnErrorAndReportsDoNothing) {
     TempFolder folder;
     AnalyticsLog::DestinationOverride destination(folder.path / "analytics.jsonl");
     Engine engine;
+    const Engine::Scope use(engine);
     LogCapture capture;
     AnalyticsController::InitAnalytics();
     AnalyticsController::LogStartLevel(1);
@@ -299,6 +301,7 @@ TEST(AnalyticsController, WithoutADestinationNothingIsWritten) {
     TempFolder folder;
     AnalyticsLog::DestinationOverride destination(std::nullopt);
     Engine engine;
+    const Engine::Scope use(engine);
     auto* controller = engine.GetScene().CreateObject("analytics").AddComponent<AnalyticsController>();
     controller->useGA = true;
     AnalyticsController::InitAnalytics();

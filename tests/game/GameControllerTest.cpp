@@ -87,6 +87,7 @@ public:
 
     std::filesystem::path settingsFile;
     Engine engine;
+    Engine::Scope use{engine};
     std::unique_ptr<InputRecorder> replay;
     GameController* game = nullptr;
     PlayerController* player = nullptr;

@@ -107,10 +107,19 @@ public:
     std::vector<AttemptReport> reports;
 };
 
+/// The recording in `file`, read with an engine of its own (a recording is an asset, and assets are some engine's
+/// objects); null, and a failure, when it does not read.
+std::unique_ptr<InputRecorder> ReadRecording(const fs::path& file) {
+    Engine reader;
+    const Engine::Scope use(reader);
+    auto read = InputRecorder::Read(file);
+    EXPECT_TRUE(read) << file;
+    return read ? std::move(read.Value()) : nullptr;
+}
+
 std::vector<InputRecorder::Line> Lines(const fs::path& recording) {
-    auto read = InputRecorder::Read(recording);
-    EXPECT_TRUE(read);
-    return read ? read.Value()->recordedQueue : std::vector<InputRecorder::Line>{};
+    const std::unique_ptr<InputRecorder> read = ReadRecording(recording);
+    return read ? read->recordedQueue : std::vector<InputRecorder::Line>{};
 }
 
 /// Everything the attempt's report says but the frame lengths (a replay runs its frames past the recording's
@@ -187,7 +196,11 @@ TEST(GameSession, ReportsEachAttemptOnceItIsOverAcrossAWinALossARestartAndAnUnfi
             hash = s.HashNow();
         }
     });
-    session.Game()->Restart();
+    {
+        // A restart pressed between frames is the engine's work, as a button's click is.
+        const Engine::Scope use(session.GetEngine());
+        session.Game()->Restart();
+    }
     ASSERT_EQ(s.reports.size(), 3u);
     EXPECT_EQ(s.reports[2].attempt, 3);
     EXPECT_EQ(s.reports[2].outcome, AttemptOutcome::Restart);
@@ -239,7 +252,10 @@ TEST(GameSession, AFrameBelongsToTheAttemptUnderWayWhenItBegins) {
     for (int i = 0; i < 25; ++i) {
         runFrame();
     }
-    session.Game()->Restart();
+    {
+        const Engine::Scope use(session.GetEngine());
+        session.Game()->Restart();
+    }
     ASSERT_EQ(s.reports.size(), 2u);
     expected.clear();
     for (int i = secondBegan + 1; i <= run; ++i) {
@@ -261,13 +277,13 @@ TEST(GameSession, AFrameBelongsToTheAttemptUnderWayWhenItBegins) {
     // A replay takes each attempt's frame lengths from its first: the recorded ones, then the default.
     const testing::TempFolder folder;
     ASSERT_FALSE(s.reports[1].WriteRecording(folder / "second.json"));
-    auto recording = InputRecorder::Read(folder / "second.json");
+    const std::unique_ptr<InputRecorder> recording = ReadRecording(folder / "second.json");
     ASSERT_TRUE(recording);
     Session replay({Asset("levels/trail.json")}, std::make_unique<ReplayInput>(folder / "second.json"));
-    const int recorded = recording.Value()->FramesRecorded();
+    const int recorded = recording->FramesRecorded();
     ASSERT_GT(recorded, 0);
     for (int i = 0; i < recorded + 2; ++i) {
-        EXPECT_EQ(replay.session->NextFrameLength(1.0f), recording.Value()->FrameLength(i)) << i;
+        EXPECT_EQ(replay.session->NextFrameLength(1.0f), recording->FrameLength(i)) << i;
         replay.session->RunFrame(replay.session->NextFrameLength(1.0f));
     }
 }

@@ -68,6 +68,7 @@ TEST(InputRecorder, FramesPastTheRecordedOnesLastOneSixtieth) {
 
 TEST(InputRecorder, AFileRoundTripKeepsEveryBit) {
     Engine engine;
+    const Engine::Scope use(engine);
     RegisterGameTypes();
     TempFolder folder;
     InputRecorder recorder;
@@ -104,6 +105,7 @@ TEST(InputRecorder, AFileRoundTripKeepsEveryBit) {
 
 TEST(InputRecorder, NeverOverwritesAFileUnlessAsked) {
     Engine engine;
+    const Engine::Scope use(engine);
     RegisterGameTypes();
     TempFolder folder;
     const auto file = folder / "kept.json";
@@ -131,6 +133,7 @@ TEST(InputRecorder, NeverOverwritesAFileUnlessAsked) {
 
 TEST(InputRecorder, AFileThatDoesNotLoadNamesTheFileThePlaceAndWhatWasExpected) {
     Engine engine;
+    const Engine::Scope use(engine);
     RegisterGameTypes();
     TempFolder folder;
     const std::string head = R"({"format": 1, "kind": "asset", "type": "InputRecorder", "fields": )";
@@ -170,6 +173,7 @@ TEST(InputRecorder, AFileThatDoesNotLoadNamesTheFileThePlaceAndWhatWasExpected) 
 
 TEST(InputRecorder, ARecordingWithoutFrameLengthsReplaysFramesOfOneSixtieth) {
     Engine engine;
+    const Engine::Scope use(engine);
     RegisterGameTypes();
     TempFolder folder;
     const auto file = folder / "old.json";

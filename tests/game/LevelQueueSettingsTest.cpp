@@ -50,6 +50,7 @@ public:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     testing::TempFolder folder;
     std::filesystem::path file = folder / "settings.json";
     LevelQueueSettings queue;

@@ -64,6 +64,7 @@ TEST(OfflineTimeTracker, APauseAtTenAndACreationAtHalfPastTwelveGiveNineThousand
     Clock::Override clock(morning);
     {
         Engine engine;
+        const Engine::Scope use(engine);
         CreateTracker(engine);
         LogCapture capture;
         engine.RunFrame(0.02f);

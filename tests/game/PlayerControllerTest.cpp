@@ -335,6 +335,7 @@ TEST(PlayerController, AReplayFromTheFileSeesExactlyWhatLivePlaySaw) {
 
     Result<std::unique_ptr<InputRecorder>> read = [&] {
         Engine engine;
+        const Engine::Scope use(engine);
         RegisterGameTypes();
         return InputRecorder::Read(file);
     }();

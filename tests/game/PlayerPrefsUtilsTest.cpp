@@ -21,6 +21,7 @@ class PrefsFixture {
 public:
     PrefsFixture() : store(engine.SetSettings(std::make_unique<SettingsStore>("unused-settings.json"))) {}
     Engine engine;
+    Engine::Scope use{engine};
     SettingsStore& store;
 };
 

@@ -40,6 +40,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     PowderController* field = nullptr;
     Detonator* detonator = nullptr;
     DitonateTrigger* goal = nullptr;

@@ -94,6 +94,7 @@ public:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     PairLog log;
     int step = 0;
     int next = 0;

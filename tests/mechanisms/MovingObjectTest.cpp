@@ -60,6 +60,7 @@ TEST(MovingObject, ModesMapElapsedTimeOntoThePath) {
     };
     for (const Case& c : cases) {
         Engine engine;
+        const Engine::Scope use(engine);
         Mover m(engine);
         ASSERT_NE(m.mover, nullptr);
         m.mover->movementType = c.type;
@@ -73,6 +74,7 @@ TEST(MovingObject, ModesMapElapsedTimeOntoThePath) {
 
 TEST(MovingObject, OnceFromTheMiddleRunsToTheEndAndBackWhenReversed) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     m.mover->startPosition = 0.5f;
@@ -102,6 +104,7 @@ TEST(MovingObject, OnceFromTheMiddleRunsToTheEndAndBackWhenReversed) {
 
 TEST(MovingObject, ItsTriggerSwitchesTheMotionOnAndOff) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     m.mover->moveOnStart = false;
@@ -150,6 +153,7 @@ TEST(MovingObject, BurningPowderStartsItForGood) {
 
 TEST(MovingObject, LongerPathsAreFollowedContinuously) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     SceneObject& corner = engine.GetScene().CreateObject("Point C");
@@ -174,6 +178,7 @@ TEST(MovingObject, LongerPathsAreFollowedContinuously) {
 
 TEST(MovingObject, PathsOfFewerThanTwoPointsOrWithoutABodyMoveNothing) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     m.mover->points.resize(1);
@@ -192,6 +197,7 @@ TEST(MovingObject, PathsOfFewerThanTwoPointsOrWithoutABodyMoveNothing) {
 
 TEST(MovingObject, ThePathFollowsItsPointsAsTheyMove) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     engine.RunFrame(quarter);
@@ -204,6 +210,7 @@ TEST(MovingObject, ThePathFollowsItsPointsAsTheyMove) {
 
 TEST(MovingObject, ATriggerThatOutlivesTheMoverNoLongerReachesIt) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     auto* plate = engine.GetScene().CreateObject("Plate").AddComponent<TestTrigger>();
@@ -218,6 +225,7 @@ TEST(MovingObject, ATriggerThatOutlivesTheMoverNoLongerReachesIt) {
 
 TEST(MovingObject, ARigidBodyIntermediarySetsTheBodysPositionEachFrame) {
     Engine engine;
+    const Engine::Scope use(engine);
     Mover m(engine);
     ASSERT_NE(m.mover, nullptr);
     SceneObject& crate = engine.GetScene().CreateObject("Crate");

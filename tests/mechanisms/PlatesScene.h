@@ -73,6 +73,7 @@ public:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     PressurePlate* plate = nullptr;
     PressurePlate* invertedPlate = nullptr;
     Door* door = nullptr;

@@ -90,6 +90,7 @@ public:
     };
 
     Engine engine;
+    Engine::Scope use{engine};
     PowderSpaceSettings* settings = nullptr;
     Powder* grain = nullptr;
     PowderController* field = nullptr;

@@ -148,6 +148,7 @@ TEST(RocketJumper, AnObstacleOnAListedLayerBurstsItWithoutDetonating) {
     };
     for (const Case& c : cases) {
         Engine engine;
+        const Engine::Scope use(engine);
         Jumper j(engine);
         ASSERT_NE(j.jumper, nullptr);
         j.Obstacle(3, c.triggerVolume, c.layer);
@@ -175,6 +176,7 @@ TEST(RocketJumper, AnObstacleOnAListedLayerBurstsItWithoutDetonating) {
 
 TEST(RocketJumper, WithNoFlyTimeItDetonatesWithoutAProgressStep) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     j.jumper->flyTime = 0;
@@ -189,6 +191,7 @@ TEST(RocketJumper, WithNoFlyTimeItDetonatesWithoutAProgressStep) {
 
 TEST(RocketJumper, StartsOnceOnTrueReportsAndLogsEveryReport) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     TestTrigger* plate = j.UseTestTrigger();
@@ -210,6 +213,7 @@ TEST(RocketJumper, StartsOnceOnTrueReportsAndLogsEveryReport) {
 
 TEST(RocketJumper, ARocketThatBurstWhileWaitingNeverFlies) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     j.Obstacle(0.5f, false);
@@ -226,6 +230,7 @@ TEST(RocketJumper, ARocketThatBurstWhileWaitingNeverFlies) {
 
 TEST(RocketJumper, AFinishedFlightDetonatesEvenWhenItsLastStepMeetsAnObstacle) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     j.jumper->flyCurve = AnimationCurve::Linear(0, 0, 1, 0.8f); // the flight ends short of the end point, at 4
@@ -239,6 +244,7 @@ TEST(RocketJumper, AFinishedFlightDetonatesEvenWhenItsLastStepMeetsAnObstacle) {
     EXPECT_EQ(j.detonations, 1);
 
     Engine other;
+    const Engine::Scope useOther(other);
     Jumper k(other);
     ASSERT_NE(k.jumper, nullptr);
     k.Obstacle(5.3f, false); // within reach of the end point, but nothing lies ahead of a rocket that is there
@@ -252,6 +258,7 @@ TEST(RocketJumper, AFinishedFlightDetonatesEvenWhenItsLastStepMeetsAnObstacle) {
 
 TEST(RocketJumper, DestroyedInFlightItStopsFlying) {
     Engine engine;
+    const Engine::Scope use(engine);
     Jumper j(engine);
     ASSERT_NE(j.jumper, nullptr);
     TestTrigger* plate = j.UseTestTrigger();

@@ -86,6 +86,7 @@ public:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     Rope* prefab = nullptr;
     std::map<std::string, int> detonations;
     std::map<std::string, TestTrigger*> triggers;

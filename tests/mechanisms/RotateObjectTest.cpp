@@ -46,6 +46,7 @@ float Turned(float from, float to) {
 
 TEST(RotateObject, SpinsOnSeamlesslyFromItsOwnRotation) {
     Engine engine;
+    const Engine::Scope use(engine);
     Spinner s(engine);
     engine.RunFrame(quarter); // starts: the turn's first step comes two frames on
     engine.RunFrame(quarter);
@@ -76,6 +77,7 @@ TEST(RotateObject, SpinsOnSeamlesslyFromItsOwnRotation) {
 
 TEST(RotateObject, ASecondStartKeepsTheSpinAndTakesItsTimeFromTheNextTurn) {
     Engine engine;
+    const Engine::Scope use(engine);
     Spinner s(engine);
     engine.RunFrame(quarter);
     const MultipleCoroutine* runner = s.rotate->m.get();
@@ -105,6 +107,7 @@ TEST(RotateObject, ASecondStartKeepsTheSpinAndTakesItsTimeFromTheNextTurn) {
 
 TEST(RotateObject, EndMoveHoldsTheTargetAndAStartBeginsAgainFromTheSpinnersRotation) {
     Engine engine;
+    const Engine::Scope use(engine);
     Spinner s(engine, false);
     engine.RunFrame(quarter);
     EXPECT_EQ(s.rotate->m, nullptr) << "not spinning without rotateOnStart";
@@ -127,6 +130,7 @@ TEST(RotateObject, EndMoveHoldsTheTargetAndAStartBeginsAgainFromTheSpinnersRotat
 
 TEST(RotateObject, DestroyedWhileSpinningItStops) {
     Engine engine;
+    const Engine::Scope use(engine);
     Spinner s(engine);
     engine.RunFrame(quarter);
     engine.RunFrame(quarter);

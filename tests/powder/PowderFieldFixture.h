@@ -64,6 +64,7 @@ public:
     };
 
     Engine engine;
+    Engine::Scope use{engine};
     PowderSpaceSettings settings;
     Powder* grain = nullptr;
     PowderController* field = nullptr;

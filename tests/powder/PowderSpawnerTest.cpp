@@ -26,6 +26,7 @@ struct Extent {
 
 TEST(PowderSpawnerCircle, CentresItsDiscOnTheSpawnerAtItsHeight) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& o = engine.GetScene().CreateObject("spawner");
     o.GetTransform().SetPosition(Vector3(5, 1.5f, -2));
     o.GetTransform().SetRotation(Quaternion::Euler(0, 45, 0)); // plays no part
@@ -44,6 +45,7 @@ TEST(PowderSpawnerCircle, CentresItsDiscOnTheSpawnerAtItsHeight) {
 
 TEST(PowderSpawnerCircle, TooSmallADiscYieldsNothing) {
     Engine engine;
+    const Engine::Scope use(engine);
     auto* spawner = engine.GetScene().CreateObject("spawner").AddComponent<PowderSpawnerCircle>();
     for (float range : {0.0f, 0.0199f, -1.0f}) {
         spawner->range = range;
@@ -53,6 +55,7 @@ TEST(PowderSpawnerCircle, TooSmallADiscYieldsNothing) {
 
 TEST(PowderSpawnerSquare, QuarterTurnSwapsTheExtentsAndMovingTheSpawnerMovesThePatch) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& o = engine.GetScene().CreateObject("spawner");
     auto* spawner = o.AddComponent<PowderSpawnerSquare>();
     spawner->size = Vector2(2, 1);

@@ -52,6 +52,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     AnimatorController controller;
     Animator* animator = nullptr;
 };

@@ -34,6 +34,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     std::vector<float> values;
     std::vector<std::string> log;
 };

@@ -32,6 +32,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
     std::vector<std::string> log;
 };
 

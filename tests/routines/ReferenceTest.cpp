@@ -34,6 +34,7 @@ TEST(Reference, TextIsTheValuesShortestForm) {
 
 TEST(Reference, ARoutineReadsTheCallersChangeFromItsNextStep) {
     Engine engine;
+    const Engine::Scope use(engine);
     Reference<float> interval(0.5f);
     int passes = 0;
     CoroutineUtils::Start(CoroutineUtils::LoopExecute([&passes] { ++passes; }, interval));

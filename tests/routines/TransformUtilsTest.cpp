@@ -27,6 +27,7 @@ protected:
     static AnimationCurve EaseIn() { return AnimationCurve({Keyframe{0, 0, 0, 0}, Keyframe{1, 1, 2, 2}}); }
 
     Engine engine;
+    Engine::Scope use{engine};
     SceneObject& object = engine.GetScene().CreateObject("moved");
     Transform& t = object.GetTransform();
 };

@@ -9,6 +9,7 @@ namespace {
 
 TEST(CameraUtils, MainCameraIsCachedUntilItIsDestroyed) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(CameraUtils::MainCamera(), nullptr);
     Camera& first = Camera::CreateTopDown(engine.GetScene());
     EXPECT_EQ(CameraUtils::MainCamera(), &first);
@@ -21,6 +22,7 @@ TEST(CameraUtils, MainCameraIsCachedUntilItIsDestroyed) {
 
 TEST(CameraUtils, ViewportTestIsExclusive) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_FALSE(CameraUtils::IsInMainCameraViewport({0, 0, 0})) << "no camera, nothing in view";
     Camera& camera = Camera::CreateTopDown(engine.GetScene(), 10);
     camera.SetAspect(1);

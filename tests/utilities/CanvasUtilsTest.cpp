@@ -19,6 +19,7 @@ protected:
         canvas->rect = Rect(0, 0, 400, 800);
     }
     Engine engine;
+    Engine::Scope use{engine};
     Canvas* canvas = nullptr;
 };
 

@@ -96,6 +96,7 @@ TEST_F(DebugUtilsTest, DatedLinesArePaddedWithDashesToTheWidth) {
 TEST_F(DebugUtilsTest, DrawShapeWalksTheClosedRingWithoutDepthTest) {
     DebugDraw::Clear();
     Engine engine;
+    const Engine::Scope use(engine);
     DebugUtils::DrawShape({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, Color::green(), 2.0f);
     const auto& lines = DebugDraw::Lines();
     ASSERT_EQ(lines.size(), 3u);
@@ -117,6 +118,7 @@ TEST_F(DebugUtilsTest, DrawShapeWalksTheClosedRingWithoutDepthTest) {
 
 TEST_F(DebugUtilsTest, SpheresGoToOneHiddenDrawer) {
     Engine engine;
+    const Engine::Scope use(engine);
     DebugUtils::DrawSphere({1, 2, 3}, 0.5f);
     DebugUtils::DrawSphere({0, 0, 0}, 2);
     SceneObject* holder = engine.GetScene().Find("Debug Drawer");

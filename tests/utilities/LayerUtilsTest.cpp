@@ -15,6 +15,7 @@ class Probe : public Behaviour {};
 
 TEST(LayerUtils, LayersByNumberAndByName) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& parent = engine.GetScene().CreateObject("parent");
     SceneObject& child = engine.GetScene().CreateObject("child");
     child.GetTransform().SetParent(&parent.GetTransform());

@@ -24,6 +24,7 @@ class Companion : public Behaviour {};
 
 TEST(MonoSingleton, TheFirstStaysAndIsKeptAcrossLoadsTheSecondObjectGoes) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(Analytics::Instance(), nullptr) << "nothing is searched for or created";
     SceneObject& first = engine.GetScene().CreateObject("first");
     auto* kept = first.AddComponent<Analytics>();
@@ -49,6 +50,7 @@ TEST(MonoSingleton, TheFirstStaysAndIsKeptAcrossLoadsTheSecondObjectGoes) {
 
 TEST(MonoSingleton, AfterDestructionTheNextInstanceTakesOver) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& first = engine.GetScene().CreateObject("first");
     first.AddComponent<Analytics>();
     engine.DestroyImmediate(first);
@@ -60,6 +62,7 @@ TEST(MonoSingleton, AfterDestructionTheNextInstanceTakesOver) {
 
 TEST(DestructibleMonoSingleton, EndsWithItsSceneAndIsReplaced) {
     Engine engine;
+    const Engine::Scope use(engine);
     auto* hud = engine.GetScene().CreateObject("hud").AddComponent<LevelHud>();
     EXPECT_EQ(LevelHud::Instance(), hud);
     EXPECT_FALSE(hud->GetSceneObject().keepAcrossLoads);

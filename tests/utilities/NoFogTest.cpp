@@ -16,6 +16,7 @@ namespace {
 TEST(NoFog, ItsCameraRendersWithoutFogTheOthersWithIt) {
     const bool saved = RenderSettings::fog;
     Engine engine;
+    const Engine::Scope use(engine);
     RenderSettings::fog = true;
     Camera& clear = Camera::CreateTopDown(engine.GetScene());
     clear.depth = 0;

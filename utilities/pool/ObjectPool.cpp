@@ -42,7 +42,7 @@ std::string ObjectPool::TypeName(const std::type_info& type) {
 }
 
 void ObjectPool::DropDestroyed() {
-    const std::uint64_t releases = internal::ObjectTable::Releases();
+    const std::uint64_t releases = EngineContext::Active().Objects().Releases();
     if (releases == releasesSeen.Get()) {
         return;
     }
@@ -156,7 +156,7 @@ void ObjectPool::PushObject(SceneObject* owner, Object* passed, const std::type_
     }
     if (currentObjectsCount.Get() >= maxObjectsCount.Get()) {
         WriteLog(Log::Level::Info, "Pool is full. Destroying Object.");
-        Engine::Current().Destroy(*passed);
+        Engine::Of(*owner).Destroy(*passed);
         return;
     }
     Park(*owner);

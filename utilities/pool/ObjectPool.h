@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
-#include "engine/scene/EngineLocal.h"
 #include "engine/scene/SceneObject.h"
 #include "routines/CoroutineUtils.h"
 #include "utilities/StringUtils.h"
@@ -91,7 +91,7 @@ public:
             filed->SetName(std::move(name));
             return ComponentOf<T>(*filed);
         }
-        SceneObject& made = Engine::Current().GetScene().CreateObject(std::move(name));
+        SceneObject& made = Engine::Active().GetScene().CreateObject(std::move(name));
         if constexpr (std::is_same_v<T, SceneObject>) {
             return &made;
         } else if constexpr (std::is_same_v<T, Transform>) {
@@ -180,7 +180,7 @@ private:
     static Object* Copy(const T& original) {
         const SceneObject& source = Owner(original);
         const Transform& placement = source.GetTransform();
-        SceneObject& copy = Engine::Current().Instantiate(source, nullptr, placement.Position(), placement.Rotation());
+        SceneObject& copy = Engine::Of(source).Instantiate(source, nullptr, placement.Position(), placement.Rotation());
         if constexpr (std::is_same_v<T, SceneObject>) {
             return &copy;
         } else if constexpr (std::is_same_v<T, Transform>) {

@@ -23,7 +23,7 @@ public:
     void OnApplicationPause(bool paused) override {
         heard.push_back(GetSceneObject().Name() + (paused ? " paused" : " resumed"));
         if (destroyOnPause) {
-            Engine::Current().DestroyImmediate(destroyOnPause->GetSceneObject());
+            Engine::Of(*this).DestroyImmediate(destroyOnPause->GetSceneObject());
         }
     }
 };

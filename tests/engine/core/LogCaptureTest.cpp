@@ -1,5 +1,7 @@
 #include "engine/core/LogCapture.h"
 
+#include "engine/core/EngineContext.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,11 +80,14 @@ TEST(LogCaptureTest, CaptureEndingOutOfOrderLeavesTheOtherInPlace) {
 
 TEST(LogCaptureTest, RecordsLinesFromSeveralThreads) {
     LogCapture capture;
+    // Each thread writes into the log of this thread's context, as threads working for one engine would.
+    EngineContext& context = EngineContext::Active();
     constexpr int threadCount = 4;
     constexpr int linesPerThread = 500;
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([t] {
+        threads.emplace_back([t, &context] {
+            const EngineContext::Scope scope(context);
             for (int i = 0; i < linesPerThread; ++i) {
                 Log::Warning("thread " + std::to_string(t));
             }

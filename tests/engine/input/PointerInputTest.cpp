@@ -136,7 +136,7 @@ public:
 
 private:
     void Note(const char* hook) {
-        const PointerInput& input = Engine::Current().Input();
+        const PointerInput& input = Engine::Of(*this).Input();
         log.push_back(std::string(hook) + (input.GetMouseButtonDown() ? " down" : "") +
                       (input.GetMouseButton() ? " held" : "") + (input.GetMouseButtonUp() ? " up" : ""));
     }

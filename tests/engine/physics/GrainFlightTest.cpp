@@ -35,7 +35,7 @@ class Mover final : public Behaviour {
 public:
     std::function<void(Engine&, int)> move;
     int step = 0;
-    void FixedUpdate() override { move(Engine::Current(), ++step); }
+    void FixedUpdate() override { move(Engine::Of(*this), ++step); }
 };
 
 struct Track {
@@ -49,6 +49,7 @@ struct Track {
 /// Plays `scene` for `steps` fixed steps on one path, noting the watched grain's placement after each.
 Track Fly(bool ours, int steps, const std::function<SceneObject&(Engine&)>& scene) {
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(grainLayer, grainLayer);
     Physics::World().integrateFallingGrains = ours;
     SceneObject& grain = scene(engine);
@@ -190,6 +191,7 @@ TEST(GrainFlight, MovingThingsMeetAirborneGrainsAsTheyMeetBulletsBodies) {
 // brings it back into Bullet's world, where it reads and acts as a Bullet body would.
 TEST(GrainFlight, RaysMeetAirborneGrainsAndWritesBringThemBack) {
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(grainLayer, grainLayer);
     MakeBox(engine, "Ground", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
     SceneObject& grain = MakeGrain(engine, "Grain", Vector3(1, 4, 1));
@@ -248,6 +250,7 @@ TEST(GrainFlight, OnlyGrainsFarFromEverythingTakeOff) {
     for (const bool collideWithEachOther : {false, true}) {
         SCOPED_TRACE(collideWithEachOther);
         Engine engine;
+        const Engine::Scope use(engine);
         Physics::IgnoreLayerCollision(grainLayer, grainLayer, !collideWithEachOther);
         MakeBox(engine, "Ground", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
         MakeGrain(engine, "Resting", Vector3(0, 0.05f, 0));

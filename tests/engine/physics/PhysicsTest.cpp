@@ -63,6 +63,7 @@ TEST(Physics, SphereLandsOnBoxRestsAndReportsBeginStayEnd) {
 
 TEST(Physics, RestingBodyFallsAsleepKeepsItsContactAndWakesWhenLifted) {
     Engine engine;
+    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.5f, 0), 0.5f);
     auto* log = ball.AddComponent<ContactRecorder>();
@@ -191,6 +192,7 @@ TEST(Physics, StaticColliderMovedAwayFromUnderASleepingBodyLetsItFall) {
 
 TEST(Physics, LayerMatrixKeepsTwoLayersApart) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
     Physics::IgnoreLayerCollision(3, 4);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 4));
@@ -213,6 +215,7 @@ TEST(Physics, LayerMatrixKeepsTwoLayersApart) {
 
 TEST(Physics, IgnoringLayersEndsContactsAlreadyTouching) {
     Engine engine;
+    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.2f, 0), 0.5f);
     ball.SetLayer(6);
@@ -227,6 +230,7 @@ TEST(Physics, IgnoringLayersEndsContactsAlreadyTouching) {
 
 TEST(Physics, ChangingAnObjectsLayerTakesEffect) {
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(0, 7);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1.2f, 0), 0.5f);
@@ -239,6 +243,7 @@ TEST(Physics, ChangingAnObjectsLayerTakesEffect) {
 
 TEST(Physics, LayerArgumentsOutOfRangeAreRefused) {
     Engine engine;
+    const Engine::Scope use(engine);
     std::vector<bool> before;
     for (int a = 0; a < Physics::layerCount; ++a) {
         for (int b = 0; b < Physics::layerCount; ++b) {
@@ -260,6 +265,7 @@ TEST(Physics, LayerArgumentsOutOfRangeAreRefused) {
 
 TEST(Physics, RaycastSeesTriggersOnlyWhenAskedAndOnlyOnListedLayers) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& zone = MakeBox(engine, "Zone", Vector3(0, 0, 5), Vector3(2, 2, 2), true);
     zone.SetLayer(9);
     SceneObject& wall = MakeBox(engine, "Wall", Vector3(0, 0, 10), Vector3(4, 4, 1));
@@ -309,6 +315,7 @@ TEST(Physics, RaycastSeesTriggersOnlyWhenAskedAndOnlyOnListedLayers) {
 
 TEST(Physics, RaycastSeesObjectsMovedSinceTheLastStepAndNamesTheirBody) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 0, 3), 0.5f);
     ball.GetComponent<Rigidbody>()->SetUseGravity(false);
     RaycastHit hit;
@@ -324,6 +331,7 @@ TEST(Physics, RaycastSeesObjectsMovedSinceTheLastStepAndNamesTheirBody) {
 
 TEST(Physics, ScaledAndOffsetCollidersTakeTheTransformsScale) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& ground = MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(1, 1, 1));
     ground.GetTransform().SetLocalScale(Vector3(10, 2, 10));
     ground.GetComponent<BoxCollider>()->SetCenter(Vector3(0, 0.5f, 0));
@@ -339,6 +347,7 @@ TEST(Physics, ScaledAndOffsetCollidersTakeTheTransformsScale) {
 
 TEST(Physics, GravityCanBeChangedAndTurnedOffPerBody) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
     SceneObject& floating = MakeSphere(engine, "Floating", Vector3(0, 0, 0), 0.5f);
     floating.GetComponent<Rigidbody>()->SetUseGravity(false);
@@ -353,16 +362,19 @@ TEST(Physics, GravityCanBeChangedAndTurnedOffPerBody) {
 TEST(Physics, WorldsOfSuccessiveEnginesStartFromTheDefaults) {
     {
         Engine engine;
+        const Engine::Scope use(engine);
         Physics::SetGravity(Vector3(0, 0, 0));
         Physics::IgnoreLayerCollision(1, 2);
     }
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(Physics::Gravity(), Vector3(0, -9.81f, 0));
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 2));
 }
 
 TEST(Physics, BundledSettingsKeepPowderGrainsApart) {
     Engine engine;
+    const Engine::Scope use(engine);
     engine.SetAssetsRoot(POWDER_ASSETS_DIR);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 8));
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 0));
@@ -378,6 +390,7 @@ TEST(Physics, SettingsFileIsAppliedWhenTheWorldIsMade) {
         "fields": {"gravity": [0, -20, 0], "queriesHitTriggers": false, "ignoredLayerPairs": [[3, 4], [9, 9]]}})";
     {
         Engine engine;
+        const Engine::Scope use(engine);
         engine.SetAssetsRoot(root);
         EXPECT_EQ(Physics::Gravity(), Vector3(0, -20, 0));
         EXPECT_FALSE(Physics::QueriesHitTriggers());
@@ -460,9 +473,9 @@ public:
     void OnCollisionEnter(const Collision& c) override {
         ++enters;
         if (immediate) {
-            Engine::Current().DestroyImmediate(c.GetSceneObject());
+            Engine::Of(*this).DestroyImmediate(c.GetSceneObject());
         } else {
-            Engine::Current().Destroy(c.GetSceneObject());
+            Engine::Of(*this).Destroy(c.GetSceneObject());
         }
     }
 };
@@ -471,6 +484,7 @@ TEST(Physics, HooksMayDestroyWhatTouchesThem) {
     for (bool immediate : {false, true}) {
         SCOPED_TRACE(immediate);
         Engine engine;
+        const Engine::Scope use(engine);
         SceneObject& water = testing::MakeBox(engine, "Water", Vector3(0, 0, 0), Vector3(10, 1, 10));
         auto* shredder = water.AddComponent<Shredder>();
         shredder->immediate = immediate;
@@ -491,6 +505,7 @@ TEST(Physics, HooksMayDestroyWhatTouchesThem) {
 
 TEST(Physics, ShapeChangesTakeEffect) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& wall = testing::MakeBox(engine, "Wall", Vector3(0, 0, 5), Vector3(1, 1, 1));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3::forward(), hit));
@@ -574,6 +589,7 @@ namespace {
 
 TEST(Physics, RayStartingInsideAShapeSeesOnlyWhatLiesBeyond) {
     Engine engine;
+    const Engine::Scope use(engine);
     testing::MakeBox(engine, "Room", Vector3(0, 0, 0), Vector3(2, 2, 2));
     testing::MakeSphere(engine, "Ball", Vector3(0, 0, 3), 0.5f, false);
     RaycastHit hit;

@@ -156,6 +156,7 @@ TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
     for (const float height : {0.05f, 0.3f}) {
         SCOPED_TRACE(height);
         Engine engine;
+        const Engine::Scope use(engine);
         Physics::IgnoreLayerCollision(8, 8);
         MakeGrainCarpet(engine, side, height);
         std::size_t most = 0;
@@ -167,6 +168,7 @@ TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
         EXPECT_EQ(Physics::World().LastStep().touching, static_cast<std::size_t>(side * side));
     }
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(8, 8, false);
     MakeGrainCarpet(engine, side, 0.05f);
     Steps(engine, 1);
@@ -176,6 +178,7 @@ TEST(PhysicsWorld, BroadphaseNeverBuildsPairsOfGrainsWhoseLayerIgnoresItself) {
 // The bundled settings are what keeps the field's grains apart.
 TEST(PhysicsWorld, BundledSettingsLeaveNoGrainPairsInTheBroadphase) {
     Engine engine;
+    const Engine::Scope use(engine);
     engine.SetAssetsRoot(POWDER_ASSETS_DIR);
     MakeGrainCarpet(engine, 10, 0.05f);
     Steps(engine, 5);
@@ -232,6 +235,7 @@ namespace {
 // turned bar, hold many more.
 TEST(PhysicsWorld, ParkedGrainsComeBackOnlyNearAMovedBox) {
     Engine engine;
+    const Engine::Scope use(engine);
     Physics::IgnoreLayerCollision(8, 8);
     MakeGrainCarpet(engine, 30, 0.05f);
     SceneObject& bar = MakeBox(engine, "Bar", Vector3(1.45f, 0.1f, 1.45f), Vector3(2, 0.2f, 0.1f));
@@ -288,7 +292,7 @@ TEST(PhysicsWorld, ParkedGrainsKeepTheirContactsThroughScaleChangesThatStillTouc
         Steps(engine, 10);
         ball.GetComponent<Rigidbody>()->Sleep();
         Steps(engine, 2);
-        PhysicsWorld& world = Physics::World();
+        PhysicsWorld& world = engine.Physics();
         ASSERT_EQ(world.ParkedBodyCount(), 1u);
         ASSERT_EQ(log->Changes(), goesOn);
         c.change(ball);
@@ -373,6 +377,7 @@ PitRun RainIntoAPit(bool downwards, bool grainPaths) {
     PitRun run;
     {
         Engine engine;
+        const Engine::Scope use(engine);
         Physics::World().parkRestingGrains = grainPaths;
         Physics::World().integrateFallingGrains = grainPaths;
         MakeBox(engine, "Floor", Vector3(0, -0.5f, 0), Vector3(4, 1, 4));

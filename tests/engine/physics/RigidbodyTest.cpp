@@ -229,6 +229,7 @@ TEST(Rigidbody, RemovedBodyLeavesItsCollidersStatic) {
 
 TEST(Rigidbody, SeveralCollidersMakeOneCompoundBody) {
     Engine engine;
+    const Engine::Scope use(engine);
     MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
     SceneObject& dumbbell = engine.GetScene().CreateObject("Dumbbell");
     dumbbell.GetTransform().SetPosition(Vector3(0, 3, 0));
@@ -312,6 +313,7 @@ TEST(Rigidbody, SameFramesGiveTheSameMotion) {
 
 TEST(Rigidbody, CopiedTemplateKeepsItsPhysicsSettings) {
     Engine engine;
+    const Engine::Scope use(engine);
     SceneObject& original = engine.Templates().CreateObject("Grain");
     auto* body = original.AddComponent<Rigidbody>();
     body->SetMass(3);

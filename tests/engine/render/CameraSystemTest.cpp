@@ -46,6 +46,7 @@ TEST(CameraSystem, RendersLiveCamerasByDepthAfterTheUpdates) {
 TEST(CameraSystem, ACameraDestroyedByAnEarlierHookDoesNotRender) {
     journal.clear();
     Engine engine;
+    const Engine::Scope use(engine);
     Camera& first = AddCamera(engine, "first", 0.0f);
     Camera& second = AddCamera(engine, "second", 1.0f);
     CameraSystem system([&engine, &first, &second](Camera& camera) {

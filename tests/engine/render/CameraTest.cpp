@@ -72,6 +72,7 @@ TEST(Camera, PerspectiveViewWidensWithDistance) {
 
 TEST(Camera, MainIsTheFirstLiveCameraTaggedMainCamera) {
     Engine engine;
+    const Engine::Scope use(engine);
     EXPECT_EQ(Camera::Main(), nullptr);
     engine.GetScene().CreateObject("untagged").AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(), nullptr) << "a camera without the tag is not the main one";

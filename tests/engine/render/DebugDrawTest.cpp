@@ -10,6 +10,7 @@ namespace {
 TEST(DebugDraw, LinesKeepTheirLookAndLastTheirDuration) {
     DebugDraw::Clear();
     Engine engine;
+    const Engine::Scope use(engine);
     engine.RunFrame(0.1f);
     DebugDraw::DrawLine({0, 0, 0}, {1, 0, 0}, Color::red(), 0.5f, false);
     DebugDraw::DrawLine({0, 0, 0}, {0, 1, 0});
@@ -32,6 +33,7 @@ TEST(DebugDraw, LinesKeepTheirLookAndLastTheirDuration) {
 TEST(DebugDraw, ClearEmptiesTheStore) {
     DebugDraw::Clear();
     Engine engine;
+    const Engine::Scope use(engine);
     DebugDraw::DrawRay({1, 1, 1}, {0, 2, 0}, Color::blue(), 10.0f);
     ASSERT_EQ(DebugDraw::Lines().size(), 1u);
     EXPECT_EQ(DebugDraw::Lines()[0].end, Vector3(1, 3, 1));

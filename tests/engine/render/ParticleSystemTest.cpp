@@ -50,6 +50,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
 };
 
 TEST_F(ParticleSystemTest, LoopingSystemEmitsAtItsRateAcrossCyclesAndKeepsAtMostMaxParticles) {

@@ -52,6 +52,7 @@ inline ::testing::AssertionResult Near(Pixel actual, Pixel expected, int toleran
 struct RenderFixture {
     HeadlessGl gl;
     Engine engine;
+    Engine::Scope use{engine};
     std::unique_ptr<OffscreenTarget> target;
     std::unique_ptr<SceneRenderer> renderer;
     CanvasRenderer canvases;

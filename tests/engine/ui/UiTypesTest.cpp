@@ -33,6 +33,7 @@ protected:
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
 
     Engine engine;
+    Engine::Scope use{engine};
     std::filesystem::path root;
 };
 

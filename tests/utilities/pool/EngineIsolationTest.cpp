@@ -34,6 +34,7 @@ std::string PlaySession(const std::filesystem::path& settingsFile) {
     LogCapture quiet;
     setenv("POWDER_SETTINGS_PATH", settingsFile.c_str(), 1);
     Engine engine;
+    const Engine::Scope use(engine);
 
     seen << "fixed " << static_cast<bool>(CoroutineUtils::useFixedUpdate) << "; filed "
          << ObjectPool::currentObjectsCount << "; singleton " << (Score::Instance() != nullptr) << "; host "

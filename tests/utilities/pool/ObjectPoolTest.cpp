@@ -48,6 +48,7 @@ protected:
     }
 
     Engine engine;
+    Engine::Scope use{engine};
 };
 
 TEST_F(ObjectPoolTest, PullingByNameFromAnEmptyPoolCreatesTheObject) {
