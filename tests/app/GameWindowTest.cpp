@@ -102,11 +102,12 @@ struct TestFolder {
     std::filesystem::path path;
 };
 
-/// A small window on a settings store of its own, never the player's.
+/// A small window on a settings store of its own, never the player's, straight into play.
 PlayOptions SmallWindow() {
     static const TestFolder stores("powder-window-stores");
     static int count = 0;
     PlayOptions options;
+    options.title = false;
     options.width = 180;
     options.height = 320;
     options.settings = stores.path / ("settings-" + std::to_string(++count) + ".json");
@@ -333,7 +334,7 @@ TEST(GameWindow, KeysPauseStepAndSpeedTheGame) {
     Push(Key(SDLK_SPACE));
     window.Frame(0.01f);
     window.Frame(0.01f);
-    EXPECT_TRUE(window.paused);
+    EXPECT_TRUE(window.Paused());
     EXPECT_EQ(engine.time, start) << "paused: no game time passes";
     Push(Key(SDLK_n));
     window.Frame(0.01f);
