@@ -652,7 +652,7 @@ void GameFlow::Show(Screen next) {
         if (SceneObject* card = root->GetTransform().Find("Card") != nullptr
                                     ? &root->GetTransform().Find("Card")->GetSceneObject()
                                     : nullptr) {
-            motion.Appear(*card, 0.32f, 0.88f, 0.04f);
+            motion.Grow(*card, 0.32f, 0.88f);
         }
     }
 }

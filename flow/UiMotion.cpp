@@ -20,7 +20,7 @@ float UiMotion::Grow(float t) {
 
 UiMotion::Motion* UiMotion::Find(const SceneObject& group) {
     for (Motion& motion : motions) {
-        if (motion.group.Get() == &group) {
+        if (motion.group.Get() == &group && motion.fades) {
             return &motion;
         }
     }
@@ -41,6 +41,12 @@ void UiMotion::Capture(Motion& motion, SceneObject& group) {
 }
 
 void UiMotion::Apply(Motion& motion, float opacity, float scale) {
+    if (SceneObject* group = motion.group.Get()) {
+        group->GetTransform().SetLocalScale(motion.scale * scale);
+    }
+    if (!motion.fades) {
+        return;
+    }
     for (auto& [image, alpha] : motion.images) {
         if (Image* i = image.Get()) {
             i->color.a = alpha * opacity;
@@ -51,13 +57,10 @@ void UiMotion::Apply(Motion& motion, float opacity, float scale) {
             t->color.a = alpha * opacity;
         }
     }
-    if (SceneObject* group = motion.group.Get()) {
-        group->GetTransform().SetLocalScale(motion.scale * scale);
-    }
 }
 
 void UiMotion::Appear(SceneObject& group, float seconds, float fromScale, float delay) {
-    std::erase_if(motions, [&group](const Motion& m) { return m.group.Get() == &group; });
+    std::erase_if(motions, [&group](const Motion& m) { return m.group.Get() == &group && m.fades; });
     Motion motion;
     motion.group = &group;
     motion.length = std::max(seconds, 0.01f);
@@ -66,6 +69,18 @@ void UiMotion::Appear(SceneObject& group, float seconds, float fromScale, float 
     motion.scale = group.GetTransform().LocalScale();
     Capture(motion, group);
     Apply(motion, 0.0f, fromScale);
+    motions.push_back(std::move(motion));
+}
+
+void UiMotion::Grow(SceneObject& group, float seconds, float fromScale, float delay) {
+    Motion motion;
+    motion.group = &group;
+    motion.length = std::max(seconds, 0.01f);
+    motion.delay = delay;
+    motion.fromScale = fromScale;
+    motion.fades = false;
+    motion.scale = group.GetTransform().LocalScale();
+    Apply(motion, 1.0f, fromScale);
     motions.push_back(std::move(motion));
 }
 

@@ -22,6 +22,8 @@ public:
     /// Fades and scales `group` in over `seconds`, after `delay`; its images and labels end at the alpha they
     /// had when this was called.
     void Appear(SceneObject& group, float seconds = 0.28f, float fromScale = 0.85f, float delay = 0.0f);
+    /// Only scales `group` in, for a part of a group that is fading in as a whole.
+    void Grow(SceneObject& group, float seconds, float fromScale, float delay = 0.0f);
     /// Fades `group` out over `seconds`, then calls `remove` with it.
     void Leave(SceneObject& group, float seconds, Remove remove);
     /// Advances every motion by `seconds`.
@@ -41,6 +43,7 @@ private:
         float delay = 0;
         float fromScale = 1;
         bool leaving = false;
+        bool fades = true;
         Vector3 scale;
         Remove remove;
         std::vector<std::pair<Ref<Image>, float>> images;

@@ -25,6 +25,30 @@ float Segment(float x, float y, float ax, float ay, float bx, float by) {
     return std::hypot(px - dx * h, py - dy * h);
 }
 
+/// Signed distance to the triangle abc (inigo quilez's exact form).
+float Triangle(float x, float y, const float a[2], const float b[2], const float c[2]) {
+    const float* v[3] = {a, b, c};
+    float d = 1e9f;
+    float sign = 1.0f;
+    for (int i = 0, j = 2; i < 3; j = i, ++i) {
+        const float ex = v[j][0] - v[i][0];
+        const float ey = v[j][1] - v[i][1];
+        const float wx = x - v[i][0];
+        const float wy = y - v[i][1];
+        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        const float bx = wx - ex * h;
+        const float by = wy - ey * h;
+        d = std::min(d, bx * bx + by * by);
+        const bool c1 = y >= v[i][1];
+        const bool c2 = y < v[j][1];
+        const bool c3 = ex * wy > ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
+            sign = -sign;
+        }
+    }
+    return sign * std::sqrt(d);
+}
+
 /// Coverage of a pixel by the shape whose signed distance (in pixels) is `d`.
 float Cover(float d) {
     return std::clamp(0.5f - d, 0.0f, 1.0f);
@@ -144,13 +168,11 @@ UiPicture UiPictures::MakeIcon(Icon icon, int size) {
         break;
     case Icon::Play:
         distance = [s](float x, float y) {
-            // A triangle pointing right, as the intersection of three half-planes, its corners softened.
-            const float u = x / s - 0.42f;
-            const float v = y / s - 0.5f;
-            const float left = -(u + 0.12f);
-            const float upper = (0.894f * u + 0.447f * v) - 0.16f;
-            const float lower = (0.894f * u - 0.447f * v) - 0.16f;
-            return std::max({left, upper, lower}) * s;
+            // A triangle pointing right, its corners rounded a little.
+            const float a[2] = {0.36f * s, 0.27f * s};
+            const float b[2] = {0.36f * s, 0.73f * s};
+            const float c[2] = {0.76f * s, 0.5f * s};
+            return Triangle(x, y, a, b, c) - 0.03f * s;
         };
         break;
     case Icon::SoundOn:
