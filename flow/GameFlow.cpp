@@ -168,7 +168,8 @@ GameFlow::Target GameFlow::Route(const PointerEvent& event) {
     case PointerEvent::Kind::Press:
         if (const UiKit::ButtonEntry* entry = kit->ButtonAt(event.position, within)) {
             owner = Owner::FlowButton;
-            pressedButton = entry->name;
+            pressedButton = entry->button;
+            pressedFace = entry->face;
             kit->SetPressed(*entry, true);
         } else if (Button* sceneButton = playing ? pass->sceneCanvases.ButtonAt(event.position) : nullptr) {
             owner = Owner::SceneButton;
@@ -191,13 +192,18 @@ GameFlow::Target GameFlow::Route(const PointerEvent& event) {
         if (owner == Owner::Game || (owner == Owner::None && playing)) {
             target = Target::Game;
         } else if (owner == Owner::FlowButton) {
-            if (const UiKit::ButtonEntry* entry = kit->FindButton(pressedButton)) {
-                kit->SetPressed(*entry, false);
-                const std::optional<Rect> rect = kit->ScreenRect(*entry);
-                if (rect && rect->Contains(event.position)) {
-                    Click();
-                    entry->button->Click();
+            // The button the press began on, let go of over it.
+            const UiKit::ButtonEntry pressed{pressedButton, pressedFace, "", UiKit::Style::Secondary};
+            for (const UiKit::ButtonEntry& entry : kit->Buttons()) {
+                if (entry.button == pressedButton) {
+                    kit->SetPressed(entry, false);
                 }
+            }
+            const std::optional<Rect> rect = kit->ScreenRect(pressed);
+            Button* button = pressedButton.Get();
+            if (button != nullptr && button->interactable && rect && rect->Contains(event.position)) {
+                Click();
+                button->Click();
             }
         } else if (owner == Owner::SceneButton) {
             Button* pressed = pressedSceneButton.Get();
@@ -207,7 +213,8 @@ GameFlow::Target GameFlow::Route(const PointerEvent& event) {
             }
         }
         owner = Owner::None;
-        pressedButton.clear();
+        pressedButton = Ref<Button>();
+        pressedFace = Ref<Image>();
         pressedSceneButton = Ref<Button>();
         break;
     }
@@ -765,7 +772,7 @@ void GameFlow::BuildLevels(SceneObject& root) {
             SceneObject& tile = kit->Group(root, "Locked " + number, at);
             kit->Panel(tile, {0.0f, 0.0f}, {tileW, tileH}, UiPalette::locked, UiPalette::corner);
             kit->Label(tile, {0.0f, -24.0f}, number, 30, UiPalette::muted);
-            kit->Icon(tile, {0.0f, 22.0f}, 34.0f, Icon::Lock, UiPalette::muted);
+            kit->Icon(tile, {0.0f, 22.0f}, 46.0f, Icon::Lock, UiPalette::muted);
             continue;
         }
         const bool next = !best && i == first;
@@ -1005,9 +1012,9 @@ void GameFlow::ShowIntro() {
     if (g == nullptr || g->State() != State::Prepare || levelName.empty()) {
         return;
     }
-    const std::string hint = UiKit::Wrap(LevelHint(levelIndex), 38);
+    const std::string hint = UiKit::Wrap(LevelHint(levelIndex), 40);
     const int lines = hint.empty() ? 0 : static_cast<int>(std::count(hint.begin(), hint.end(), '\n')) + 1;
-    const float height = 78.0f + static_cast<float>(lines) * 25.0f;
+    const float height = 70.0f + static_cast<float>(lines) * 26.0f + (lines > 0 ? 14.0f : 0.0f);
     const float w = std::min(kit->Width() - 40.0f, 480.0f);
     SceneObject& panel = kit->Group(kit->Root(), "Intro", {kit->Width() * 0.5f, 84.0f + height * 0.5f});
     panel.GetTransform().SetSiblingIndex(hud ? 1 : 0);
@@ -1015,7 +1022,7 @@ void GameFlow::ShowIntro() {
     kit->Panel(panel, {0.0f, 0.0f}, {w, height}, UiPalette::panel, 22.0f);
     kit->Label(panel, {0.0f, -height * 0.5f + 32.0f}, levelName, 30, UiPalette::gold);
     if (lines > 0) {
-        kit->Label(panel, {0.0f, -height * 0.5f + 62.0f + static_cast<float>(lines - 1) * 12.5f}, hint, 20,
+        kit->Label(panel, {0.0f, -height * 0.5f + 76.0f + static_cast<float>(lines - 1) * 11.7f}, hint, 20,
                    UiPalette::paper);
     }
     motion.Appear(panel, 0.32f, 0.86f, 0.05f);

@@ -210,7 +210,8 @@ private:
 
     // The pointer's gesture under way and who has it.
     Owner owner = Owner::None;
-    std::string pressedButton;
+    Ref<Button> pressedButton;
+    Ref<Image> pressedFace;
     Ref<Button> pressedSceneButton;
 
     // The attempt under way.

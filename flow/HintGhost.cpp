@@ -43,14 +43,21 @@ HintGhost HintGhost::FromRecording(const InputRecorder& recording, float stepSec
         for (const Vector3& p : current.points) {
             extent = std::max(extent, Vector3::Distance(p, current.points.front()));
         }
-        current.tap = extent < 0.2f;
+        const float seconds = stepSeconds * static_cast<float>(steps);
+        // Still and short is a tap; still and held lays a heap where it is.
+        const bool still = extent < 0.2f;
+        current.tap = still && seconds <= tapSeconds;
         if (current.tap) {
             current.points.resize(1);
             current.length = tapLength;
             taps.push_back(current);
         } else {
-            current.length = std::max(stepSeconds * static_cast<float>(steps), 0.2f);
-            current.points = Resampled(current.points, spacing);
+            current.length = std::max(seconds, 0.2f);
+            if (still) {
+                current.points.resize(1);
+            } else {
+                current.points = Resampled(current.points, spacing);
+            }
             drawn.push_back(current);
         }
         current = Stroke{};

@@ -35,9 +35,11 @@ public:
     static constexpr float tapLength = 0.9f;
     /// The trail's dots are at most this far apart on the ground, in world units.
     static constexpr float spacing = 0.14f;
+    /// A press that stays put no longer than this is a tap (the pointer's click time).
+    static constexpr float tapSeconds = 0.2f;
 
     /// The strokes of a recording made at `stepSeconds` per input step: each run from a press to its release.
-    /// A stroke that hardly moves is a tap.
+    /// A stroke that hardly moves is a tap, or, held longer, a heap of powder.
     static HintGhost FromRecording(const InputRecorder& recording, float stepSeconds);
 
     const std::vector<Stroke>& Strokes() const { return strokes; }

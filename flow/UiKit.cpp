@@ -25,7 +25,8 @@ Color FaceColor(UiKit::Style style, bool pressed) {
     case UiKit::Style::Secondary:
         return pressed ? UiPalette::secondaryPressed : UiPalette::secondary;
     case UiKit::Style::Quiet:
-        return pressed ? UiColor(0x0B1117, 0.75f) : UiColor(0x0B1117, 0.55f);
+        // Dark enough over a white board for its light caption to read.
+        return pressed ? UiColor(0x0B1117, 0.92f) : UiColor(0x0B1117, 0.8f);
     }
     return UiPalette::secondary;
 }
@@ -226,7 +227,7 @@ const UiKit::ButtonEntry* UiKit::ButtonAt(Vector2 screen, const SceneObject* wit
 const UiKit::ButtonEntry* UiKit::FindButton(const std::string& name) {
     for (const ButtonEntry& entry : Buttons()) {
         const Button* button = entry.button.Get();
-        if (entry.name == name && button != nullptr && button->IsActiveAndEnabled()) {
+        if (entry.name == name && button != nullptr && button->IsActiveAndEnabled() && button->interactable) {
             return &entry;
         }
     }

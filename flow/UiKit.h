@@ -85,7 +85,7 @@ public:
     /// The topmost live, active and interactable button whose face covers `screen` (pixels from the lower left),
     /// among those below `within` when it is given.
     const ButtonEntry* ButtonAt(Vector2 screen, const SceneObject* within = nullptr);
-    /// The button of that name, if one is live.
+    /// The button of that name, if one is live and takes clicks.
     const ButtonEntry* FindButton(const std::string& name);
     /// Where a button's face lies on the screen, in pixels from the lower left.
     std::optional<Rect> ScreenRect(const ButtonEntry& entry) const;

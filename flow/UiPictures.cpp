@@ -219,18 +219,16 @@ UiPicture UiPictures::MakeIcon(Icon icon, int size) {
         break;
     case Icon::Retry:
         distance = [s](float x, float y) {
+            // A ring open at its upper right, an arrow head at the top pointing the way round.
             const float u = x / s - 0.5f;
-            const float v = y / s - 0.5f;
-            const float d = std::hypot(u, v);
-            float ring = std::abs(d - 0.2f) * s - 0.05f * s;
-            // A gap at the upper right, where the arrow head sits.
-            if (u > 0.0f && v < 0.0f && -v > u * 0.4f) {
-                ring = std::max(ring, 0.02f * s);
-            }
-            const float hx = x / s - 0.56f;
-            const float hy = y / s - 0.3f;
-            const float head = std::max({-hx * 0.9f - hy * 0.45f - 0.02f, hx * 0.1f + hy - 0.09f, hx - 0.1f}) * s;
-            return std::min(ring, head);
+            const float v = y / s - 0.52f;
+            const float ring = std::abs(std::hypot(u, v) - 0.22f) * s - 0.035f * s;
+            const float angle = std::atan2(v, u);
+            const float open = angle > -1.57f && angle < -0.35f ? 0.05f * s : ring;
+            const float a[2] = {0.47f * s, 0.17f * s};
+            const float b[2] = {0.47f * s, 0.43f * s};
+            const float c[2] = {0.66f * s, 0.30f * s};
+            return std::min(std::max(ring, open), Triangle(x, y, a, b, c));
         };
         break;
     case Icon::Bulb:
