@@ -61,12 +61,13 @@ public:
             problem = problem.empty() ? "the game scene has no game" : problem;
             return;
         }
-        engine.AddSystem(renderer);
         GameFlowDef flowDef;
         flowDef.title = title;
         flow = std::make_unique<GameFlow>(*session, flowDef);
         renderer.AddPass(flow->Pass());
         flow->SetScreen(width, height);
+        // Drawn only for the pictures; this first drawing gives the camera the picture's size.
+        renderer.Render();
     }
     ~ScreensHost() {
         if (session) {
@@ -74,7 +75,6 @@ public:
             if (flow) {
                 renderer.RemovePass(flow->Pass());
                 flow.reset();
-                session->GetEngine().RemoveSystem(renderer);
             }
             session->End();
         }
@@ -86,7 +86,8 @@ public:
     GameFlow& Flow() { return *flow; }
     GameController& Game() { return *session->Game(); }
 
-    /// Frames as the window runs them: the flow first, the game's frame when it runs, else a drawing.
+    /// Frames as the window runs them, the flow first, the game's frame when it runs; drawn only when a picture
+    /// is taken.
     void Frames(int count, float length = 1.0f / 60.0f) {
         Engine& engine = session->GetEngine();
         const Engine::Scope use(engine);
@@ -94,8 +95,6 @@ public:
             flow->Update(length);
             if (flow->GameRuns()) {
                 session->RunFrame(session->NextFrameLength(length));
-            } else {
-                renderer.Render();
             }
         }
     }
@@ -157,6 +156,10 @@ public:
     }
     Vector3 Detonator() { return Game().currentLevelController->GetDetonator()->GetTransform().Position(); }
     bool Write(const fs::path& file, std::ostream& err) {
+        {
+            const Engine::Scope use(session->GetEngine());
+            renderer.Render();
+        }
         const std::string failed = WritePng(file, target.Width(), target.Height(), target.ReadPixels());
         if (!failed.empty()) {
             err << "powder screens: " << failed << "\n";
