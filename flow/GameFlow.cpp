@@ -249,12 +249,10 @@ void GameFlow::Update(float seconds) {
     }
     if (SceneObject* root = screenRoot.Get(); root != nullptr && screen == Screen::Title) {
         // The spark runs along the title's fuse and starts again.
-        if (SceneObject* spark = root->GetTransform().Find("Spark") != nullptr
-                                     ? &root->GetTransform().Find("Spark")->GetSceneObject()
-                                     : nullptr) {
+        if (Transform* spark = root->GetTransform().Find("Spark")) {
             const float along = std::fmod(clock * 0.35f, 1.0f);
             const float x = kit->Width() * (0.22f + 0.56f * along);
-            spark->GetTransform().SetLocalPosition({x, -330.0f - 4.0f * std::sin(along * 18.0f), 0.0f});
+            spark->SetLocalPosition({x, -330.0f - 4.0f * std::sin(along * 18.0f), 0.0f});
         }
     }
 }
@@ -656,10 +654,8 @@ void GameFlow::Show(Screen next) {
     BuildHud();
     if (SceneObject* root = screenRoot.Get(); root != nullptr && changed) {
         motion.Appear(*root, 0.26f, 1.0f);
-        if (SceneObject* card = root->GetTransform().Find("Card") != nullptr
-                                    ? &root->GetTransform().Find("Card")->GetSceneObject()
-                                    : nullptr) {
-            motion.Grow(*card, 0.32f, 0.88f);
+        if (Transform* card = root->GetTransform().Find("Card")) {
+            motion.Grow(card->GetSceneObject(), 0.32f, 0.88f);
         }
     }
 }

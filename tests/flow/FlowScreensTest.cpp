@@ -122,7 +122,10 @@ TEST(FlowScreens, EveryLabelReadsAtLeastFourAndAHalfToOneOverAnyBoard) {
 }
 
 TEST(FlowScreens, OtherShapesOfScreenKeepEveryButtonOnIt) {
-    for (const auto& [width, height] : {std::pair(360, 640), std::pair(1080, 1920), std::pair(1280, 720)}) {
+    for (const std::pair<int, int>& size : {std::pair(360, 640), std::pair(1080, 1920), std::pair(1280, 720)}) {
+        // Named apart: clang's lambdas cannot capture structured bindings.
+        const int width = size.first;
+        const int height = size.second;
         EveryScreen(width, height, [width, height](FlowGame& game, const char* screen) {
             for (const std::string& name : game.Flow().ButtonNames()) {
                 const Rect rect = *game.Flow().ButtonRect(name);
