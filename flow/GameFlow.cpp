@@ -88,7 +88,7 @@ const char* GameFlow::ScreenName(Screen value) {
 }
 
 GameFlow::GameFlow(GameSession& gameSession, GameFlowDef flowDef)
-    : session(gameSession), gameEngine(gameSession.GetEngine()), game(gameSession.Game()), def(std::move(flowDef)),
+    : gameEngine(gameSession.GetEngine()), game(gameSession.Game()), def(std::move(flowDef)),
       ui(std::make_unique<Engine>()), sounds(mixer, bank), progress(gameSession.GetEngine().Settings()) {
     {
         const Engine::Scope use(*ui);

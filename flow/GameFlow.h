@@ -188,7 +188,6 @@ private:
     /// How many canvas points a world distance on the ground spans around `at`.
     float PointsAcross(Vector3 at, float distance) const;
 
-    GameSession& session;
     Engine& gameEngine;
     Ref<GameController> game;
     GameFlowDef def;

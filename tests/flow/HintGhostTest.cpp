@@ -79,13 +79,14 @@ TEST(HintGhost, TheTrailGrowsStrokeByStrokeAndStartsOver) {
 }
 
 TEST(HintGhost, EveryBundledWinningRecordingMakesAGhostThatEndsWithATap) {
+    RegisterAllTypes();
     for (const char* level :
          {"trail", "door_plate", "water_pool", "fork", "key_door", "rope_river", "jumper_chasm", "inverted_plate",
           "powder_stores", "carousel", "gatekeeper", "turret", "ferry", "conveyor", "fireworks"}) {
         Engine engine;
         const Engine::Scope use(engine);
         auto read = InputRecorder::Read(testing::Asset(std::string("recordings/") + level + "_win.json"));
-        ASSERT_TRUE(read) << level;
+        ASSERT_TRUE(read) << level << ": " << read.Error().Message();
         const HintGhost ghost = HintGhost::FromRecording(*read.Value(), 0.02f);
         ASSERT_GE(ghost.Strokes().size(), 2u) << level;
         EXPECT_TRUE(ghost.Strokes().back().tap) << level << ": the solution lights the detonator last";
