@@ -1,5 +1,6 @@
 #include "app/GameWindow.h"
 
+#include "engine/assets/SettingsStore.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "flow/SavedProgress.h"
 #include "game/GameController.h"
 #include "game/StateHash.h"
 #include "mechanisms/Detonator.h"
@@ -810,17 +812,17 @@ TEST(GameWindow, LightingATrailIsHeardThroughSdlAudioAndSoundOffIsSilent) {
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         PlayOptions options = SmallWindow();
         options.levels = {Level("trail.json")};
+        if (!on) {
+            // Switched off in an earlier game: the store says so from the start.
+            SettingsStore store(*options.settings);
+            SavedProgress(store).SetSoundOn(false);
+        }
         {
             GameWindow window(options);
             ASSERT_TRUE(window.Ok()) << window.Error();
             ASSERT_NE(window.Audio(), nullptr);
             ASSERT_TRUE(window.Audio()->IsOpen()) << window.Audio()->Describe();
             Player player(window);
-            if (!on) {
-                window.Flow().Pause();
-                ASSERT_TRUE(ClickButton(window, "Sound"));
-                window.Flow().TogglePause();
-            }
             player.MouseDrag(-2.6f, 0.0f, 3.0f, 0.0f, 20);
             const Vector3 detonator = window.Game()->currentLevelController->GetDetonator()->GetTransform().Position();
             player.Tap(detonator.x, detonator.z);
