@@ -20,8 +20,7 @@ TEST(ScreensCommand, WritesEveryScreenOfTheFlowAsItsOwnPicture) {
     const std::string dir = out.string();
     const char* argv[] = {"powder", "screens", "--out", dir.c_str(), "--size", "180x320"};
     ASSERT_EQ(RunCommandLine(6, argv, said, errors), 0) << errors.str();
-    const char* names[] = {"title", "levels",   "level-start", "lose",    "hint",
-                           "pause", "playing", "win",         "pack-end"};
+    const char* names[] = {"title", "levels", "level-start", "lose", "hint", "pause", "playing", "win", "pack-end"};
     std::vector<std::vector<unsigned char>> pictures;
     for (const char* name : names) {
         const std::filesystem::path file = out / (std::string(name) + ".png");
