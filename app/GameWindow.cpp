@@ -226,7 +226,9 @@ bool GameWindow::StartSession() {
     engine.AddSystem(*authorLines);
     engine.AddSystem(*renderer);
     GameFlowDef flowDef;
-    flowDef.title = options.title && options.levels.empty() && !options.replay;
+    // The title greets the player once; a reload (F5) goes back into play.
+    flowDef.title = options.title && options.levels.empty() && !options.replay && sessionsStarted == 0;
+    ++sessionsStarted;
     flow = std::make_unique<GameFlow>(*session, flowDef);
     renderer->AddPass(flow->Pass());
     audio = std::make_unique<SdlAudioDevice>(flow->Mixer());

@@ -123,6 +123,7 @@ private:
     std::vector<std::filesystem::path> recordings;
     /// Attempts of the sessions before this one (F5 starts a new one), so recordings keep their numbers apart.
     int attemptsBefore = 0;
+    int sessionsStarted = 0;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<FontText> text;
     SdlPointer* pointer = nullptr;
