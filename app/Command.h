@@ -30,5 +30,6 @@ Command CheckCommand();
 Command RecordPathCommand();
 Command PlayCommand();
 Command SoakCommand();
+Command ScreensCommand();
 
 } // namespace powder

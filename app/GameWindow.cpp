@@ -3,6 +3,7 @@
 #include "app/GameRunner.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -12,7 +13,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/DebugShapes.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasRenderer.h"
 #include "game/AllTypes.h"
 #include "game/GameController.h"
 #include "game/LivePointerInput.h"
@@ -148,8 +148,6 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     text = std::make_unique<FontText>();
     RegisterAllTypes();
     renderer = std::make_unique<SceneRenderer>();
-    canvases = std::make_unique<CanvasRenderer>();
-    renderer->AddPass(*canvases);
     renderer->SetTextRasterizer(text->Ok() ? text.get() : nullptr);
     if (!options.settings && !options.levels.empty()) {
         static int count = 0;
@@ -167,7 +165,6 @@ GameWindow::~GameWindow() {
         std::filesystem::remove(throwawayStore, ignored);
     }
     renderer.reset();
-    canvases.reset();
     text.reset();
     if (context != nullptr) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
@@ -185,7 +182,7 @@ void GameWindow::Sizes(int& windowWidth, int& windowHeight, int& drawableWidth, 
 
 const char* GameWindow::KeysHelp() {
     return "Drag to lay powder, tap the detonator to light it.\n"
-           "Space pause, N one step while paused, 1 2 4 speed, R restart, F3 overlay, F5 reload the levels, "
+           "Space pause menu, N one step while paused, 1 2 4 speed, R restart, F3 overlay, F5 reload the levels, "
            "F12 screenshot; with --debug Page Up and Page Down for the previous and next level.\n";
 }
 
@@ -228,6 +225,16 @@ bool GameWindow::StartSession() {
     authorLines = std::make_unique<AuthorLines>(engine);
     engine.AddSystem(*authorLines);
     engine.AddSystem(*renderer);
+    GameFlowDef flowDef;
+    // The title greets the player once; a reload (F5) goes back into play.
+    flowDef.title = options.title && options.levels.empty() && !options.replay && sessionsStarted == 0;
+    ++sessionsStarted;
+    flow = std::make_unique<GameFlow>(*session, flowDef);
+    renderer->AddPass(flow->Pass());
+    audio = std::make_unique<SdlAudioDevice>(flow->Mixer());
+    if (!audio->IsOpen()) {
+        std::fprintf(stderr, "powder play: silent: %s\n", audio->Describe().c_str());
+    }
     return true;
 }
 
@@ -237,6 +244,12 @@ void GameWindow::EndSession() {
     }
     Engine& engine = session->GetEngine();
     const Engine::Scope use(engine);
+    // The sound stops first, then the screens around the game go, before the game itself.
+    audio.reset();
+    if (flow) {
+        renderer->RemovePass(flow->Pass());
+        flow.reset();
+    }
     session->End();
     attemptsBefore += session->Attempt();
     engine.Settings().Save();
@@ -245,7 +258,6 @@ void GameWindow::EndSession() {
             engine.RemoveSystem(*system);
         }
     }
-    pressedButton = Ref<Button>();
     pointer = nullptr;
     session.reset();
     meter.reset();
@@ -338,19 +350,6 @@ void GameWindow::Screenshot() {
     std::fflush(stdout);
 }
 
-void GameWindow::PressButtons(const PointerEvent& e) {
-    // A button clicks when the pointer goes down and comes up on it, as the interface's buttons do.
-    if (e.kind == PointerEvent::Kind::Press) {
-        pressedButton = Ref<Button>(canvases->ButtonAt(e.position));
-    } else if (e.kind == PointerEvent::Kind::Release) {
-        Button* pressed = pressedButton.Get();
-        pressedButton = Ref<Button>();
-        if (pressed != nullptr && canvases->ButtonAt(e.position) == pressed) {
-            pressed->Click();
-        }
-    }
-}
-
 void GameWindow::SetPaused(bool value) {
     if (session && value != applicationPaused) {
         applicationPaused = value;
@@ -361,10 +360,10 @@ void GameWindow::SetPaused(bool value) {
 void GameWindow::HandleKey(int key) {
     switch (key) {
     case SDLK_SPACE:
-        paused = !paused;
+        flow->TogglePause();
         break;
     case SDLK_n:
-        if (paused) {
+        if (flow->Current() == GameFlow::Screen::Paused) {
             stepOnce = true;
         }
         break;
@@ -378,8 +377,8 @@ void GameWindow::HandleKey(int key) {
         speed = 4;
         break;
     case SDLK_r:
-        if (GameController* game = Game()) {
-            game->Restart();
+        if (Game() != nullptr) {
+            flow->Restart();
         } else {
             Reload();
         }
@@ -424,7 +423,7 @@ void GameWindow::UpdateOverlay(double frameSeconds, double renderSeconds) {
     averageFrame = averageFrame * 0.9 + frameSeconds * 0.1;
     char line[160];
     std::snprintf(line, sizeof(line), "%.0f fps%s%s", averageFrame > 0.0 ? 1.0 / averageFrame : 0.0,
-                  paused ? "  paused" : "", speed != 1 ? (speed == 2 ? "  x2" : "  x4") : "");
+                  Paused() ? "  paused" : "", speed != 1 ? (speed == 2 ? "  x2" : "  x4") : "");
     renderer->overlay.push_back(line);
     const double logic = std::max(0.0, frameSeconds - renderSeconds - physicsSeconds);
     // One phase a line: a narrow column at the left leaves the level's label at the top in view.
@@ -460,6 +459,9 @@ bool GameWindow::Frame(float dt) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
                 SetPaused(true);
+                if (flow) {
+                    flow->Pause();
+                }
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
@@ -477,13 +479,15 @@ bool GameWindow::Frame(float dt) {
                 break;
             }
             if (const std::optional<PointerEvent> e = pointer->Translate(event)) {
-                pointer->Push(*e);
-                PressButtons(*e);
+                // A press on a button, and a press while a screen covers the board, never reach the game.
+                if (!flow || flow->Route(*e) == GameFlow::Target::Game) {
+                    pointer->Push(*e);
+                }
             }
             break;
         }
     }
-    if (quit || !session) {
+    if (quit || !session || !flow) {
         SetPaused(true);
         return false;
     }
@@ -498,9 +502,12 @@ bool GameWindow::Frame(float dt) {
     Engine& engine = session->GetEngine();
     fit.Apply(engine.GetScene(), drawableW, drawableH);
 
+    flow->SetScreen(drawableW, drawableH);
+    flow->Update(dt);
+
     const auto start = std::chrono::steady_clock::now();
     physicsSeconds = 0;
-    if (!paused) {
+    if (flow->GameRuns()) {
         RunFrames(dt);
     } else if (stepOnce) {
         // Exactly one fixed step's worth of time (a replay's next recorded frame).

@@ -5,7 +5,7 @@
 #include "engine/render/CameraFit.h"
 #include "engine/render/FontText.h"
 #include "engine/runtime/Engine.h"
-#include "engine/ui/Button.h"
+#include "flow/GameFlow.h"
 #include "game/GameSession.h"
 
 #include <filesystem>
@@ -17,7 +17,7 @@
 
 namespace powder {
 
-class CanvasRenderer;
+class AudioDevice;
 class GameController;
 class SceneRenderer;
 
@@ -41,15 +41,18 @@ struct PlayOptions {
     /// The window's size in screen units: portrait by default.
     int width = 540;
     int height = 960;
+    /// Opens on the title screen; never with level files or a replay, which go straight into play.
+    bool title = true;
 };
 
-/// An SDL2 window playing a scene with mouse or touch, drawn by the scene renderer.
+/// An SDL2 window playing a scene with mouse or touch, drawn by the scene renderer, with the game's screens,
+/// cards, pause menu and sound around it (`GameFlow`, which the web page hosts the same way).
 ///
-/// Keys: Space pauses and resumes, N runs one fixed step while paused, 1, 2 and 4 set the speed, R restarts the
-/// level (the game's `Restart`), F5 reads the level files and the scene again, F12 saves a screenshot, F3 shows
-/// the overlay; in debug mode Page Up and Page Down (or the debug buttons) go to the previous and next level.
-/// Losing focus or minimising raises the application pause callback (and giving focus back its end); closing
-/// the window saves the settings store and ends the play.
+/// Keys: Space opens and closes the pause menu, N runs one fixed step while paused, 1, 2 and 4 set the speed, R
+/// restarts the level, F5 reads the level files and the scene again, F12 saves a screenshot, F3 shows the
+/// overlay; in debug mode Page Up and Page Down (or the debug buttons) go to the previous and next level.
+/// Losing focus or minimising raises the application pause callback (and giving focus back its end) and opens
+/// the pause menu; closing the window saves the settings store and ends the play.
 class GameWindow {
 public:
     explicit GameWindow(PlayOptions options);
@@ -70,6 +73,12 @@ public:
 
     /// The running session's engine (a new one after F5).
     Engine& GetEngine() { return session->GetEngine(); }
+    /// The screens around the game (a new one after F5).
+    GameFlow& Flow() { return *flow; }
+    /// Whether the game stands still: the pause menu, a card, the title or the level select.
+    bool Paused() const { return flow && !flow->GameRuns(); }
+    /// What plays the sound: why there is none when it is not open.
+    const AudioDevice* Audio() const { return audio.get(); }
     /// The game being played; null for a scene without one.
     GameController* Game() const { return session ? session->Game() : nullptr; }
     /// The recordings `record` wrote so far.
@@ -83,7 +92,6 @@ public:
     SdlPointer& Pointer() { return *pointer; }
     /// Where the last screenshot went; empty before the first.
     const std::filesystem::path& LastScreenshot() const { return lastScreenshot; }
-    bool paused = false;
     int speed = 1;
     bool overlay = false;
 
@@ -101,7 +109,6 @@ private:
     void Draw();
     void Screenshot();
     void SetPaused(bool applicationPaused);
-    void PressButtons(const PointerEvent& event);
     void UpdateOverlay(double frameSeconds, double renderSeconds);
 
     PlayOptions options;
@@ -109,18 +116,19 @@ private:
     void* window = nullptr;
     void* context = nullptr;
     std::unique_ptr<GameSession> session;
+    std::unique_ptr<GameFlow> flow;
+    std::unique_ptr<AudioDevice> audio;
     /// The store of a session on level files: one file for the window's life, so F5 keeps the queue's place.
     std::filesystem::path throwawayStore;
     std::vector<std::filesystem::path> recordings;
     /// Attempts of the sessions before this one (F5 starts a new one), so recordings keep their numbers apart.
     int attemptsBefore = 0;
+    int sessionsStarted = 0;
     std::unique_ptr<SceneRenderer> renderer;
-    std::unique_ptr<CanvasRenderer> canvases;
     std::unique_ptr<FontText> text;
     SdlPointer* pointer = nullptr;
     CameraFit fit;
     std::filesystem::path lastScreenshot;
-    Ref<Button> pressedButton;
     bool applicationPaused = false;
     bool quit = false;
     bool stepOnce = false;

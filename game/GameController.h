@@ -75,6 +75,9 @@ public:
     GameState State() const { return state; }
     /// Replays the current level; only in Prepare and Blow.
     void Restart();
+    /// Cuts the end-of-level sequence short and begins the next attempt at once, as a click during it does; only
+    /// in Lose and Win. For front ends whose own buttons end the sequence.
+    void SkipScreenSaver();
     /// Sets `debugMode` after creation (a level author's switch from the command line) and shows or hides the
     /// previous and next level buttons as creation does; their listeners are added once.
     void SetDebugMode(bool debug);
@@ -91,7 +94,6 @@ private:
     void InitDebugMode(bool debug);
     void CreateLevel(LevelController* levelPrefab);
     void ClearLevel();
-    void SkipScreenSaver();
     void StopScreenSaver();
     void StartLoseSequence();
     void StartWinSequence();

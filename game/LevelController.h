@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace powder {
@@ -41,6 +42,8 @@ public:
     std::vector<Ref<DetonatorArea>> detonatorsPoints;
     /// The trackers' behaviours (each implements `IProgressTracker`); found on first use.
     std::optional<std::vector<Ref<Behaviour>>> progressTrackers;
+    /// One line for the player, shown by the front ends when the level begins; the game never reads it.
+    std::string hint;
 
     void Fields(FieldVisitor& v) override {
         v("triggerType", triggerType);
@@ -48,6 +51,7 @@ public:
         v("triggers", triggers);
         v("powderSpawners", powderSpawners);
         v("detonatorsPoints", detonatorsPoints);
+        v("hint", hint);
     }
 
     /// Copies this template under `parent` at world `position` and returns the copy's controller.

@@ -6,6 +6,9 @@
 namespace powder {
 
 void Water::OnCollisionEnter(const Collision& contact) {
+    if (contact.sceneObject != nullptr) {
+        Quenched.Raise(contact.sceneObject->GetTransform().Position());
+    }
     ObjectExtention::SafeDestroy(contact.sceneObject);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Behaviour.h"
 
@@ -9,6 +10,9 @@ namespace powder {
 /// anything with a body.
 class Water : public Behaviour {
 public:
+    /// Raised with the object's position each time the water takes one, before it goes: for sound and effects.
+    Event<Vector3> Quenched;
+
     void OnCollisionEnter(const Collision& contact) override;
 };
 

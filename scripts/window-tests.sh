@@ -24,4 +24,6 @@ done
 export DISPLAY="$display"
 # Mesa's software rasteriser: the same pixels on every machine.
 export LIBGL_ALWAYS_SOFTWARE=1
+# No sound card on a test machine: SDL's silent driver, unless a test asks for another (its disk driver).
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 "$binary" --gtest_filter='GameWindow*:PlayCommand*'

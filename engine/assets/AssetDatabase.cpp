@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace powder {
@@ -744,6 +745,17 @@ Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path
         },
         file);
     return loaded;
+}
+
+std::filesystem::path AssetDatabase::PathOf(const Object& loaded) const {
+    static constexpr std::string_view outside = "file:";
+    for (const auto& [key, entry] : files) {
+        if (entry.templateRoot == &loaded || entry.asset.get() == &loaded) {
+            return key.starts_with(outside) ? std::filesystem::path(key.substr(outside.size()))
+                                            : std::filesystem::path(key);
+        }
+    }
+    return {};
 }
 
 Result<SettingsAsset*> AssetDatabase::LoadAsset(const std::string& written) {

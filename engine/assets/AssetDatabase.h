@@ -43,6 +43,9 @@ public:
     Result<std::unique_ptr<SettingsAsset>> ReadAssetFile(const std::filesystem::path& file);
     /// Adds a scene file's objects to the running scene; their creation hooks run once all of them exist.
     Result<std::vector<SceneObject*>> LoadScene(const std::string& path);
+    /// Where a template root or settings asset loaded here came from: its path under the assets folder, or, for
+    /// a file given by path, that file made absolute. Empty for anything else.
+    std::filesystem::path PathOf(const Object& loaded) const;
 
     /// The version this code reads and writes.
     static constexpr int formatVersion = 1;

@@ -98,6 +98,29 @@ TextureView GlTextures::File(const std::string& path) {
     return {it->second.id, it->second.width, it->second.height};
 }
 
+void GlTextures::Put(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        return;
+    }
+    std::vector<unsigned char> flipped(rgba.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &rgba[static_cast<std::size_t>(height - 1 - y) * row],
+                    row);
+    }
+    Texture texture;
+    texture.id = MakeTexture(width, height, flipped.data(), false);
+    texture.width = width;
+    texture.height = height;
+    texture.lastUsed = frame;
+    if (auto it = files.find(name); it != files.end()) {
+        glDeleteTextures(1, &it->second.id);
+        it->second = texture;
+    } else {
+        files.emplace(name, texture);
+    }
+}
+
 std::optional<TextureView> GlTextures::Label(const std::string& line, int pixelSize) {
     if (text == nullptr || line.empty()) {
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace powder {
 
@@ -32,6 +33,10 @@ public:
     /// A file that cannot be read is drawn plain white from then on, and said once in the log.
     TextureView File(const std::string& path) override;
     std::optional<TextureView> Label(const std::string& line, int pixelSize) override;
+    /// Makes `name` stand for a picture drawn by the program (RGBA, rows from the top), as though it were an
+    /// image file of that name; a second call replaces the first.
+    void Put(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba);
+    bool Has(const std::string& name) const { return files.contains(name); }
     TextureView White() const override { return {white, 1, 1}; }
     TextureView SoftDisc() const override { return {softDisc, softDiscSize, softDiscSize}; }
 

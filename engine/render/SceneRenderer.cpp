@@ -97,6 +97,14 @@ TextureView SceneRenderer::LoadTexture(const std::string& path) {
     return state->device.Textures().File(path);
 }
 
+void SceneRenderer::PutTexture(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    state->device.Textures().Put(name, width, height, rgba);
+}
+
+bool SceneRenderer::HasTexture(const std::string& name) const {
+    return state->device.Textures().Has(name);
+}
+
 TextureView SceneRenderer::White() const {
     return state->device.Textures().White();
 }

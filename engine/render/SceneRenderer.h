@@ -6,6 +6,7 @@
 #include "engine/render/TextureSource.h"
 #include "engine/scene/SceneHost.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,8 +72,13 @@ public:
     void Begin2D();
     void DrawQuad2D(Rect rect, Rect uv, unsigned texture, Color color);
     void End2D();
-    /// A texture under the assets folder (plain white when it cannot be read, said once in the log).
+    /// A texture under the assets folder (plain white when it cannot be read, said once in the log), or one
+    /// given by `PutTexture`.
     TextureView LoadTexture(const std::string& path);
+    /// Makes `name` stand for a picture the program drew (RGBA, rows from the top) wherever a texture is named:
+    /// a sprite's or a material's. A second call replaces it.
+    void PutTexture(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba);
+    bool HasTexture(const std::string& name) const;
     TextureView White() const;
     /// One line of text at a pixel size, white with its coverage as alpha; none without a rasteriser.
     std::optional<TextureView> TextTexture(const std::string& line, int pixelSize);

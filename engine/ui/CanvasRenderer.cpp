@@ -32,6 +32,11 @@ Button* CanvasRenderer::ButtonAt(Vector2 screen) const {
     return nullptr;
 }
 
+void CanvasRenderer::Hide(const SceneObject& object) {
+    std::erase_if(hidden, [](const Ref<SceneObject>& h) { return !h; });
+    hidden.emplace_back(const_cast<SceneObject*>(&object));
+}
+
 void CanvasRenderer::Draw(SceneRenderer& renderer, Scene& scene) {
     drawn.clear();
     std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
@@ -84,6 +89,11 @@ void CanvasRenderer::DrawTree(SceneRenderer& renderer, const Transform& node, co
     const SceneObject& object = node.GetSceneObject();
     if (!object.ActiveInHierarchy()) {
         return;
+    }
+    for (const Ref<SceneObject>& h : hidden) {
+        if (h.Get() == &object) {
+            return;
+        }
     }
     if (const Image* image = object.GetComponent<Image>();
         image != nullptr && image->IsActiveAndEnabled() && image->color.a > 0.0f) {

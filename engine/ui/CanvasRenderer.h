@@ -5,6 +5,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 #include <utility>
 #include <vector>
@@ -26,12 +27,18 @@ public:
     /// the last picture, the topmost when several did; null when none.
     Button* ButtonAt(Vector2 screen) const;
 
+    /// Leaves `object` and everything below it out of the pictures (and so out of `ButtonAt`): for a front end
+    /// that shows what they say in its own way. Objects that have gone are forgotten.
+    void Hide(const SceneObject& object);
+    void ShowAll() { hidden.clear(); }
+
 private:
     void DrawTree(SceneRenderer& renderer, const Transform& node, const Canvas& canvas);
     void DrawText(SceneRenderer& renderer, const Text& label, const Canvas& canvas);
 
     /// What the last picture showed where, in drawing order.
     std::vector<std::pair<Ref<Component>, Rect>> drawn;
+    std::vector<Ref<SceneObject>> hidden;
 };
 
 } // namespace powder

@@ -1,5 +1,7 @@
 #include "app/GameWindow.h"
 
+#include "engine/assets/SettingsStore.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/scene/Behaviour.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "flow/SavedProgress.h"
 #include "game/GameController.h"
 #include "game/StateHash.h"
 #include "mechanisms/Detonator.h"
@@ -17,7 +20,9 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -102,11 +107,12 @@ struct TestFolder {
     std::filesystem::path path;
 };
 
-/// A small window on a settings store of its own, never the player's.
+/// A small window on a settings store of its own, never the player's, straight into play.
 PlayOptions SmallWindow() {
     static const TestFolder stores("powder-window-stores");
     static int count = 0;
     PlayOptions options;
+    options.title = false;
     options.width = 180;
     options.height = 320;
     options.settings = stores.path / ("settings-" + std::to_string(++count) + ".json");
@@ -333,7 +339,7 @@ TEST(GameWindow, KeysPauseStepAndSpeedTheGame) {
     Push(Key(SDLK_SPACE));
     window.Frame(0.01f);
     window.Frame(0.01f);
-    EXPECT_TRUE(window.paused);
+    EXPECT_TRUE(window.Paused());
     EXPECT_EQ(engine.time, start) << "paused: no game time passes";
     Push(Key(SDLK_n));
     window.Frame(0.01f);
@@ -670,6 +676,176 @@ TEST(GameWindow, F12WritesTheShownPictureAsPng) {
     stbi_image_free(pixels);
     unsetenv("XDG_PICTURES_DIR");
     std::filesystem::remove_all(folder);
+}
+
+/// A click of the mouse on the named button of the window's screens; false when it is not shown.
+bool ClickButton(GameWindow& window, const std::string& name) {
+    const std::optional<Rect> rect = window.Flow().ButtonRect(name);
+    if (!rect) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int drawableW = 0;
+    int drawableH = 0;
+    window.Sizes(w, h, drawableW, drawableH);
+    const Vector2 at = rect->center();
+    const int x = static_cast<int>(at.x * static_cast<float>(w) / static_cast<float>(drawableW));
+    const int y =
+        static_cast<int>(static_cast<float>(h) - at.y * static_cast<float>(h) / static_cast<float>(drawableH));
+    Push(MouseButton(true, x, y));
+    window.Frame(Player::frame);
+    Push(MouseButton(false, x, y));
+    window.Frame(Player::frame);
+    window.Frame(Player::frame);
+    return true;
+}
+
+/// Frames until the window's screens show `screen`, or a limit.
+bool UntilScreen(GameWindow& window, GameFlow::Screen screen, int limit = 1200) {
+    for (int i = 0; i < limit && window.Flow().Current() != screen; ++i) {
+        window.Frame(Player::frame);
+    }
+    return window.Flow().Current() == screen;
+}
+
+std::string LevelName(GameWindow& window) {
+    return window.Game()->currentLevelController->GetSceneObject().Name();
+}
+
+TEST(GameWindow, TheWholeFlowByPointerFromTheTitleToAWinALossAPauseAndBackWithProgressKept) {
+    POWDER_NEED_DISPLAY();
+    PlayOptions options = SmallWindow();
+    options.title = true;
+    options.width = 540;
+    options.height = 960;
+    using Screen = GameFlow::Screen;
+    {
+        GameWindow window(options);
+        ASSERT_TRUE(window.Ok()) << window.Error();
+        window.Frame(Player::frame);
+        EXPECT_EQ(window.Flow().Current(), Screen::Title);
+        EXPECT_TRUE(window.Paused()) << "the game waits behind the title";
+        ASSERT_TRUE(ClickButton(window, "Levels"));
+        EXPECT_EQ(window.Flow().Current(), Screen::Levels);
+        EXPECT_FALSE(window.Flow().ButtonRect("Level 2")) << "locked on a fresh store";
+        ASSERT_TRUE(ClickButton(window, "Level 1"));
+        EXPECT_EQ(window.Flow().Current(), Screen::Playing);
+        Player player(window);
+        ASSERT_EQ(LevelName(window), "Trail");
+
+        // Won by drawing and tapping.
+        player.MouseDrag(-2.6f, 0.0f, 3.0f, 0.0f, 30);
+        const Vector3 detonator = window.Game()->currentLevelController->GetDetonator()->GetTransform().Position();
+        player.Tap(detonator.x, detonator.z);
+        ASSERT_TRUE(UntilScreen(window, Screen::WinCard));
+        EXPECT_EQ(window.Game()->State(), GameController::GameState::Win);
+        ASSERT_TRUE(ClickButton(window, "Next"));
+        EXPECT_EQ(window.Flow().Current(), Screen::Playing);
+        ASSERT_EQ(LevelName(window), "Door and plate");
+
+        // Lost by lighting nothing but the detonator's own powder, and tried again.
+        const Vector3 next = window.Game()->currentLevelController->GetDetonator()->GetTransform().Position();
+        player.Tap(next.x, next.z);
+        ASSERT_TRUE(UntilScreen(window, Screen::LoseCard));
+        ASSERT_TRUE(ClickButton(window, "Retry"));
+        EXPECT_EQ(window.Game()->State(), GameController::GameState::Prepare);
+        EXPECT_EQ(LevelName(window), "Door and plate");
+
+        // Paused by its button and by Space, and resumed.
+        ASSERT_TRUE(ClickButton(window, "Pause"));
+        EXPECT_EQ(window.Flow().Current(), Screen::Paused);
+        const double at = window.GetEngine().time;
+        player.Frames(10);
+        EXPECT_EQ(window.GetEngine().time, at);
+        ASSERT_TRUE(ClickButton(window, "Resume"));
+        EXPECT_EQ(window.Flow().Current(), Screen::Playing);
+        Push(Key(SDLK_SPACE));
+        window.Frame(Player::frame);
+        EXPECT_EQ(window.Flow().Current(), Screen::Paused);
+        Push(Key(SDLK_SPACE));
+        window.Frame(Player::frame);
+        EXPECT_EQ(window.Flow().Current(), Screen::Playing);
+        // Losing focus opens the menu too.
+        Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        window.Frame(Player::frame);
+        EXPECT_EQ(window.Flow().Current(), Screen::Paused);
+        Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        window.Frame(Player::frame);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        Push(quit);
+        EXPECT_FALSE(window.Frame(Player::frame));
+    }
+
+    // Started again: the first level is won, the second open, the rest locked, and Play goes on from there.
+    GameWindow window(options);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    window.Frame(Player::frame);
+    EXPECT_EQ(window.Flow().Current(), Screen::Title);
+    EXPECT_TRUE(window.Flow().Progress().Completed("Trail"));
+    ASSERT_TRUE(ClickButton(window, "Levels"));
+    EXPECT_TRUE(window.Flow().ButtonRect("Level 1"));
+    EXPECT_TRUE(window.Flow().ButtonRect("Level 2"));
+    EXPECT_FALSE(window.Flow().ButtonRect("Level 3"));
+    ASSERT_TRUE(ClickButton(window, "Back"));
+    ASSERT_TRUE(ClickButton(window, "Play"));
+    window.Frame(Player::frame);
+    EXPECT_EQ(LevelName(window), "Door and plate");
+}
+
+/// The samples SDL's disk driver has written so far.
+std::vector<float> DiskAudio(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+TEST(GameWindow, LightingATrailIsHeardThroughSdlAudioAndSoundOffIsSilent) {
+    POWDER_NEED_DISPLAY();
+    const TestFolder folder("powder-window-sound");
+    for (const bool on : {true, false}) {
+        const std::filesystem::path file = folder.path / (on ? "on.raw" : "off.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        PlayOptions options = SmallWindow();
+        options.levels = {Level("trail.json")};
+        if (!on) {
+            // Switched off in an earlier game: the store says so from the start.
+            SettingsStore store(*options.settings);
+            SavedProgress(store).SetSoundOn(false);
+        }
+        {
+            GameWindow window(options);
+            ASSERT_TRUE(window.Ok()) << window.Error();
+            ASSERT_NE(window.Audio(), nullptr);
+            ASSERT_TRUE(window.Audio()->IsOpen()) << window.Audio()->Describe();
+            Player player(window);
+            player.MouseDrag(-2.6f, 0.0f, 3.0f, 0.0f, 20);
+            const Vector3 detonator = window.Game()->currentLevelController->GetDetonator()->GetTransform().Position();
+            player.Tap(detonator.x, detonator.z);
+            // The device plays in real time: frames go on while it takes what the fire sounds like.
+            for (int i = 0; i < 40; ++i) {
+                window.Frame(Player::frame);
+                usleep(20'000);
+            }
+        }
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        const std::vector<float> samples = DiskAudio(file);
+        ASSERT_GT(samples.size(), 10'000u);
+        float peak = 0;
+        for (const float s : samples) {
+            peak = std::max(peak, std::abs(s));
+        }
+        if (on) {
+            EXPECT_GT(peak, 0.05f) << "the ignition and the crackle";
+        } else {
+            EXPECT_EQ(peak, 0.0f) << "sound off";
+        }
+    }
 }
 
 } // namespace
