@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An engine of its own each time: a file of another asset type may load the assets it refers to.
     powder::Engine engine;
+    const powder::Engine::Scope use(engine);
     engine.SetAssetsRoot(folder);
     powder::Result<std::unique_ptr<InputRecorder>> read = InputRecorder::Read(file);
     if (!read) {
