@@ -453,6 +453,7 @@ void Engine::DestroyComponentNow(Component& component) {
     auto it = std::find_if(object.components.begin(), object.components.end(),
                            [&component](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     if (it != object.components.end()) {
+        object.GetScene().Index().Remove(component);
         Bury(std::move(*it));
         object.components.erase(it);
     }
