@@ -107,7 +107,7 @@ void LevelController::Init(PowderController* powderController) {
     if (powderController != nullptr) {
         for (const Ref<PowderSpawner>& spawner : PowderSpawners()) {
             if (PowderSpawner* s = spawner.Get()) {
-                for (const Vector3& p : s->GeneratePoints()) {
+                for (const Vector3& p : s->GeneratePoints(powderController->SamplingSpacing())) {
                     powderController->SpawnPowderInPoint(p, p.y);
                 }
             }

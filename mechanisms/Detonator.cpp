@@ -17,7 +17,9 @@ void Detonator::ResetPowder() {
         return;
     }
     const Vector3 origin = GetTransform().Position();
-    for (const Vector2& p : PoissonDiscSampling::GeneratePointsCircle(0.01f, powderRange, 30)) {
+    // At the spacing the field keeps: a finer disc would be thinned to the same spacing, at many times the cost.
+    const float spacing = field->SamplingSpacing();
+    for (const Vector2& p : PoissonDiscSampling::GeneratePointsCircle(spacing, powderRange, 30)) {
         field->SpawnPowderInPoint(origin + Vector3(p.x - powderRange * 0.5f, 0, p.y - powderRange * 0.5f), origin.y);
     }
 }

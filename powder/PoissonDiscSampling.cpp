@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 namespace powder {
 
 namespace {
 
 constexpr float twoPi = 3.1415927f * 2;
+/// The largest grid sampled: about 30 million points, far beyond any patch of powder a field can hold.
+constexpr std::size_t maxCells = std::size_t{1} << 27;
 
 } // namespace
 
@@ -23,8 +27,17 @@ std::vector<Vector2> PoissonDiscSampling::Sample(float radius, Vector2 region, i
     }
     Grid grid;
     grid.cellSize = radius / 1.4142135f;
-    grid.columns = std::max(0, static_cast<int>(std::ceil(region.x / grid.cellSize)));
-    grid.rows = std::max(0, static_cast<int>(std::ceil(region.y / grid.cellSize)));
+    // Counted in doubles: a region far larger than the radius must not overflow the conversion.
+    const double columns = std::max(0.0, std::ceil(static_cast<double>(region.x) / grid.cellSize));
+    const double rows = std::max(0.0, std::ceil(static_cast<double>(region.y) / grid.cellSize));
+    if (!(columns * rows <= static_cast<double>(maxCells))) {
+        Log::Warning("PoissonDiscSampling: a region of " + std::to_string(region.x) + " by " +
+                     std::to_string(region.y) + " at a radius of " + std::to_string(radius) +
+                     " needs more grid cells than " + std::to_string(maxCells) + ", no points sampled");
+        return {};
+    }
+    grid.columns = static_cast<int>(columns);
+    grid.rows = static_cast<int>(rows);
     grid.cells.assign(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows), 0);
 
     std::vector<Vector2> points;

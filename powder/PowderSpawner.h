@@ -11,8 +11,9 @@ namespace powder {
 /// the level hands to the powder field.
 class PowderSpawner : public Behaviour {
 public:
-    /// Samples afresh on every call; the points lie at the spawner's world height.
-    virtual std::vector<Vector3> GeneratePoints() = 0;
+    /// Samples afresh on every call, points at least `spacing` apart; the points lie at the spawner's world
+    /// height. The level asks at its field's `SamplingSpacing`, so the sampling costs what the field keeps.
+    virtual std::vector<Vector3> GeneratePoints(float spacing = 0.01f) = 0;
 };
 
 } // namespace powder

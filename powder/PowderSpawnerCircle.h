@@ -11,7 +11,7 @@ public:
     float range = 0;
 
     void Fields(FieldVisitor& v) override { v("range", range); }
-    std::vector<Vector3> GeneratePoints() override;
+    std::vector<Vector3> GeneratePoints(float spacing = 0.01f) override;
     /// Its disc on the field.
     void CheckData(ProblemSink& problems) override;
 };
