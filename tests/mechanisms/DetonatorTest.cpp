@@ -4,6 +4,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Random.h"
 #include "mechanisms/MechanismsTypes.h"
+#include "powder/PoissonDiscSampling.h"
 #include "tests/engine/scene/DataCheckTree.h"
 #include "tests/powder/PowderFieldFixture.h"
 
@@ -50,6 +51,24 @@ TEST(Detonator, LaysAStarterDiscAtItsHeightAndBlowsItUpAfterADelay) {
     EXPECT_EQ(s.f.reports[0].range, 1);
     s.f.Frames(60);
     EXPECT_EQ(s.f.GrainCount(), 0u) << "the whole starter disc burns";
+}
+
+// Sampled at the field's own spacing, the starter disc is laid whole: every point the sampler gives becomes a
+// grain, in its order, and no sampling is spent on points the field would throw away.
+TEST(Detonator, TheStarterDiscIsSampledAtTheSpacingTheFieldKeeps) {
+    DetonatorScene s;
+    ASSERT_FLOAT_EQ(s.f.field->SamplingSpacing(), 0.1f);
+    Random::InitState(666);
+    const std::vector<Vector2> points = PoissonDiscSampling::GeneratePointsCircle(0.1f, 1, 30);
+    std::vector<Vector3> grains;
+    for (Transform* grain : s.f.field->GetTransform().Children()) {
+        grains.push_back(grain->Position());
+    }
+    ASSERT_EQ(grains.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(grains[i].x, points[i].x - 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(grains[i].z, points[i].y - 0.5f, 1e-5f) << i;
+    }
 }
 
 TEST(Detonator, TwoClicksScheduleTwoBlowUps) {
