@@ -156,6 +156,8 @@ struct Phase {
     int frames = 0;
     /// Every frame's wall time, for the histogram.
     std::vector<double> frameMs;
+    /// Where the worst frame's time went.
+    Engine::FrameProfile worst;
 };
 struct Figures {
     Phase drawing;
@@ -220,7 +222,10 @@ void BM_GameFrames(benchmark::State& state) {
             phase.logicMs += (p.startSeconds + p.hookSeconds + p.destroySeconds) * 1e3;
             phase.resumes += static_cast<double>(p.routineResumes);
             phase.totalMs += wall * 1e3;
-            phase.worstMs = std::max(phase.worstMs, wall * 1e3);
+            if (wall * 1e3 > phase.worstMs) {
+                phase.worstMs = wall * 1e3;
+                phase.worst = p;
+            }
             phase.frameMs.push_back(wall * 1e3);
             ++phase.frames;
             return wall * 1e3;
@@ -290,6 +295,11 @@ void PrintHistogram(const Phase& p) {
         }
         ++counts[band];
     }
+    const Engine::FrameProfile& w = p.worst;
+    std::printf("         worst frame %.2f ms: physics %.2f, behaviours %.2f, routines %.2f (%llu resumes), "
+                "destroys %.2f, starts %.2f\n",
+                p.worstMs, w.fixedSystemSeconds * 1e3, w.hookSeconds * 1e3, w.routineSeconds * 1e3,
+                static_cast<unsigned long long>(w.routineResumes), w.destroySeconds * 1e3, w.startSeconds * 1e3);
     std::printf("         frames by ms:");
     for (std::size_t i = 0; i < std::size(names); ++i) {
         std::printf(" %s %d%s", names[i], counts[i], i + 1 < std::size(names) ? "," : "\n");
