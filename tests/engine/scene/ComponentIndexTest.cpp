@@ -83,6 +83,7 @@ protected:
                 o.AddComponent<Rare>();
             }
             objects.push_back(&o);
+            handles.emplace_back(&o);
         }
         for (SceneObject* o : objects) {
             if (chance(8)) {
@@ -127,8 +128,23 @@ protected:
         ExpectSameAsWalk<Absent>("Absent");
     }
 
+    /// Drops the objects that are gone, by their handles: a pointer to one would dangle.
+    void Forget() {
+        std::vector<SceneObject*> live;
+        std::vector<Ref<SceneObject>> liveHandles;
+        for (const Ref<SceneObject>& handle : handles) {
+            if (SceneObject* o = handle.Get()) {
+                live.push_back(o);
+                liveHandles.push_back(handle);
+            }
+        }
+        objects = std::move(live);
+        handles = std::move(liveHandles);
+    }
+
     Engine engine;
     std::vector<SceneObject*> objects;
+    std::vector<Ref<SceneObject>> handles;
 };
 
 TEST_F(ComponentIndexTest, LookUpsByTypeGiveWhatAWalkGivesInItsOrder) {
@@ -146,13 +162,14 @@ TEST_F(ComponentIndexTest, LookUpsByTypeGiveWhatAWalkGivesInItsOrder) {
         }
         ExpectAllSameAsWalk();
         engine.RunFrame(0.02f);
-        std::erase_if(objects, [](SceneObject* o) { return !Ref<SceneObject>(o); });
+        Forget();
         ExpectAllSameAsWalk();
         engine.DestroyImmediate(objects.front()->GetTransform().Root().GetSceneObject());
-        std::erase_if(objects, [](SceneObject* o) { return !Ref<SceneObject>(o); });
+        Forget();
         ExpectAllSameAsWalk();
         engine.UnloadScene();
         objects.clear();
+        handles.clear();
         EXPECT_TRUE(engine.FindObjectsOfType<Common>(true).empty());
     }
 }
