@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Random.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "powder/PoissonDiscSampling.h"
@@ -99,6 +100,25 @@ TEST(Detonator, StarterPointsOffTheFieldMakeNoGrains) {
         EXPECT_LT(grain->Position().x, 2.0f);
     }
     EXPECT_GT(s.f.GrainCount(), 5u);
+}
+
+// A starter disc far larger than the field costs what the field holds: only the part on the field is sampled,
+// and that part is laid at the field's spacing (sampled whole, 1e4 across, it is beyond any grid).
+TEST(Detonator, AStarterDiscFarBeyondTheFieldIsSampledOnTheFieldOnly) {
+    PowderFieldFixture f{Vector2Int(4, 4), 1, 0.1f};
+    SceneObject& o = f.engine.GetScene().CreateObject("Detonator");
+    o.GetTransform().SetPosition(Vector3(0.5f, 0, 0.5f));
+    auto* detonator = o.AddComponent<Detonator>();
+    detonator->powderRange = 1e4f;
+    LogCapture capture;
+    Random::InitState(3);
+    detonator->Init(f.field);
+    EXPECT_EQ(capture.Count(Log::Level::Warning), 0u);
+    // 16 square units at 0.1 apart: over a thousand grains, inside the field.
+    EXPECT_GT(f.GrainCount(), 1000u);
+    for (Transform* grain : f.field->GetTransform().Children()) {
+        EXPECT_TRUE(f.field->IntoTheField(grain->Position()));
+    }
 }
 
 TEST(Detonator, ChecksItsAnimatorAndThatItsStarterPowderLiesOnTheField) {
