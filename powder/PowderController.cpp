@@ -84,7 +84,8 @@ void PowderController::SpawnRangePowderInPoint(const Vector3& position, float ra
     if (!canSpawn || settings == nullptr) {
         return;
     }
-    const std::vector<Vector2> points = PoissonDiscSampling::GeneratePointsCircle(SamplingSpacing(), range, 10);
+    const std::vector<Vector2> points =
+        PoissonDiscSampling::GeneratePointsCircle(settings->minPowderSpawnDistance * 0.5f, range, 10);
     for (const Vector2& p : points) {
         SpawnPowderInPoint(position + Vector3(p.x - range / 2, 0, p.y - range / 2));
     }
@@ -95,7 +96,8 @@ void PowderController::SpawnQuadPowderInPoint(const Vector3& position, const Vec
     if (!canSpawn || settings == nullptr) {
         return;
     }
-    const std::vector<Vector2> points = PoissonDiscSampling::GeneratePointsQ(SamplingSpacing(), rect, rotate, 10);
+    const std::vector<Vector2> points =
+        PoissonDiscSampling::GeneratePointsQ(settings->minPowderSpawnDistance * 0.5f, rect, rotate, 10);
     for (const Vector2& p : points) {
         SpawnPowderInPoint(position + Vector3(p.x, 0, p.y));
     }

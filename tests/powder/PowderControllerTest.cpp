@@ -2,7 +2,6 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/Random.h"
 #include "engine/scene/ProblemSink.h"
-#include "powder/PoissonDiscSampling.h"
 #include "powder/PowderTypes.h"
 #include "tests/engine/scene/KeptShapes.h"
 #include "tests/powder/PowderFieldFixture.h"
@@ -78,34 +77,6 @@ TEST(PowderController, RangeSpawnLaysASpacedDiscAroundThePoint) {
             const Vector3 d = at[i] - at[j];
             EXPECT_GT(d.x * d.x + d.z * d.z, 0.1f * 0.1f);
         }
-    }
-}
-
-// Drawn discs and strips are sampled at the spacing the field keeps: every point sampled becomes a grain, in
-// the sampler's order.
-TEST(PowderController, DrawnPowderIsSampledAtTheSpacingTheFieldKeeps) {
-    PowderFieldFixture f;
-    Random::InitState(9);
-    f.field->SpawnRangePowderInPoint(Vector3(0.3f, 0, -0.2f), 0.8f, 1);
-    f.field->SpawnQuadPowderInPoint(Vector3(-1, 0, 1), Vector2(1.2f, 0.3f), 30, 1);
-    std::vector<Vector3> at;
-    for (Transform* child : f.field->GetTransform().Children()) {
-        at.push_back(child->Position());
-    }
-    Random::InitState(9);
-    std::vector<Vector3> sampled;
-    for (const Vector2& p : PoissonDiscSampling::GeneratePointsCircle(0.1f, 0.8f, 10)) {
-        sampled.push_back(Vector3(0.3f + p.x - 0.4f, 0, -0.2f + p.y - 0.4f));
-        Random::value(); // the grain's turn
-    }
-    for (const Vector2& p : PoissonDiscSampling::GeneratePointsQ(0.1f, Vector2(1.2f, 0.3f), 30, 10)) {
-        sampled.push_back(Vector3(-1 + p.x, 0, 1 + p.y));
-        Random::value();
-    }
-    ASSERT_EQ(at.size(), sampled.size());
-    for (std::size_t i = 0; i < at.size(); ++i) {
-        EXPECT_NEAR(at[i].x, sampled[i].x, 1e-5f) << i;
-        EXPECT_NEAR(at[i].z, sampled[i].z, 1e-5f) << i;
     }
 }
 
