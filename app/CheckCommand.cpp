@@ -24,6 +24,10 @@ CommandRun DefineCheck(CLI::App& command) {
     command.add_option("--recordings", args->recordings,
                        "the folder of the recordings and hash files (default: the assets folder's recordings)");
     command.add_flag("--data-only", args->options.dataOnly, "check the levels' data alone, without replays");
+    command
+        .add_option("-j,--jobs", args->options.jobs, "levels checked at once, each on a thread of its own (1 to 64)")
+        ->check(WholeNumber(1, 64, "jobs"))
+        ->capture_default_str();
     command.add_flag("--update-hashes", args->options.updateHashes,
                      "rewrite each level's hash file from its winning recording, when that still wins");
     return [args](std::ostream& out, std::ostream& err) {

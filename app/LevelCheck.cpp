@@ -14,11 +14,15 @@
 #include "game/ThrowawayFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace powder {
 
@@ -373,25 +377,45 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     }
     const fs::path recordings = options.recordings ? *options.recordings : *assets / "recordings";
 
-    std::vector<LevelReport> reports;
-    std::size_t width = 5;
-    for (const fs::path& file : files) {
-        LevelReport report;
-        report.name = DisplayName(file, *assets);
+    std::vector<LevelReport> reports(files.size());
+    // Each level's warnings and errors, shown in the levels' order whatever order they were checked in.
+    std::vector<std::string> logged(files.size());
+    const auto checkOne = [&](std::size_t i) {
+        LevelReport& report = reports[i];
+        report.name = DisplayName(files[i], *assets);
         const auto levelStart = std::chrono::steady_clock::now();
         {
             // The game's own log lines ("Triggered") are not the check's; its warnings and errors are shown.
+            // The capture is this thread's: it hears the engines made on it, and only those.
             LogCapture log;
-            CheckLevel(file, recordings, *assets, options, report);
+            CheckLevel(files[i], recordings, *assets, options, report);
             for (const Log::Entry& entry : log.entries) {
                 if (entry.level != Log::Level::Info) {
-                    err << report.name << ": " << entry.text << "\n";
+                    logged[i] += report.name + ": " + entry.text + "\n";
                 }
             }
         }
         report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStart).count();
-        width = std::max(width, report.name.size() + 2);
-        reports.push_back(std::move(report));
+    };
+    // Levels share nothing but the files they read (and, with `updateHashes`, each writes its own).
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            checkOne(i);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min<std::size_t>(std::max(options.jobs, 1u), files.size());
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+    std::size_t width = 5;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        err << logged[i];
+        width = std::max(width, reports[i].name.size() + 2);
     }
 
     out << std::left << std::setw(static_cast<int>(width)) << "level" << std::setw(6) << "data" << std::setw(6) << "win"

@@ -25,6 +25,8 @@ struct CheckOptions {
     bool updateHashes = false;
     /// The hash interval of files written by `updateHashes`; a file being compared keeps its own.
     std::uint64_t hashEvery = 10;
+    /// Levels checked at once, each on a thread of its own with its own engines; the table is the same.
+    unsigned jobs = 1;
 };
 
 /// The rules of level data that the live level `level` breaks, one sentence each, naming the object (by its path

@@ -23,6 +23,12 @@ struct SoakOptions {
     std::uint64_t window = 1000;
     /// Print a line of figures after every this many attempts; 0 for none.
     std::uint64_t progressEvery = 1000;
+    /// Games the attempts are dealt to in turn (attempt i to game i mod `games`), each with a seed of its own
+    /// made from `seed`; a single game takes `seed` itself.
+    unsigned games = 8;
+    /// Games played at once, each whole on one thread: the attempts, the table and the play hash do not depend on
+    /// it.
+    unsigned jobs = 1;
 };
 
 /// The memory peaks of the first and the last `window` attempts, and whether the last stayed within 5% of the
@@ -34,8 +40,9 @@ struct MemoryWindows {
 };
 std::optional<MemoryWindows> CompareMemoryWindows(const std::vector<std::uint64_t>& peaks, std::uint64_t window);
 
-/// `powder soak`: plays random drags and taps over every bundled level in one game, attempt after attempt (each
-/// ends in a win, a loss or, when it runs too long, a timeout, and the next attempt plays the next level), then
+/// `powder soak`: plays random drags and taps over every bundled level in `games` games, attempt after attempt
+/// (each ends in a win, a loss or, when it runs too long, a timeout, and the next attempt of that game plays the
+/// next level), on `jobs` threads, then
 /// prints the attempts, their outcomes (also per level), a hash of every attempt's end state (equal for two soaks
 /// exactly when they played the same), the resident memory at the start and the end, its
 /// high-water mark, and the peak of the first and the last `window` attempts. With at least two windows played,

@@ -150,16 +150,26 @@ struct Phase {
     double physicsMs = 0;
     double routinePhasesMs = 0;
     double logicMs = 0;
-    double frameMs = 0;
+    double totalMs = 0;
     double resumes = 0;
     double worstMs = 0;
     int frames = 0;
+    /// Every frame's wall time, for the histogram.
+    std::vector<double> frameMs;
+    /// Where the worst frame's time went.
+    Engine::FrameProfile worst;
 };
 struct Figures {
     Phase drawing;
     Phase burning;
     std::size_t grains = 0;
     std::size_t burned = 0;
+    /// The level's first frame: it is made, wired and its starter powder laid.
+    double firstFrameMs = 0;
+    /// The worst frame from the tap until the blow-up 0.3 s later: the tap starts the first routine.
+    double tapFrameMs = 0;
+    /// The frame of the blow-up, which lights the starter powder and the trail's first grains.
+    double blowUpFrameMs = 0;
 };
 std::map<int, Figures> figures;
 double bareResume = 0;
@@ -211,12 +221,18 @@ void BM_GameFrames(benchmark::State& state) {
             phase.routinePhasesMs += p.routineSeconds * 1e3;
             phase.logicMs += (p.startSeconds + p.hookSeconds + p.destroySeconds) * 1e3;
             phase.resumes += static_cast<double>(p.routineResumes);
-            phase.frameMs += wall * 1e3;
-            phase.worstMs = std::max(phase.worstMs, wall * 1e3);
+            phase.totalMs += wall * 1e3;
+            if (wall * 1e3 > phase.worstMs) {
+                phase.worstMs = wall * 1e3;
+                phase.worst = p;
+            }
+            phase.frameMs.push_back(wall * 1e3);
             ++phase.frames;
+            return wall * 1e3;
         };
         Figures result;
         // Drawing: until the trail holds the grains asked for (or the serpentine ends).
+        result.firstFrameMs = run(result.drawing);
         while (grains() < static_cast<std::size_t>(target) && player->fixedUpdateCount < recording->LinesRecorded()) {
             run(result.drawing);
         }
@@ -230,14 +246,20 @@ void BM_GameFrames(benchmark::State& state) {
         // Burning: from the tap until the trail is gone or the attempt ends.
         using State = GameController::GameState;
         for (int i = 0; i < 100000 && grains() > 0; ++i) {
-            run(result.burning);
+            const bool beforeBlowUp = game->State() != State::Blow;
+            const double ms = run(result.burning);
+            if (beforeBlowUp && game->State() == State::Blow) {
+                result.blowUpFrameMs = ms;
+            } else if (beforeBlowUp) {
+                result.tapFrameMs = std::max(result.tapFrameMs, ms);
+            }
             if (game->State() == State::Win || game->State() == State::Lose) {
                 break;
             }
         }
         result.burned = result.grains - std::min(result.grains, grains());
         figures[target] = result;
-        const auto perFrame = [](const Phase& p) { return p.frameMs / std::max(p.frames, 1); };
+        const auto perFrame = [](const Phase& p) { return p.totalMs / std::max(p.frames, 1); };
         state.counters["drawing_ms_per_frame"] = perFrame(result.drawing);
         state.counters["burning_ms_per_frame"] = perFrame(result.burning);
         state.counters["grains"] = static_cast<double>(result.grains);
@@ -251,7 +273,7 @@ void Print(const char* what, int target, const Figures& f, const Phase& p) {
     const double physics = p.physicsMs / n;
     const double routines = std::min(p.resumes / n * bareResume * 1e3, p.routinePhasesMs / n);
     const double burn = p.routinePhasesMs / n - routines + p.logicMs / n;
-    const double frameMs = p.frameMs / n;
+    const double frameMs = p.totalMs / n;
     const double rest = std::max(0.0, frameMs - physics - burn - routines);
     const auto share = [](double ms) { return ms / budgetMs * 100; };
     std::printf(
@@ -259,6 +281,29 @@ void Print(const char* what, int target, const Figures& f, const Phase& p) {
         "routines %6.3f ms %5.1f%% (%7.0f resumes) | rest %6.3f ms %5.1f%% | frame %7.3f ms %5.1f%%, worst %.2f ms\n",
         what, target, f.grains, p.frames, physics, share(physics), burn, share(burn), routines, share(routines),
         p.resumes / n, rest, share(rest), frameMs, share(frameMs), p.worstMs);
+}
+
+/// How many of the phase's frames took how long, in bands up to and past a 60 Hz frame.
+void PrintHistogram(const Phase& p) {
+    const double bounds[] = {1, 2, 4, 8, budgetMs, 2 * budgetMs};
+    const char* names[] = {"<1", "1-2", "2-4", "4-8", "8-16.7", "16.7-33", ">33"};
+    int counts[std::size(names)] = {};
+    for (const double ms : p.frameMs) {
+        std::size_t band = 0;
+        while (band < std::size(bounds) && ms >= bounds[band]) {
+            ++band;
+        }
+        ++counts[band];
+    }
+    const Engine::FrameProfile& w = p.worst;
+    std::printf("         worst frame %.2f ms: physics %.2f, behaviours %.2f, routines %.2f (%llu resumes), "
+                "destroys %.2f, starts %.2f\n",
+                p.worstMs, w.fixedSystemSeconds * 1e3, w.hookSeconds * 1e3, w.routineSeconds * 1e3,
+                static_cast<unsigned long long>(w.routineResumes), w.destroySeconds * 1e3, w.startSeconds * 1e3);
+    std::printf("         frames by ms:");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        std::printf(" %s %d%s", names[i], counts[i], i + 1 < std::size(names) ? "," : "\n");
+    }
 }
 
 } // namespace
@@ -275,7 +320,11 @@ int main(int argc, char** argv) {
                 powder::bareResume * 1e9);
     for (const auto& [target, f] : powder::figures) {
         powder::Print("drawing", target, f, f.drawing);
+        powder::PrintHistogram(f.drawing);
         powder::Print("burning", target, f, f.burning);
+        powder::PrintHistogram(f.burning);
+        std::printf("         the level's first frame %.2f ms, the tap's worst frame %.2f ms, the blow-up's %.2f ms\n",
+                    f.firstFrameMs, f.tapFrameMs, f.blowUpFrameMs);
         std::printf("         %zu of the %zu grains burned and went in the %d burning frames\n", f.burned, f.grains,
                     f.burning.frames);
     }

@@ -68,6 +68,8 @@ std::map<std::tuple<int, int, State>, Result> results;
 class Carpet {
 public:
     Carpet(int count, State state, const Path& path) : moving(state != State::ParkedStill) {
+        // The static entry points (Physics::World) act on the engine named here.
+        const Engine::Scope use(engine);
         Physics::World().parkRestingGrains = path.parkGrains;
         Physics::World().integrateFallingGrains = path.integrateFalling;
         Physics::IgnoreLayerCollision(grainLayer, grainLayer);
@@ -162,6 +164,7 @@ public:
 void BM_Grains(benchmark::State& state, int pathIndex, State setting) {
     const int count = static_cast<int>(state.range(0));
     Carpet carpet(count, setting, paths[pathIndex]);
+    const Engine::Scope use(carpet.engine);
     PhysicsWorld& world = Physics::World();
     Result result;
     int steps = 0;

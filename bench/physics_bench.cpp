@@ -71,6 +71,7 @@ public:
         if (setting == Setting::Falling) {
             Step();
         } else if (setting == Setting::Sleeping) {
+            const Engine::Scope use(engine);
             for (int i = 0; i < 400 && Physics::World().SleepingBodyCount() < sphereCount; ++i) {
                 Step();
             }
@@ -88,6 +89,7 @@ public:
 
 void BM_PhysicsStep(benchmark::State& state, Setting setting) {
     Heap heap(setting);
+    const Engine::Scope use(heap.engine);
     PhysicsWorld& world = Physics::World();
     Totals totals;
     for (auto _ : state) {
@@ -127,6 +129,7 @@ double sleepingMs = 0;
 double restingMs = 0;
 void BM_SleepingAgainstResting(benchmark::State& state) {
     Heap heap(Setting::Resting);
+    const Engine::Scope use(heap.engine);
     PhysicsWorld& world = Physics::World();
     std::vector<Rigidbody*> bodies;
     for (Rigidbody* body : heap.engine.FindObjectsOfType<Rigidbody>()) {

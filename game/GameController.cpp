@@ -112,6 +112,8 @@ void GameController::SetState(GameState value) {
         }
         LevelQueueSettings* queue = levelSettings.Get();
         CreateLevel(queue != nullptr ? queue->CurrentLevelPrefab() : nullptr);
+        // The previous attempt's objects go at this frame's end: the moment to hand their memory back.
+        Engine::Of(*this).AllowMemoryRelease();
         if (Text* label = levelLabel.Get()) {
             if (debugMode) {
                 LevelController* prefab = queue != nullptr ? queue->CurrentLevelPrefab() : nullptr;

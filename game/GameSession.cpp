@@ -162,12 +162,22 @@ void GameSession::CountGrains() {
     if (!def.countGrains) {
         return;
     }
-    for (const Powder* grain : engine->FindObjectsOfType<Powder>(true)) {
-        current.laid.insert(grain->GetInstanceID());
-        if (grain->isBurned) {
-            current.burned.insert(grain->GetInstanceID());
+    // In no particular order: the scene's list of grains, not a walk of the scene.
+    std::uint64_t largest = current.largestLaid;
+    for (const std::vector<Component*>* list : engine->GetScene().Index().ListsOf<Powder>()) {
+        for (const Component* c : *list) {
+            const auto* grain = static_cast<const Powder*>(c);
+            const std::uint64_t id = grain->GetInstanceID();
+            if (id > current.largestLaid) {
+                ++current.laid;
+                largest = std::max(largest, id);
+            }
+            if (grain->isBurned) {
+                current.burned.insert(id);
+            }
         }
     }
+    current.largestLaid = largest;
 }
 
 void GameSession::Decide(AttemptOutcome outcome) {
@@ -177,7 +187,7 @@ void GameSession::Decide(AttemptOutcome outcome) {
     report.outcome = outcome;
     report.gameTime = engine->InFixedStep() ? engine->fixedTime : engine->time;
     report.frame = engine->frameCount;
-    report.grainsLaid = current.laid.size();
+    report.grainsLaid = current.laid;
     report.grainsBurned = current.burned.size();
 }
 

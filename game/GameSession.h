@@ -37,7 +37,7 @@ struct GameSessionDef {
     /// Every attempt moves the queue on: a loss, or an attempt given up, goes on to the next level as a win
     /// does, so that a long session visits every level.
     bool everyAttemptMovesOn = false;
-    /// Counts each attempt's grains laid and burned (`AttemptReport`). That walks the scene after every frame
+    /// Counts each attempt's grains laid and burned (`AttemptReport`). That looks at every grain after every frame
     /// (it makes a soak 40% slower), so only front ends that show the figures ask for it.
     bool countGrains = false;
 };
@@ -155,7 +155,9 @@ private:
         bool decided = false;
         /// Its outcome came in the frame under way, whose end takes the hash.
         bool hashPending = false;
-        std::unordered_set<std::uint64_t> laid;
+        /// Grains seen so far: ids only grow, so a grain not yet seen is one above the largest id seen.
+        std::uint64_t laid = 0;
+        std::uint64_t largestLaid = 0;
         std::unordered_set<std::uint64_t> burned;
     };
 

@@ -107,7 +107,8 @@ void LevelController::Init(PowderController* powderController) {
     if (powderController != nullptr) {
         for (const Ref<PowderSpawner>& spawner : PowderSpawners()) {
             if (PowderSpawner* s = spawner.Get()) {
-                for (const Vector3& p : s->GeneratePoints()) {
+                for (const Vector3& p :
+                     s->GeneratePointsOnField(powderController->SamplingSpacing(), powderController->FieldRect())) {
                     powderController->SpawnPowderInPoint(p, p.y);
                 }
             }

@@ -17,7 +17,13 @@ void Detonator::ResetPowder() {
         return;
     }
     const Vector3 origin = GetTransform().Position();
-    for (const Vector2& p : PoissonDiscSampling::GeneratePointsCircle(0.01f, powderRange, 30)) {
+    // At the spacing the field keeps, and only the part of the disc on the field: a finer disc would be thinned
+    // to the same spacing, and points off the field dropped, at many times the cost.
+    const float spacing = field->SamplingSpacing();
+    const Rect ground = field->FieldRect();
+    const Rect keep(ground.x - (origin.x - powderRange * 0.5f), ground.y - (origin.z - powderRange * 0.5f),
+                    ground.width, ground.height);
+    for (const Vector2& p : PoissonDiscSampling::GeneratePointsCircle(spacing, powderRange, 30, keep)) {
         field->SpawnPowderInPoint(origin + Vector3(p.x - powderRange * 0.5f, 0, p.y - powderRange * 0.5f), origin.y);
     }
 }

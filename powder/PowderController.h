@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/scene/Behaviour.h"
@@ -52,6 +53,21 @@ public:
     }
     /// The field's corner of least X and Z, in world units.
     Vector2 FieldMin() const;
+    /// The field's X and Z extent in world units.
+    Rect FieldRect() const {
+        const Vector2 low = FieldMin();
+        const Vector2 size = PowderChunksSize();
+        return Rect(low.x, low.y, size.x, size.y);
+    }
+    /// The spacing at which level powder (the detonator's disc, the spawners' patches) is sampled for this field:
+    /// its minimum spawn distance, the spacing of the grains it keeps, or 0.01 when it has none. Points sampled
+    /// closer would be thinned to that spacing by the spawn rules, at many times the cost.
+    float SamplingSpacing() const {
+        const PowderSpaceSettings* settings = spaceSettings.Get();
+        const float kept = settings != nullptr ? settings->minPowderSpawnDistance : 0.0f;
+        return kept > finestSpacing ? kept : finestSpacing;
+    }
+    static constexpr float finestSpacing = 0.01f;
     /// The ground the field covers, for checks that a level's objects and powder lie on it.
     ProblemSink::Area CheckArea() const;
     /// The field's bounds.

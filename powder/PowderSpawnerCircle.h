@@ -11,7 +11,9 @@ public:
     float range = 0;
 
     void Fields(FieldVisitor& v) override { v("range", range); }
-    std::vector<Vector3> GeneratePoints() override;
+    std::vector<Vector3> GeneratePoints(float spacing = 0.01f) override;
+    /// Samples only the part of the disc on the field: a disc wholly on it gives `GeneratePoints`' points.
+    std::vector<Vector3> GeneratePointsOnField(float spacing, const Rect& field) override;
     /// Its disc on the field.
     void CheckData(ProblemSink& problems) override;
 };

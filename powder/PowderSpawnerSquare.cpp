@@ -7,10 +7,10 @@
 
 namespace powder {
 
-std::vector<Vector3> PowderSpawnerSquare::GeneratePoints() {
+std::vector<Vector3> PowderSpawnerSquare::GeneratePoints(float spacing) {
     const Vector3 origin = GetTransform().Position();
     std::vector<Vector3> points;
-    for (const Vector2& p : PoissonDiscSampling::GeneratePointsQ(0.01f, size, rotateAngle, 30)) {
+    for (const Vector2& p : PoissonDiscSampling::GeneratePointsQ(spacing, size, rotateAngle, 30)) {
         points.push_back(origin + Vector3(p.x, 0, p.y));
     }
     return points;

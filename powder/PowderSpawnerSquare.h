@@ -18,7 +18,7 @@ public:
         v("size", size);
         v("rotateAngle", rotateAngle);
     }
-    std::vector<Vector3> GeneratePoints() override;
+    std::vector<Vector3> GeneratePoints(float spacing = 0.01f) override;
     /// Its rectangle on the field.
     void CheckData(ProblemSink& problems) override;
 };

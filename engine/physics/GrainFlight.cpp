@@ -230,6 +230,13 @@ void PhysicsWorld::GrainFlight::LandAll() {
     }
 }
 
+void PhysicsWorld::GrainFlight::Resized(BodySlot& slot) {
+    btVector3 low;
+    btVector3 high;
+    slot.body->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    airborne[static_cast<std::size_t>(slot.airborne)].radius = high.x();
+}
+
 void PhysicsWorld::GrainFlight::Push(BodySlot& slot) {
     AirborneGrain& grain = airborne[static_cast<std::size_t>(slot.airborne)];
     const Transform& transform = *slot.transform;

@@ -54,6 +54,8 @@ public:
     void Leave(BodySlot& slot);
     /// Moves an airborne grain to its transform at once; it keeps its velocity.
     void Push(BodySlot& slot);
+    /// An airborne grain's sphere changed size.
+    void Resized(BodySlot& slot);
 
     /// Where the body is now: its airborne placement, or Bullet's.
     const btTransform& PlacementOf(const BodySlot& slot) const {

@@ -34,8 +34,8 @@ void PhysicsWorld::GrainParking::Keep(const Contacts::KeptPair& kept) {
     pair.ownerA = OwnerOf(pair.record.a);
     pair.ownerB = OwnerOf(pair.record.b);
     pair.live = true;
-    Link(*pair.ownerA, id);
-    Link(*pair.ownerB, id);
+    pair.placeInA = Link(*pair.ownerA, id);
+    pair.placeInB = Link(*pair.ownerB, id);
     ++parkedPairCount;
     Contacts::NoteListeners(pair.record);
     pair.listenIndex = -1;
@@ -45,19 +45,26 @@ void PhysicsWorld::GrainParking::Keep(const Contacts::KeptPair& kept) {
     }
 }
 
-void PhysicsWorld::GrainParking::Link(SharedSlot& owner, std::uint32_t id) {
+std::uint32_t PhysicsWorld::GrainParking::Link(SharedSlot& owner, std::uint32_t id) {
     owner.parkedPairs.push_back(id);
+    return static_cast<std::uint32_t>(owner.parkedPairs.size() - 1);
 }
 
-// A search over the side's pairs: the ground under a heap of parked grains lists every one of them.
-void PhysicsWorld::GrainParking::Unlink(SharedSlot& owner, std::uint32_t id) {
-    std::erase(owner.parkedPairs, id);
+// The ground under a heap of parked grains lists every one of them: no search.
+void PhysicsWorld::GrainParking::Unlink(SharedSlot& owner, std::uint32_t place) {
+    const std::uint32_t moved = owner.parkedPairs.back();
+    owner.parkedPairs[place] = moved;
+    owner.parkedPairs.pop_back();
+    if (place < owner.parkedPairs.size()) {
+        ParkedPair& other = parkedPairs[moved];
+        (other.ownerA == &owner ? other.placeInA : other.placeInB) = place;
+    }
 }
 
 void PhysicsWorld::GrainParking::FreePair(std::uint32_t id) {
     ParkedPair& pair = parkedPairs[id];
-    Unlink(*pair.ownerA, id);
-    Unlink(*pair.ownerB, id);
+    Unlink(*pair.ownerA, pair.placeInA);
+    Unlink(*pair.ownerB, pair.placeInB);
     if (pair.listenIndex >= 0) {
         const auto index = static_cast<std::size_t>(pair.listenIndex);
         listeningParked[index] = listeningParked.back();

@@ -76,6 +76,9 @@ private:
         SharedSlot* ownerB = nullptr;
         /// Position in `listeningParked`, or -1 when nobody hears the pair.
         std::int32_t listenIndex = -1;
+        /// Positions in the two sides' lists of parked pairs, so that a pair leaves them in constant time.
+        std::uint32_t placeInA = 0;
+        std::uint32_t placeInB = 0;
         bool live = false;
     };
 
@@ -87,9 +90,10 @@ private:
     /// Keeps a pair that Bullet let go of while its body was being parked.
     void Keep(const Contacts::KeptPair& kept);
     void FreePair(std::uint32_t id);
-    /// Each side's list of its parked pairs; the only places that change one.
-    static void Link(SharedSlot& owner, std::uint32_t id);
-    static void Unlink(SharedSlot& owner, std::uint32_t id);
+    /// Each side's list of its parked pairs; the only places that change one. `Link` gives the pair's place in
+    /// the list, which `Unlink` takes back by moving the last pair into it.
+    std::uint32_t Link(SharedSlot& owner, std::uint32_t id);
+    void Unlink(SharedSlot& owner, std::uint32_t place);
 
     BulletWorld& bullet;
     Contacts& contacts;

@@ -528,6 +528,7 @@ void PhysicsWorld::Bodies::Sync() {
             }
         }
     }
+    WakeResized();
     // Cleared only now: several colliders may share one transform.
     for (Transform* transform : changed) {
         transform->hasChanged = false;
@@ -570,15 +571,89 @@ void PhysicsWorld::Bodies::Follow(BodySlot& slot, Transform& transform) {
         return;
     }
     changed.push_back(&transform);
-    if (transform.LossyScale() != slot.builtScale) {
-        // The whole body is built again, even for a sphere that only grew or shrank.
-        MarkDirty(slot);
-    } else if (slot.airborne >= 0) {
+    const Vector3 scale = transform.LossyScale();
+    if (scale != slot.builtScale) {
+        if (!slot.sphereGrain) {
+            MarkDirty(slot);
+            return;
+        }
+        if (slot.parked || (slot.inWorld && slot.airborne < 0 && slot.body->getActivationState() == ISLAND_SLEEPING)) {
+            // A grain at rest that starts to change size comes into Bullet's world afresh; in an order of its
+            // own, so that a parked grain and one asleep in Bullet's world come in alike.
+            wakingResized.emplace_back(slot.rigidbody);
+            return;
+        }
+        // A grain that grows or shrinks (a burning one does, every step) keeps its body and its pairs.
+        Resize(slot, scale);
+    }
+    if (slot.airborne >= 0) {
         // Moved with its parent, or placed: it goes on from there at its velocity, as a pushed body would.
         flight.Push(slot);
     } else {
         PushBody(slot);
     }
+}
+
+void PhysicsWorld::Bodies::Resize(BodySlot& slot, const Vector3& scale) {
+    ColliderSlot& solid = *slot.solids[0];
+    const auto& sphere = static_cast<const SphereCollider&>(*solid.collider);
+    const Vector3 s = Abs(scale);
+    const float largest = std::max(s.x, std::max(s.y, s.z));
+    static_cast<btSphereShape&>(*solid.shape).setUnscaledRadius(std::max(std::fabs(sphere.Radius()) * largest, 1e-4f));
+    slot.builtScale = scale;
+    solid.builtScale = scale;
+    btRigidBody& body = *slot.body;
+    const btScalar mass = std::max(slot.rigidbody->mass, 1e-7f);
+    btVector3 inertia(0, 0, 0);
+    solid.shape->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    if (slot.airborne >= 0) {
+        flight.Resized(slot);
+    } else if (slot.inWorld && !slot.parked && body.getBroadphaseHandle() != nullptr) {
+        // Its pairs stay, but each contact manifold is left as a new one would be for the new size: kept points
+        // lie on the old surface (they would hold a shrinking grain in contact), and the distance at which
+        // contacts are made and broken follows the size of the shapes.
+        btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        for (btBroadphaseProxy* other : slot.pairedWith) {
+            btBroadphasePair* pair = bullet.pairCache.findPair(proxy, other);
+            if (pair == nullptr || pair->m_algorithm == nullptr) {
+                continue;
+            }
+            manifolds.resize(0);
+            pair->m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) {
+                btPersistentManifold& manifold = *manifolds[i];
+                manifold.clearManifold();
+                manifold.setContactBreakingThreshold(std::min(
+                    manifold.getBody0()->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                    manifold.getBody1()->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold)));
+            }
+        }
+    }
+    // Its bounds follow with the move that comes next (`PushBody` or the flight's push).
+}
+
+void PhysicsWorld::Bodies::WakeResized() {
+    if (wakingResized.empty()) {
+        return;
+    }
+    std::sort(wakingResized.begin(), wakingResized.end(), [](const Ref<Rigidbody>& a, const Ref<Rigidbody>& b) {
+        return a.Get()->GetInstanceID() < b.Get()->GetInstanceID();
+    });
+    for (const Ref<Rigidbody>& ref : wakingResized) {
+        BodySlot& slot = *ref.Get()->slot;
+        if (slot.parked) {
+            parking.Unpark(slot);
+        } else if (slot.inWorld && slot.airborne < 0) {
+            RemoveFromWorld(slot, true);
+            bullet.Enter(slot);
+            slot.inWorld = true;
+        }
+        Resize(slot, slot.transform->LossyScale());
+        PushBody(slot);
+    }
+    wakingResized.clear();
 }
 
 void PhysicsWorld::Bodies::SyncWatched() {

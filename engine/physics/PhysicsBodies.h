@@ -97,6 +97,12 @@ private:
     /// there (an airborne grain goes on falling from there).
     void Follow(BodySlot& slot, Transform& transform);
 
+    /// A grain takes a new scale in place: its sphere's radius, its inertia, the flight's note of its size.
+    void Resize(BodySlot& slot, const Vector3& scale);
+
+    /// Grains at rest that changed size this sync: back into Bullet's world, resized and moved.
+    void WakeResized();
+
     /// Parked and airborne bodies whose transform or layer changed since the last sync.
     void SyncWatched();
 
@@ -111,6 +117,8 @@ private:
     std::vector<Ref<Rigidbody>> dirtyBodies;
     std::vector<Ref<Collider>> dirtyStatics;
     std::vector<Transform*> changed;
+    btManifoldArray manifolds;
+    std::vector<Ref<Rigidbody>> wakingResized;
     std::uint64_t seenStamp = ~std::uint64_t{0};
     std::uint64_t PlacementStamp() const { return scene != nullptr ? scene->PlacementStamp() : 0; }
 };

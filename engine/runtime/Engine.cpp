@@ -252,13 +252,15 @@ void Engine::RunFrame(float dt) {
     lap(profile.routineSeconds);
     ProcessDestroys();
     CompactHookLists();
-    const std::size_t freed = graveyard.size();
+    freedSinceRelease += graveyard.size();
     graveyard.clear();
-    if (releaseMemoryAfterFreeing != 0 && freed >= releaseMemoryAfterFreeing &&
+    if (memoryReleaseAllowed && releaseMemoryAfterFreeing != 0 && freedSinceRelease >= releaseMemoryAfterFreeing &&
         (memoryReleasedAt < 0 || unscaledTime - memoryReleasedAt >= 1.0)) {
         memoryReleasedAt = unscaledTime;
+        freedSinceRelease = 0;
         profile.releasedMemory = ReleaseFreedMemory();
     }
+    memoryReleaseAllowed = false;
     lap(profile.destroySeconds);
     inFrame = false;
     profile.totalSeconds = std::chrono::duration<double>(mark - frameStart).count();
@@ -343,6 +345,7 @@ void Engine::DestroyImmediate(Object& object) {
         DestroyComponentNow(*component);
     }
     if (!inFrame) {
+        freedSinceRelease += graveyard.size();
         graveyard.clear();
     }
 }
@@ -453,6 +456,7 @@ void Engine::DestroyComponentNow(Component& component) {
     auto it = std::find_if(object.components.begin(), object.components.end(),
                            [&component](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     if (it != object.components.end()) {
+        object.GetScene().Index().Remove(component);
         Bury(std::move(*it));
         object.components.erase(it);
     }
@@ -484,6 +488,7 @@ void Engine::UnloadScene() {
         DestroyObjectNow(*root);
     }
     if (!inFrame) {
+        freedSinceRelease += graveyard.size();
         graveyard.clear();
     }
 }

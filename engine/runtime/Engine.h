@@ -117,11 +117,16 @@ public:
     };
     const FrameProfile& LastFrame() const { return frameProfile; }
 
-    /// A frame whose destroys free at least this many scene objects (a level cleared, a field of burnt grains)
-    /// hands the freed memory back to the system, at most once a second of unscaled time; 0 never does. The
-    /// allocator would otherwise keep those pages, scattered among live blocks, and each new peak would add
-    /// to them: resident memory would climb to the largest use ever seen.
+    /// Once this many scene objects have been freed since the last release (a level cleared, a field of burnt
+    /// grains), the freed memory goes back to the system at the end of the next frame marked quiet
+    /// (`AllowMemoryRelease`), at most once a second of unscaled time; 0 never. The allocator would otherwise
+    /// keep those pages, scattered among live blocks, and each new peak would add to them: resident memory would
+    /// climb to the largest use ever seen.
     std::size_t releaseMemoryAfterFreeing = 256;
+    /// Marks this frame (or, between frames, the next) as one whose length a player does not feel: a level being
+    /// cleared between attempts. Handing pages back costs milliseconds, so it is done only in such frames,
+    /// never mid-burn.
+    void AllowMemoryRelease() { memoryReleaseAllowed = true; }
 
     /// Takes a new clock set-up; one that cannot run (see `ClockDef::Problem`) is refused with an error in the
     /// log, and the clock keeps the set-up it had.
@@ -238,6 +243,9 @@ private:
     FrameProfile frameProfile;
     /// Unscaled time of the last release of freed memory; none yet while negative.
     double memoryReleasedAt = -1;
+    /// Scene objects freed since then.
+    std::size_t freedSinceRelease = 0;
+    bool memoryReleaseAllowed = false;
     bool inFrame = false;
     bool inFixedStep = false;
     /// While a copy is being built, creation hooks wait until it is whole.

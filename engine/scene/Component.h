@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,7 +54,12 @@ private:
     void ReportMissing(const RefBase& reference, std::string_view field) const;
 
     friend class SceneObject;
+    friend class ComponentIndex;
+    static constexpr std::uint32_t notIndexed = ~std::uint32_t{0};
     SceneObject* owner = nullptr;
+    /// The concrete type's number (`internal::ComponentTypeId`) and the place in its scene's list of that type.
+    std::uint32_t typeId = 0;
+    std::uint32_t indexSlot = notIndexed;
 };
 
 } // namespace powder

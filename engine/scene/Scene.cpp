@@ -69,11 +69,12 @@ SceneObject* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
-bool Scene::IsLive(const Component* component) {
-    if (auto* behaviour = dynamic_cast<const Behaviour*>(component)) {
-        return behaviour->IsActiveAndEnabled() && !behaviour->IsDestroying();
+bool Scene::IsLiveComponent(const Component& component) const {
+    if (componentIndex.Is<Behaviour>(component)) {
+        const auto& behaviour = static_cast<const Behaviour&>(component);
+        return behaviour.IsActiveAndEnabled() && !behaviour.IsDestroying();
     }
-    return component->GetSceneObject().ActiveInHierarchy() && !component->IsDestroying();
+    return component.GetSceneObject().ActiveInHierarchy() && !component.IsDestroying();
 }
 
 bool Scene::FirstReportOfMissing(std::uint64_t instanceId, std::string_view field) {
@@ -81,6 +82,9 @@ bool Scene::FirstReportOfMissing(std::uint64_t instanceId, std::string_view fiel
 }
 
 std::unique_ptr<SceneObject> Scene::Remove(SceneObject& object) {
+    for (const auto& c : object.components) {
+        componentIndex.Remove(*c);
+    }
     const std::size_t index = object.sceneIndex;
     std::unique_ptr<SceneObject> owned = std::move(objects[index]);
     if (index + 1 != objects.size()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,14 +54,21 @@ public:
     SceneObject* Find(std::string_view name) const;
 
     /// Every T in the scene in hierarchy order: the root first, then depth first. Behaviours only when active
-    /// and enabled, other components only on active objects, unless `includeInactive`.
+    /// and enabled, other components only on active objects, unless `includeInactive`. Costs the smaller of the
+    /// scene's size and its count of Ts.
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-        for (Transform* root : Roots()) {
-            root->GetSceneObject().GetComponentsInChildren(out, includeInactive);
+        if (Gather<T>(includeInactive, false)) {
+            for (Component* c : gathered) {
+                out.push_back(SceneObject::CastTo<T>(c));
+            }
+        } else {
+            for (Transform* root : Roots()) {
+                root->GetSceneObject().CollectInChildren(out, includeInactive);
+            }
         }
         if (!includeInactive) {
-            std::erase_if(out, [](T* c) { return !IsLive(c); });
+            std::erase_if(out, [this](T* c) { return !IsLive(c); });
         }
     }
     template <class T>
@@ -70,9 +79,13 @@ public:
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if (Gather<T>(includeInactive, true)) {
+            return gathered.empty() ? nullptr : SceneObject::CastTo<T>(gathered.front());
+        }
+        std::vector<T*> found;
         for (Transform* root : Roots()) {
-            std::vector<T*> found;
-            root->GetSceneObject().GetComponentsInChildren(found, includeInactive);
+            found.clear();
+            root->GetSceneObject().CollectInChildren(found, includeInactive);
             for (T* c : found) {
                 if (includeInactive || IsLive(c)) {
                     return c;
@@ -81,6 +94,9 @@ public:
         }
         return nullptr;
     }
+
+    /// The scene's components by type.
+    ComponentIndex& Index() { return componentIndex; }
 
     /// Advances whenever a transform of this scene moves or one of its objects changes layer, so physics can skip
     /// its scan of placements when nothing moved.
@@ -98,7 +114,45 @@ private:
     friend class Transform;
     friend class Engine;
 
-    static bool IsLive(const Component* component);
+    template <class T>
+    bool IsLive(const T* component) const {
+        const Component* c;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            c = component;
+        } else {
+            c = dynamic_cast<const Component*>(component);
+        }
+        return IsLiveComponent(*c);
+    }
+    bool IsLiveComponent(const Component& component) const;
+
+    /// Puts in `gathered` the scene's Ts that a look-up returns (live ones only, unless `includeInactive`), in
+    /// hierarchy order, and only the first when `firstOnly`: true when the index serves. False when there are
+    /// too many to beat a walk over the scene, which the caller then takes.
+    template <class T>
+    bool Gather(bool includeInactive, bool firstOnly) const {
+        gathered.clear();
+        if constexpr (std::is_base_of_v<T, Transform>) {
+            return false;
+        } else {
+            const std::size_t count = componentIndex.CountOf<T>();
+            if (count * SceneObject::indexedShare >= objects.size() && count > 1) {
+                return false;
+            }
+            for (const std::vector<Component*>* list : componentIndex.ListsOf<T>()) {
+                for (Component* c : *list) {
+                    if (includeInactive || IsLiveComponent(*c)) {
+                        gathered.push_back(c);
+                    }
+                }
+            }
+            ComponentIndex::SortInHierarchyOrder(gathered);
+            if (firstOnly && !gathered.empty()) {
+                gathered.resize(1);
+            }
+            return true;
+        }
+    }
 
     template <class T>
     static const void* ServiceKey() {
@@ -119,6 +173,9 @@ private:
 
     bool running;
     SceneHost* host = nullptr;
+    /// Caches what it has learnt of types, so look-ups that change nothing in the scene still write to it.
+    mutable ComponentIndex componentIndex;
+    mutable std::vector<Component*> gathered;
     std::vector<ServiceEntry> services;
     std::vector<std::unique_ptr<SceneObject>> objects;
     Transform* firstRoot = nullptr;

@@ -8,7 +8,7 @@
 
 namespace powder {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene(&scene) {
+SceneObject::SceneObject(Scene& scene, std::string name) : scene(&scene), index(&scene.Index()) {
     SetName(std::move(name));
     transform.owner = this;
 }
@@ -40,7 +40,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component* raw = component.get();
     components.push_back(std::move(component));
-    auto* behaviour = dynamic_cast<Behaviour*>(raw);
+    index->Add(*raw);
+    Behaviour* behaviour = index->Is<Behaviour>(*raw) ? static_cast<Behaviour*>(raw) : nullptr;
     SceneHost* host = scene->Host();
     if (behaviour != nullptr && activeInHierarchy && host != nullptr && host->HooksRun(*this)) {
         host->Awaken(*behaviour);
@@ -67,8 +68,11 @@ void SceneObject::RefreshActive(bool parentActive) {
         SceneHost& engine = *host;
         // Index loop: a hook may add components to this object.
         for (std::size_t i = 0; i < components.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
-            if (behaviour == nullptr || behaviour->IsDestroying()) {
+            if (!index->Is<Behaviour>(*components[i])) {
+                continue;
+            }
+            auto* behaviour = static_cast<Behaviour*>(components[i].get());
+            if (behaviour->IsDestroying()) {
                 continue;
             }
             if (now) {

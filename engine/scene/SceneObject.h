@@ -3,6 +3,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Transform.h"
 
@@ -63,9 +64,11 @@ public:
              true);
         (void)remembered;
         // Made in the handle table of the engine that runs this object's scene, whichever is active.
+        static const std::uint32_t typeId = internal::ComponentTypeId(typeid(T));
         const EngineContext::Scope scope(Context());
         auto owned = std::make_unique<T>();
         T* component = owned.get();
+        component->typeId = typeId;
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             SetHooks(*component, HooksOf<T>());
         }
@@ -81,8 +84,8 @@ public:
             return const_cast<Transform*>(&transform);
         } else {
             for (const auto& c : components) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
-                    return t;
+                if (index->Is<T>(*c)) {
+                    return CastTo<T>(c.get());
                 }
             }
             return nullptr;
@@ -94,8 +97,8 @@ public:
             out.push_back(const_cast<Transform*>(&transform));
         }
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                out.push_back(t);
+            if (index->Is<T>(*c)) {
+                out.push_back(CastTo<T>(c.get()));
             }
         }
     }
@@ -111,25 +114,45 @@ public:
         if (!includeInactive && !activeInHierarchy) {
             return nullptr;
         }
-        if (T* own = GetComponent<T>()) {
-            return own;
-        }
-        for (Transform* child : transform.Children()) {
-            if (T* found = child->GetSceneObject().GetComponentInChildren<T>(includeInactive)) {
-                return found;
+        if constexpr (!std::is_base_of_v<T, Transform>) {
+            if (index->CountOf<T>() == 0) {
+                return nullptr;
             }
         }
-        return nullptr;
+        return FirstInChildren<T>(includeInactive);
     }
+    /// Every T on this object and its descendants, root first then depth first, each object's in the order
+    /// added; inactive objects only when asked. Costs the smaller of the subtree's size and the scene's count of
+    /// Ts.
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy) {
             return;
         }
-        GetComponents(out);
-        for (Transform* child : transform.Children()) {
-            child->GetSceneObject().GetComponentsInChildren(out, includeInactive);
+        if constexpr (!std::is_base_of_v<T, Transform>) {
+            const std::size_t count = index->CountOf<T>();
+            if (count == 0) {
+                return;
+            }
+            if (count * indexedShare < transform.SubtreeSize()) {
+                std::vector<Component*> found;
+                for (const std::vector<Component*>* list : index->ListsOf<T>()) {
+                    for (Component* c : *list) {
+                        const SceneObject& o = c->GetSceneObject();
+                        if ((includeInactive || o.activeInHierarchy) &&
+                            (&o == this || o.transform.IsChildOf(transform))) {
+                            found.push_back(c);
+                        }
+                    }
+                }
+                ComponentIndex::SortInHierarchyOrder(found);
+                for (Component* c : found) {
+                    out.push_back(CastTo<T>(c));
+                }
+                return;
+            }
         }
+        CollectInChildren(out, includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -156,6 +179,46 @@ private:
     friend class Transform;
     friend class PhysicsWorld;
     friend class Physics2D;
+
+    /// A look-up takes the scene's lists of a type over a walk when the type has fewer components in the whole
+    /// scene than this share of the objects walked: each costs a few steps up its chain and a sort.
+    static constexpr std::size_t indexedShare = 4;
+
+    /// From a component known to be a T.
+    template <class T>
+    static T* CastTo(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            // An interface: a cross-cast.
+            return dynamic_cast<T*>(c);
+        }
+    }
+    template <class T>
+    T* FirstInChildren(bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy) {
+            return nullptr;
+        }
+        if (T* own = GetComponent<T>()) {
+            return own;
+        }
+        for (Transform* child : transform.Children()) {
+            if (T* found = child->GetSceneObject().FirstInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy) {
+            return;
+        }
+        GetComponents(out);
+        for (Transform* child : transform.Children()) {
+            child->GetSceneObject().CollectInChildren(out, includeInactive);
+        }
+    }
 
     /// The context new components of this object are made in (see `Scene::Context`).
     EngineContext& Context() const;
@@ -184,6 +247,8 @@ private:
     void RefreshActive(bool parentActive);
 
     Scene* scene;
+    /// The scene's index of components by type.
+    ComponentIndex* index;
     std::size_t sceneIndex = 0;
     Transform transform;
     std::vector<std::unique_ptr<Component>> components;

@@ -59,6 +59,7 @@ void Transform::SetSiblingIndex(int index) {
     if (p != nullptr) {
         ++p->childCount;
     }
+    CountInAncestors(static_cast<std::ptrdiff_t>(subtreeSize));
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -80,6 +81,7 @@ Transform* Transform::Find(std::string_view childName) const {
 }
 
 void Transform::Unlink() {
+    CountInAncestors(-static_cast<std::ptrdiff_t>(subtreeSize));
     Scene& scene = GetSceneObject().GetScene();
     (prevSibling != nullptr ? prevSibling->nextSibling : (parent != nullptr ? parent->firstChild : scene.firstRoot)) =
         nextSibling;
@@ -104,6 +106,13 @@ void Transform::LinkUnder(Transform* newParent) {
     last = this;
     if (newParent != nullptr) {
         ++newParent->childCount;
+    }
+    CountInAncestors(static_cast<std::ptrdiff_t>(subtreeSize));
+}
+
+void Transform::CountInAncestors(std::ptrdiff_t delta) {
+    for (Transform* t = parent; t != nullptr; t = t->parent) {
+        t->subtreeSize = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(t->subtreeSize) + delta);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     /// The child at `index` (walks the siblings); null when out of range.
     Transform* GetChild(int index) const;
     Transform* NextSibling() const { return nextSibling; }
+    Transform* PreviousSibling() const { return prevSibling; }
+    /// Objects in this subtree, its own included.
+    std::size_t SubtreeSize() const { return subtreeSize; }
     Transform& Root();
     /// Index among the parent's children (or among the scene's roots).
     int GetSiblingIndex() const;
@@ -117,6 +121,8 @@ private:
     void Unlink();
     /// Links as the last child of `newParent`, or as the last root when it is null.
     void LinkUnder(Transform* newParent);
+    /// Adds `delta` to the subtree sizes of the ancestors.
+    void CountInAncestors(std::ptrdiff_t delta);
 
     Transform* parent = nullptr;
     Transform* firstChild = nullptr;
@@ -124,6 +130,7 @@ private:
     Transform* prevSibling = nullptr;
     Transform* nextSibling = nullptr;
     int childCount = 0;
+    std::size_t subtreeSize = 1;
     std::uint64_t childMoves = 0;
     Vector3 localPosition;
     Quaternion localRotation;

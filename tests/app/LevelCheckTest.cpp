@@ -100,6 +100,35 @@ TEST(LevelCheck, EveryBundledLevelPasses) {
     EXPECT_NE(checked.out.find("all passed"), std::string::npos) << checked.out;
 }
 
+TEST(LevelCheck, LevelsCheckedOnSeveralThreadsGiveTheTableOfOne) {
+#ifdef POWDER_SANITIZED
+    GTEST_SKIP() << "checked by .ci/run's powder check in the sanitizer build";
+#endif
+    // The table without the times taken, in the levels' order; a broken copy's failures come out the same too.
+    const auto table = [](const std::string& out) {
+        std::istringstream lines(out);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t seconds = line.rfind(" s");
+            if (seconds != std::string::npos && seconds + 2 == line.size()) {
+                line = line.substr(0, line.find_last_of(' ', seconds - 1));
+            }
+            if (line.find("checked in") == std::string::npos) {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    };
+    CheckOptions options;
+    const Checked alone = Check(options);
+    ASSERT_EQ(alone.status, 0) << alone.out << alone.err;
+    options.jobs = 6;
+    const Checked shared = Check(options);
+    EXPECT_EQ(shared.status, 0) << shared.out << shared.err;
+    EXPECT_EQ(table(shared.out), table(alone.out));
+    EXPECT_EQ(shared.err, alone.err);
+}
+
 TEST(LevelCheck, EveryBundledLevelKeepsTheDataRules) {
     CheckOptions options;
     options.dataOnly = true;

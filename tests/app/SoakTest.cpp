@@ -92,12 +92,46 @@ TEST(Soak, TheAllocatorsWaysChangeNoAttempt) {
 #endif
 #endif
     const std::string soak = std::string("'") + POWDER_PROGRAM + "' soak '" + POWDER_ASSETS_DIR +
-                             "/levels/ferry.json' --attempts 30 --seed 7 --progress-every 0";
+                             "/levels/ferry.json' --attempts 30 --seed 7 --progress-every 0 --games 1";
     const std::string plain = PlayHash(testing::ProgramOutput(soak));
     ASSERT_EQ(plain.size(), 16u);
     for (const std::string environment : {"GLIBC_TUNABLES=glibc.malloc.tcache_count=0", "MALLOC_PERTURB_=165"}) {
         EXPECT_EQ(PlayHash(testing::ProgramOutput(environment + " " + soak)), plain) << environment;
     }
+}
+
+/// The report without its timings and memory figures, which no two runs share.
+std::string Played(const std::string& report) {
+    std::istringstream lines(report);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("attempts: ", 0) == 0) {
+            line = line.substr(0, line.find(" on "));
+        }
+        if (line.rfind("memory", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+TEST(Soak, GamesOnSeveralThreadsPlayWhatOneThreadPlays) {
+    SoakOptions options;
+    options.attempts = 14;
+    options.games = 5;
+    options.progressEvery = 0;
+    options.seed = 3;
+    const Soaked alone = Soak(options);
+    ASSERT_EQ(alone.status, 0) << alone.out << alone.err;
+    ASSERT_EQ(PlayHash(alone.out).size(), 16u);
+    for (const unsigned jobs : {2u, 5u, 8u}) {
+        options.jobs = jobs;
+        const Soaked shared = Soak(options);
+        EXPECT_EQ(Played(shared.out), Played(alone.out)) << jobs << " threads";
+    }
+    options.jobs = 1;
+    options.games = 4;
+    EXPECT_NE(PlayHash(Soak(options).out), PlayHash(alone.out)) << "other games play other attempts";
 }
 
 TEST(Soak, ATimeBoundEndsTheSoakWithoutCountingTheAttemptUnderWay) {

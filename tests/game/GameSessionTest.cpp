@@ -404,6 +404,30 @@ TEST(GameSession, AGivenUpAttemptRestartsTheLevelAndEveryAttemptCanMoveTheQueueO
     }
 }
 
+// Freed memory goes back to the system in the frame that begins the next attempt, never while the fire burns.
+TEST(GameSession, FreedMemoryGoesBackBetweenAttemptsNeverMidBurn) {
+    RegisterAllTypes();
+    GameSessionDef def;
+    def.levels = {Asset("levels/trail.json")};
+    GameSession session(def, std::make_unique<ReplayInput>(Asset("recordings/trail_lose.json")));
+    ASSERT_EQ(session.Load(), "");
+    // Low enough that a frame of the burn frees as many: released then, it would be felt.
+    session.GetEngine().releaseMemoryAfterFreeing = 5;
+    int releases = 0;
+    for (int i = 0; i < 60 * 30 && session.Attempt() < 3; ++i) {
+        const int attempt = session.Attempt();
+        session.RunFrame(session.NextFrameLength(frame));
+        if (session.GetEngine().LastFrame().releasedMemory) {
+            ++releases;
+            EXPECT_NE(session.Attempt(), attempt)
+                << "released in frame " << session.GetEngine().frameCount << ", which began no attempt";
+        }
+    }
+    ASSERT_EQ(session.Attempt(), 3);
+    EXPECT_EQ(releases, 2) << "one release as each later attempt began: the burnt grains and the cleared level";
+    CoroutineUtils::useFixedUpdate = false;
+}
+
 TEST(GameSession, ASceneWithoutAGamePlaysAsItIsWithNoAttempts) {
     RegisterAllTypes();
     GameSessionDef def;

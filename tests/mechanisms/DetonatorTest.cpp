@@ -2,8 +2,10 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Random.h"
 #include "mechanisms/MechanismsTypes.h"
+#include "powder/PoissonDiscSampling.h"
 #include "tests/engine/scene/DataCheckTree.h"
 #include "tests/powder/PowderFieldFixture.h"
 
@@ -52,6 +54,24 @@ TEST(Detonator, LaysAStarterDiscAtItsHeightAndBlowsItUpAfterADelay) {
     EXPECT_EQ(s.f.GrainCount(), 0u) << "the whole starter disc burns";
 }
 
+// Sampled at the field's own spacing, the starter disc is laid whole: every point the sampler gives becomes a
+// grain, in its order, and no sampling is spent on points the field would throw away.
+TEST(Detonator, TheStarterDiscIsSampledAtTheSpacingTheFieldKeeps) {
+    DetonatorScene s;
+    ASSERT_FLOAT_EQ(s.f.field->SamplingSpacing(), 0.1f);
+    Random::InitState(666);
+    const std::vector<Vector2> points = PoissonDiscSampling::GeneratePointsCircle(0.1f, 1, 30);
+    std::vector<Vector3> grains;
+    for (Transform* grain : s.f.field->GetTransform().Children()) {
+        grains.push_back(grain->Position());
+    }
+    ASSERT_EQ(grains.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(grains[i].x, points[i].x - 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(grains[i].z, points[i].y - 0.5f, 1e-5f) << i;
+    }
+}
+
 TEST(Detonator, TwoClicksScheduleTwoBlowUps) {
     DetonatorScene s;
     s.detonator->Detonate();
@@ -80,6 +100,25 @@ TEST(Detonator, StarterPointsOffTheFieldMakeNoGrains) {
         EXPECT_LT(grain->Position().x, 2.0f);
     }
     EXPECT_GT(s.f.GrainCount(), 5u);
+}
+
+// A starter disc far larger than the field costs what the field holds: only the part on the field is sampled,
+// and that part is laid at the field's spacing (sampled whole, 1e4 across, it is beyond any grid).
+TEST(Detonator, AStarterDiscFarBeyondTheFieldIsSampledOnTheFieldOnly) {
+    PowderFieldFixture f{Vector2Int(4, 4), 1, 0.1f};
+    SceneObject& o = f.engine.GetScene().CreateObject("Detonator");
+    o.GetTransform().SetPosition(Vector3(0.5f, 0, 0.5f));
+    auto* detonator = o.AddComponent<Detonator>();
+    detonator->powderRange = 1e4f;
+    LogCapture capture;
+    Random::InitState(3);
+    detonator->Init(f.field);
+    EXPECT_EQ(capture.Count(Log::Level::Warning), 0u);
+    // 16 square units at 0.1 apart: over a thousand grains, inside the field.
+    EXPECT_GT(f.GrainCount(), 1000u);
+    for (Transform* grain : f.field->GetTransform().Children()) {
+        EXPECT_TRUE(f.field->IntoTheField(grain->Position()));
+    }
 }
 
 TEST(Detonator, ChecksItsAnimatorAndThatItsStarterPowderLiesOnTheField) {

@@ -96,5 +96,46 @@ TEST(PoissonDiscSampling, SameSeedSameInputsSamePoints) {
     EXPECT_FALSE(c.size() == a.size() && c.front().x == a.front().x);
 }
 
+// A window that holds the whole disc changes nothing; one that holds part of it gives points of that part only,
+// spaced and filling it, with a grid and work of that part's size: a disc ten thousand units across (a hundred
+// billion cells at this spacing, refused whole) yields the patch of it a field holds.
+TEST(PoissonDiscSampling, ADiscKeptToAWindowIsSampledOnlyThere) {
+    Random::InitState(21);
+    const auto whole = PoissonDiscSampling::GeneratePointsCircle(0.1f, 3, 30);
+    Random::InitState(21);
+    const auto wide = PoissonDiscSampling::GeneratePointsCircle(0.1f, 3, 30, Rect(-5, -1, 20, 10));
+    ASSERT_EQ(whole.size(), wide.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(whole[i].x, wide[i].x) << i;
+        EXPECT_EQ(whole[i].y, wide[i].y) << i;
+    }
+
+    struct Case {
+        float size;
+        Rect keep;
+        std::size_t atLeast;
+    };
+    // A 2 by 1.5 window in a disc's middle holds about 2 * 1.5 / (0.1 * 0.1 * 1.6) grains at this spacing; one
+    // off the centre starts from its point nearest the centre; a window across the disc's edge keeps to both.
+    for (const Case c : {Case{1e4f, Rect(5000, 5000, 2, 1.5f), 150}, Case{1e4f, Rect(9000, 4000, 3, 2), 300},
+                         Case{4, Rect(3, 1, 2, 2), 30}}) {
+        LogCapture capture;
+        Random::InitState(5);
+        const auto points = PoissonDiscSampling::GeneratePointsCircle(0.1f, c.size, 30, c.keep);
+        EXPECT_EQ(capture.Count(Log::Level::Warning), 0u) << c.size;
+        EXPECT_GE(points.size(), c.atLeast) << c.keep.x;
+        EXPECT_GE(MinSpacing(points), 0.1f * 0.9999f);
+        const float half = c.size / 2;
+        for (Vector2 p : points) {
+            ASSERT_TRUE(c.keep.Contains(p)) << p.x << ", " << p.y;
+            ASSERT_LE((p - Vector2(half, half)).magnitude(), half * 1.000001f);
+        }
+    }
+    Random::InitState(5);
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(0.1f, 4, 30, Rect(5, 5, 3, 3)).empty()) << "off the disc";
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(0.1f, 4, 30, Rect(0.3f, 0.3f, 0.2f, 0.2f)).empty())
+        << "in the disc's square, outside the disc";
+}
+
 } // namespace
 } // namespace powder

@@ -53,6 +53,34 @@ TEST(PowderSpawnerCircle, TooSmallADiscYieldsNothing) {
     }
 }
 
+// On a field that holds the disc the points are the disc's own; on one that holds part of it, only that part is
+// sampled, still at the spacing asked.
+TEST(PowderSpawnerCircle, SamplesOnlyThePartOfItsDiscOnTheField) {
+    Engine engine;
+    const Engine::Scope use(engine);
+    SceneObject& o = engine.GetScene().CreateObject("spawner");
+    o.GetTransform().SetPosition(Vector3(5, 1.5f, -2));
+    auto* spawner = o.AddComponent<PowderSpawnerCircle>();
+    spawner->range = 2;
+    Random::InitState(8);
+    const std::vector<Vector3> whole = spawner->GeneratePoints(0.1f);
+    Random::InitState(8);
+    const std::vector<Vector3> held = spawner->GeneratePointsOnField(0.1f, Rect(0, -10, 10, 20));
+    ASSERT_EQ(whole.size(), held.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(whole[i], held[i]) << i;
+    }
+    // The field ends at x = 5, across the disc's middle: its half on the field, nothing beyond.
+    Random::InitState(8);
+    const std::vector<Vector3> half = spawner->GeneratePointsOnField(0.1f, Rect(-5, -10, 10, 20));
+    EXPECT_GT(half.size(), whole.size() / 3);
+    EXPECT_LT(half.size(), whole.size() * 2 / 3);
+    for (const Vector3& p : half) {
+        EXPECT_LT(p.x, 5.0f);
+        EXPECT_EQ(p.y, 1.5f);
+    }
+}
+
 TEST(PowderSpawnerSquare, QuarterTurnSwapsTheExtentsAndMovingTheSpawnerMovesThePatch) {
     Engine engine;
     const Engine::Scope use(engine);

@@ -263,9 +263,9 @@ TEST(PhysicsWorld, ParkedGrainsComeBackOnlyNearAMovedBox) {
     }
 }
 
-// A grain parked on the ground and in a trigger zone, then grown, shrunk or given a new radius, is built again
-// and comes back into Bullet's world: its pairs touch again after the next step and go on as stays, as an awake
-// grain's do, unless it no longer reaches the ground.
+// A grain parked on the ground and in a trigger zone, then grown, shrunk or given a new radius, is resized (or,
+// for a new radius, built again) and comes back into Bullet's world: its pairs touch again after the next step and
+// go on as stays, as an awake grain's do, unless it no longer reaches the ground.
 TEST(PhysicsWorld, ParkedGrainsKeepTheirContactsThroughScaleChangesThatStillTouch) {
     struct Case {
         const char* name;
@@ -302,6 +302,35 @@ TEST(PhysicsWorld, ParkedGrainsKeepTheirContactsThroughScaleChangesThatStillTouc
         EXPECT_EQ(log->Changes(), c.changes);
         EXPECT_EQ(log->Count("CollisionStay"), stays + (c.changes == goesOn ? 1 : 0));
         EXPECT_EQ(log->Count("TriggerExit"), 0);
+    }
+}
+
+// A grain that grows and shrinks step by step on the ground, as a burning one does, rests on it at each size:
+// pushed up as it grows, settling as it shrinks (no contact point is kept on its old surface), its contact with
+// the ground one that goes on throughout, whichever path the world gives grains.
+TEST(PhysicsWorld, AGrainThatGrowsAndShrinksRestsOnTheGroundAtEachSize) {
+    for (const bool grainPaths : {false, true}) {
+        SCOPED_TRACE(grainPaths ? "grain paths" : "Bullet bodies");
+        Engine engine;
+        const Engine::Scope use(engine);
+        Physics::World().parkRestingGrains = grainPaths;
+        Physics::World().integrateFallingGrains = grainPaths;
+        MakeBox(engine, "Ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
+        SceneObject& ball = MakeSphere(engine, "Ball", Vector3(0, 1, 0), 0.5f);
+        auto* log = ball.AddComponent<testing::ContactRecorder>();
+        Steps(engine, 60);
+        ASSERT_NEAR(ball.GetTransform().Position().y, 1.0f, 0.02f);
+        for (const float scale : {1.6f, 0.2f, 1.0f}) {
+            const float from = ball.GetTransform().LocalScale().x;
+            for (int i = 1; i <= 20; ++i) {
+                const float s = from + (scale - from) * static_cast<float>(i) / 20;
+                ball.GetTransform().SetLocalScale(Vector3(s, s, s));
+                Steps(engine, 1);
+            }
+            Steps(engine, 40);
+            EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f + 0.5f * scale, 0.02f) << "at scale " << scale;
+        }
+        EXPECT_EQ(log->Changes(), std::vector<std::string>{"CollisionEnter:Ground"});
     }
 }
 

@@ -266,24 +266,28 @@ TEST(Engine, RefusesAClockThatWouldFallBehind) {
     EXPECT_EQ(engine.FixedDeltaTime(), 0.01f);
 }
 
-TEST(Engine, AFrameThatFreesManyObjectsReleasesTheirMemoryAtMostOnceASecond) {
+TEST(Engine, FreedMemoryGoesBackInAQuietFrameOnceEnoughWasFreedAtMostOnceASecond) {
     Engine engine;
     engine.releaseMemoryAfterFreeing = 100;
     struct Case {
         std::size_t bound;
         int destroyed;
         float dt;
+        bool quiet;
         bool released;
         const char* why;
     };
     const Case cases[] = {
-        {100, 99, 0.02f, false, "fewer than the bound"},
-        {100, 100, 0.02f, true, "the bound"},
-        {100, 500, 0.5f, false, "half a second after the last release"},
-        {100, 500, 0.5f, true, "a second after it"},
-        {100, 0, 2.0f, false, "nothing freed"},
-        {100, 10, 0.02f, false, "a few, long after"},
-        {0, 500, 2.0f, false, "releasing turned off"},
+        {100, 99, 0.02f, true, false, "fewer than the bound"},
+        {100, 1, 0.02f, true, true, "the bound, over two frames"},
+        {100, 500, 0.5f, true, false, "half a second after the last release"},
+        {100, 500, 0.5f, true, true, "a second after it"},
+        {100, 0, 2.0f, true, false, "nothing freed"},
+        {100, 10, 0.02f, true, false, "a few, long after"},
+        {0, 500, 2.0f, true, false, "releasing turned off"},
+        {100, 500, 2.0f, false, false, "a frame not marked quiet: mid-play, never"},
+        {100, 0, 0.02f, true, true, "what was freed mid-play goes at the next quiet frame"},
+        {100, 0, 2.0f, true, false, "and only once"},
     };
     for (const Case& c : cases) {
         engine.releaseMemoryAfterFreeing = c.bound;
@@ -294,6 +298,9 @@ TEST(Engine, AFrameThatFreesManyObjectsReleasesTheirMemoryAtMostOnceASecond) {
                 engine.GetScene().CreateObject("part").GetTransform().SetParent(&tree.GetTransform());
             }
             engine.Destroy(tree);
+        }
+        if (c.quiet) {
+            engine.AllowMemoryRelease();
         }
         engine.RunFrame(c.dt);
         EXPECT_EQ(engine.LastFrame().releasedMemory, c.released) << c.why;
