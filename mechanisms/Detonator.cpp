@@ -23,6 +23,7 @@ void Detonator::ResetPowder() {
 }
 
 void Detonator::Detonate() {
+    detonated = true;
     if (Animator* a = animator.Get()) {
         a->SetBool("Activated", true);
     }
