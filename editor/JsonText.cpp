@@ -117,8 +117,7 @@ std::string Decoded(const std::string& literal) {
             unsigned code = static_cast<unsigned>(std::strtoul(literal.substr(i + 1, 4).c_str(), nullptr, 16));
             i += 4;
             if (code >= 0xD800 && code < 0xDC00 && i + 6 < literal.size() && literal[i + 1] == '\\') {
-                const unsigned low =
-                    static_cast<unsigned>(std::strtoul(literal.substr(i + 3, 4).c_str(), nullptr, 16));
+                const unsigned low = static_cast<unsigned>(std::strtoul(literal.substr(i + 3, 4).c_str(), nullptr, 16));
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 i += 6;
             }
@@ -502,6 +501,13 @@ bool JsonText::Clean() const {
         return false;
     }
     return std::all_of(items.begin(), items.end(), [](const JsonText& item) { return item.Clean(); });
+}
+
+std::string JsonText::PrintAt(std::size_t column) const {
+    Printer printer;
+    printer.out.assign(column, ' ');
+    printer.Print(*this);
+    return printer.out.substr(column);
 }
 
 std::string JsonText::Print() const {

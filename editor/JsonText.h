@@ -37,6 +37,8 @@ public:
 
     /// The document as text: what was read where nothing changed.
     std::string Print() const;
+    /// The value's text as written starting at `column` of a line (its breaks aligned to that place).
+    std::string PrintAt(std::size_t column) const;
 
     Kind GetKind() const { return kind; }
     bool IsNull() const { return kind == Kind::Null; }

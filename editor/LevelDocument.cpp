@@ -70,10 +70,10 @@ Result<JsonText> ReadTemplate(const std::filesystem::path& file, const std::stri
 } // namespace
 
 const std::vector<std::string>& LevelDocument::ObjectKeys() {
-    static const std::vector<std::string> keys{"id",       "name",   "template",        "active",
-                                               "layer",    "tag",    "position",        "rotation",
-                                               "scale",    "hideInHierarchy", "keepAcrossLoads", "fields",
-                                               "overrides", "components",     "children"};
+    static const std::vector<std::string> keys{
+        "id",        "name",       "template", "active",          "layer",           "tag",
+        "position",  "rotation",   "scale",    "hideInHierarchy", "keepAcrossLoads", "fields",
+        "overrides", "components", "children"};
     return keys;
 }
 
@@ -213,8 +213,12 @@ std::optional<std::string> LevelDocument::SetField(const LevelObjectRef& object,
     for (std::size_t i = 0; i + 1 < field.size(); ++i) {
         if (const std::string* name = std::get_if<std::string>(&field[i])) {
             JsonText* next = at->Find(*name);
-            if (next == nullptr || !next->IsObject()) {
+            // A struct's fields are made as they are needed; a list must be there already.
+            if (std::holds_alternative<std::string>(field[i + 1]) && (next == nullptr || !next->IsObject())) {
                 next = &at->Set(*name, JsonText::Object());
+            }
+            if (next == nullptr) {
+                return "the file does not hold this list at that length";
             }
             at = next;
         } else {

@@ -34,8 +34,9 @@ TEST(JsonText, EveryBundledDataFileIsWrittenBackAsItWasRead) {
 }
 
 TEST(JsonText, AnEditedValueIsWrittenAnewAndEverythingElseAsItWas) {
-    const std::string text = "{\n    \"format\": 1,\n    \"root\": {\"name\": \"Trail\",  \"position\": [1.50, 0, -2],\n"
-                             "             \"scale\": [1, 1, 1]}\n}\n";
+    const std::string text =
+        "{\n    \"format\": 1,\n    \"root\": {\"name\": \"Trail\",  \"position\": [1.50, 0, -2],\n"
+        "             \"scale\": [1, 1, 1]}\n}\n";
     JsonText doc = Parsed(text);
     JsonText& root = *doc.Find("root");
     root.Set("position", JsonText::Numbers({2.5, 0, 0.1f}));
@@ -43,14 +44,17 @@ TEST(JsonText, AnEditedValueIsWrittenAnewAndEverythingElseAsItWas) {
                            "             \"scale\": [1, 1, 1]}\n}\n");
     // A key added in its place in the order, on the line where it fits.
     root.Set("id", JsonText::String("trail"), {"id", "name", "position", "scale"});
-    EXPECT_EQ(doc.Print(), "{\n    \"format\": 1,\n    \"root\": {\"id\": \"trail\", \"name\": \"Trail\",  \"position\": "
-                           "[2.5, 0, 0.1],\n             \"scale\": [1, 1, 1]}\n}\n");
+    EXPECT_EQ(doc.Print(),
+              "{\n    \"format\": 1,\n    \"root\": {\"id\": \"trail\", \"name\": \"Trail\",  \"position\": "
+              "[2.5, 0, 0.1],\n             \"scale\": [1, 1, 1]}\n}\n");
     root.Remove("scale");
-    EXPECT_EQ(doc.Print(), "{\n    \"format\": 1,\n    \"root\": {\"id\": \"trail\", \"name\": \"Trail\",  \"position\": "
-                           "[2.5, 0, 0.1]}\n}\n");
+    EXPECT_EQ(doc.Print(),
+              "{\n    \"format\": 1,\n    \"root\": {\"id\": \"trail\", \"name\": \"Trail\",  \"position\": "
+              "[2.5, 0, 0.1]}\n}\n");
     EXPECT_TRUE(root.Remove("id"));
     EXPECT_FALSE(root.Remove("id"));
-    EXPECT_EQ(doc.Print(), "{\n    \"format\": 1,\n    \"root\": {\"name\": \"Trail\",  \"position\": [2.5, 0, 0.1]}\n}\n");
+    EXPECT_EQ(doc.Print(),
+              "{\n    \"format\": 1,\n    \"root\": {\"name\": \"Trail\",  \"position\": [2.5, 0, 0.1]}\n}\n");
 }
 
 TEST(JsonText, ItemsAddedToAListTakeTheLayoutOfTheirNeighbours) {
@@ -60,12 +64,14 @@ TEST(JsonText, ItemsAddedToAListTakeTheLayoutOfTheirNeighbours) {
         const char* printed;
     } cases[] = {
         // One item a line, indented as the others.
-        {"[\n    {\"a\": 1},\n    {\"b\": 2}\n]", "{\"c\": 3}", "[\n    {\"a\": 1},\n    {\"b\": 2},\n    {\"c\": 3}\n]"},
+        {"[\n    {\"a\": 1},\n    {\"b\": 2}\n]", "{\"c\": 3}",
+         "[\n    {\"a\": 1},\n    {\"b\": 2},\n    {\"c\": 3}\n]"},
         // On one line while it fits.
         {"[1, 2]", "3", "[1, 2, 3]"},
         {"[]", "3", "[3]"},
         // Aligned under the first item.
-        {"{\"k\": [{\"a\": 1},\n       {\"b\": 2}]}", "{\"c\": 3}", "{\"k\": [{\"a\": 1},\n       {\"b\": 2},\n       {\"c\": 3}]}"},
+        {"{\"k\": [{\"a\": 1},\n       {\"b\": 2}]}", "{\"c\": 3}",
+         "{\"k\": [{\"a\": 1},\n       {\"b\": 2},\n       {\"c\": 3}]}"},
     };
     for (const auto& c : cases) {
         JsonText doc = Parsed(c.text);
@@ -80,8 +86,9 @@ TEST(JsonText, APartMovedElsewhereKeepsItsTextIndentedToItsNewPlace) {
                           "            {\"name\": \"Other\"}\n        ]}");
     JsonText moved = doc.Find("a")->Take(0);
     doc.Find("b")->Append(std::move(moved));
-    EXPECT_EQ(doc.Print(), "{\"a\": [],\n \"b\": [\n            {\"name\": \"Other\"},\n            {\"name\": \"Post\",\n"
-                           "             \"position\": [0, 1, 0]}\n        ]}");
+    EXPECT_EQ(doc.Print(),
+              "{\"a\": [],\n \"b\": [\n            {\"name\": \"Other\"},\n            {\"name\": \"Post\",\n"
+              "             \"position\": [0, 1, 0]}\n        ]}");
 }
 
 TEST(JsonText, ValuesMadeByEditsAreWrittenInTheStyleOfTheDataFiles) {
@@ -89,7 +96,8 @@ TEST(JsonText, ValuesMadeByEditsAreWrittenInTheStyleOfTheDataFiles) {
     entry.Set("name", JsonText::String("Water \"deep\""));
     entry.Set("template", JsonText::String("mechanisms/water.json"));
     entry.Set("position", JsonText::Numbers({2.6, 0, -1.25}));
-    EXPECT_EQ(entry.Print(), R"({"name": "Water \"deep\"", "template": "mechanisms/water.json", "position": [2.6, 0, -1.25]})");
+    EXPECT_EQ(entry.Print(),
+              R"({"name": "Water \"deep\"", "template": "mechanisms/water.json", "position": [2.6, 0, -1.25]})");
     // Too long for one line: the members are packed while they fit, then go on a line of their own, aligned.
     JsonText fields = JsonText::Object();
     fields.Set("size", JsonText::Numbers({1.2, 0.2, 10}));
@@ -103,9 +111,10 @@ TEST(JsonText, ValuesMadeByEditsAreWrittenInTheStyleOfTheDataFiles) {
     overrides.Set("Surface", std::move(part));
     entry.Set("overrides", std::move(overrides));
     const std::string printed = entry.Print();
-    EXPECT_EQ(printed, "{\"name\": \"Water \\\"deep\\\"\", \"template\": \"mechanisms/water.json\", \"position\": [2.6, 0, "
-                       "-1.25],\n \"fields\": {\"BoxCollider\": {\"size\": [1.2, 0.2, 10], \"center\": [0, 0.1, 0]}},\n"
-                       " \"overrides\": {\"Surface\": {\"scale\": [1.2, 0.2, 10]}}}");
+    EXPECT_EQ(printed,
+              "{\"name\": \"Water \\\"deep\\\"\", \"template\": \"mechanisms/water.json\", \"position\": [2.6, 0, "
+              "-1.25],\n \"fields\": {\"BoxCollider\": {\"size\": [1.2, 0.2, 10], \"center\": [0, 0.1, 0]}},\n"
+              " \"overrides\": {\"Surface\": {\"scale\": [1.2, 0.2, 10]}}}");
     std::size_t longest = 0;
     std::size_t from = 0;
     while (from <= printed.size()) {
