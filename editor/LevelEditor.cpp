@@ -13,6 +13,7 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LivePointerInput.h"
+#include "game/PlayerController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1230,13 +1231,38 @@ void LevelEditor::StopPlayTest() {
     }
     playingTimeline.reset();
     playing.reset();
+    keptAttempt = 0;
 }
 
 void LevelEditor::OnAttemptEnded(const AttemptReport& report) {
-    std::vector<AttemptTimeline::Entry> entries = playingTimeline->Finish(report);
-    if (report.outcome == AttemptOutcome::Win || report.outcome == AttemptOutcome::Lose) {
-        lastAttempt = Attempt{report, std::move(entries)};
+    // Kept when it was decided (`PlayFrame`); its timeline ends with it.
+    playingTimeline->Finish(report);
+}
+
+void LevelEditor::PlayFrame(float length) {
+    if (!playing) {
+        return;
     }
+    playing->RunFrame(length);
+    GameController* game = playing->Game();
+    const PlayerController* player = playing->Player();
+    if (game == nullptr || player == nullptr || !playing->AttemptDecided() || keptAttempt == playing->Attempt()) {
+        return;
+    }
+    keptAttempt = playing->Attempt();
+    Attempt attempt;
+    attempt.report.attempt = playing->Attempt();
+    attempt.report.level = playing->Level();
+    attempt.report.outcome =
+        game->State() == GameController::GameState::Win ? AttemptOutcome::Win : AttemptOutcome::Lose;
+    attempt.report.gameTime = playing->GetEngine().time - playing->AttemptStart();
+    if (const InputRecorder* recording = player->recorderData.Get()) {
+        for (int i = 0; i < recording->LinesRecorded(); ++i) {
+            attempt.report.steps.push_back({recording->Position(i), recording->Action(i)});
+        }
+    }
+    attempt.timeline = playingTimeline->Current();
+    lastAttempt = std::move(attempt);
 }
 
 std::vector<AttemptTimeline::Entry> LevelEditor::PlayTimeline() const {

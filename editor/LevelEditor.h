@@ -181,6 +181,9 @@ public:
     void StopPlayTest();
     /// The game being play-tested; null while editing.
     GameSession* PlayTest() { return playing.get(); }
+    /// Runs one frame of the play-test, `length` seconds long, and keeps the attempt under way as soon as it is
+    /// won or lost: what it played up to then and its timeline.
+    void PlayFrame(float length);
     /// What the play-test's attempt under way did so far, or the last one's when it ended.
     std::vector<AttemptTimeline::Entry> PlayTimeline() const;
 
@@ -234,6 +237,8 @@ private:
     std::unique_ptr<GameSession> playing;
     std::unique_ptr<AttemptTimeline> playingTimeline;
     std::optional<Attempt> lastAttempt;
+    /// The play-test's attempt last kept as won or lost.
+    int keptAttempt = 0;
 };
 
 } // namespace powder
