@@ -13,8 +13,8 @@ namespace {
 
 /// The commands, in the order `powder --help` lists them.
 std::vector<Command> Commands() {
-    return {SceneCommand(), RenderCommand(),     StatsCommand(), RunCommand(),
-            CheckCommand(), RecordPathCommand(), PlayCommand(),  SoakCommand()};
+    return {SceneCommand(),      RenderCommand(), StatsCommand(), RunCommand(), CheckCommand(),
+            RecordPathCommand(), PlayCommand(),   EditCommand(),  SoakCommand()};
 }
 
 void AddVersion(CLI::App& app) {

@@ -340,8 +340,8 @@ private:
     JsonText* members = nullptr;
 };
 
-/// The ground footprint of an object and everything below it.
-struct Footprint {
+/// The ground an object and everything below it cover.
+struct Ground {
     float minX = std::numeric_limits<float>::infinity();
     float maxX = -std::numeric_limits<float>::infinity();
     float minZ = std::numeric_limits<float>::infinity();
@@ -358,7 +358,7 @@ struct Footprint {
     float Area() const { return (maxX - minX) * (maxZ - minZ); }
 };
 
-void AddFootprint(const SceneObject& object, Footprint& footprint) {
+void AddFootprint(const SceneObject& object, Ground& footprint) {
     if (!object.ActiveInHierarchy()) {
         return;
     }
@@ -583,6 +583,15 @@ std::string LevelEditor::LevelAssetPath() const {
     return def.level.string();
 }
 
+std::vector<LevelObjectRef> LevelEditor::Objects() const {
+    std::vector<LevelObjectRef> objects;
+    const std::size_t count = DocChildren(document->Root());
+    for (std::size_t i = 0; i < count; ++i) {
+        objects.push_back(LevelObjectRef{{i}, ""});
+    }
+    return objects;
+}
+
 Engine& LevelEditor::Preview() {
     return preview->session->GetEngine();
 }
@@ -664,29 +673,42 @@ std::optional<LevelObjectRef> LevelEditor::RefOf(const SceneObject& live) {
     return ref;
 }
 
+std::optional<Rect> LevelEditor::Footprint(const LevelObjectRef& object) {
+    SceneObject* live = Live(object);
+    if (live == nullptr) {
+        return std::nullopt;
+    }
+    const Engine::Scope use(Preview());
+    Ground ground;
+    AddFootprint(*live, ground);
+    if (ground.Empty()) {
+        const Vector3 p = live->GetTransform().Position();
+        ground.Add(p - Vector3(0.35f, 0, 0.35f));
+        ground.Add(p + Vector3(0.35f, 0, 0.35f));
+    }
+    return Rect(ground.minX, ground.minZ, ground.maxX - ground.minX, ground.maxZ - ground.minZ);
+}
+
 std::optional<LevelObjectRef> LevelEditor::Pick(Vector2 ground) {
     LevelController* level = Level();
     if (level == nullptr) {
         return std::nullopt;
     }
-    const Engine::Scope use(Preview());
     std::optional<LevelObjectRef> best;
     float bestArea = std::numeric_limits<float>::infinity();
-    for (const Transform* child : level->GetSceneObject().GetTransform().Children()) {
-        const SceneObject& object = child->GetSceneObject();
-        Footprint footprint;
-        AddFootprint(object, footprint);
-        if (footprint.Empty()) {
-            const Vector3 p = child->Position();
-            footprint.Add(p - Vector3(0.35f, 0, 0.35f));
-            footprint.Add(p + Vector3(0.35f, 0, 0.35f));
+    const std::size_t count = DocChildren(document->Root());
+    for (std::size_t i = 0; i < count; ++i) {
+        const LevelObjectRef ref{{i}, ""};
+        const std::optional<Rect> footprint = Footprint(ref);
+        if (!footprint) {
+            continue;
         }
-        if (footprint.Contains(ground) && footprint.Area() <= bestArea) {
-            const std::optional<LevelObjectRef> ref = RefOf(object);
-            if (ref && ref->part.empty()) {
-                best = ref;
-                bestArea = footprint.Area();
-            }
+        const bool inside = ground.x >= footprint->x && ground.x <= footprint->x + footprint->width &&
+                            ground.y >= footprint->y && ground.y <= footprint->y + footprint->height;
+        const float area = footprint->width * footprint->height;
+        if (inside && area <= bestArea) {
+            best = ref;
+            bestArea = area;
         }
     }
     return best;
@@ -759,14 +781,16 @@ std::vector<EditorField> LevelEditor::Fields(const LevelObjectRef& object) {
             return "none";
         }
         const SceneObject* object = dynamic_cast<const SceneObject*>(target);
+        std::string kind;
         if (const auto* component = dynamic_cast<const Component*>(target)) {
             object = &component->GetSceneObject();
+            kind = " (" + component->TypeName() + ")";
         }
         if (object != nullptr) {
             if (const std::optional<LevelObjectRef> ref = RefOf(*object)) {
-                return NameOf(*ref);
+                return NameOf(*ref) + kind;
             }
-            return object->Name();
+            return object->Name() + kind;
         }
         return target->Name();
     };

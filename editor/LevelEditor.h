@@ -4,6 +4,7 @@
 #include "editor/LevelDocument.h"
 #include "editor/LevelTools.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/AttemptTimeline.h"
@@ -104,6 +105,8 @@ public:
     Engine& Preview();
     /// The live level; null only while the editor is being made.
     LevelController* Level();
+    /// The objects below the level's root, in the file's order.
+    std::vector<LevelObjectRef> Objects() const;
     /// The live object of `object`; null when there is none.
     SceneObject* Live(const LevelObjectRef& object);
     /// The object of a live object of the level; none for anything outside it.
@@ -111,6 +114,9 @@ public:
     /// The level's object under a ground point (x, z): among the objects below the root, the one whose ground
     /// footprint (meshes, colliders, or a small disc for an object without either) holds the point and is smallest.
     std::optional<LevelObjectRef> Pick(Vector2 ground);
+    /// The ground the object and everything below it cover (x along X, y along Z), from its meshes and
+    /// colliders; a small square about its place when it has neither. None for an object that is not there.
+    std::optional<Rect> Footprint(const LevelObjectRef& object);
     /// The name of an object as lists show it ("Door", "Door/Left").
     std::string NameOf(const LevelObjectRef& object);
 

@@ -24,4 +24,4 @@ done
 export DISPLAY="$display"
 # Mesa's software rasteriser: the same pixels on every machine.
 export LIBGL_ALWAYS_SOFTWARE=1
-"$binary" --gtest_filter='GameWindow*:PlayCommand*'
+"$binary" --gtest_filter='GameWindow*:PlayCommand*:EditorWindow*:EditCommand*'
