@@ -1,6 +1,9 @@
 #include "app/EditorPanel.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace powder {
 
@@ -17,9 +20,37 @@ void EditorPanel::Draw(SceneRenderer& renderer, Scene&) {
         if (row.text.empty() || row.pixelSize <= 0) {
             continue;
         }
-        if (const std::optional<TextureView> t = renderer.TextTexture(row.text, row.pixelSize)) {
+        const float room = std::max(0.0f, row.rect.width - 6);
+        std::optional<TextureView> t = renderer.TextTexture(row.text, row.pixelSize);
+        if (t && static_cast<float>(t->width) > room) {
+            // Too long for its row: the longest start that fits with "..." after it, cut between characters.
+            std::vector<std::size_t> cuts;
+            for (std::size_t i = 1; i < row.text.size(); ++i) {
+                if ((static_cast<unsigned char>(row.text[i]) & 0xC0) != 0x80) {
+                    cuts.push_back(i);
+                }
+            }
+            auto shorter = [&](std::size_t cut) {
+                return renderer.TextTexture(row.text.substr(0, cut) + "...", row.pixelSize);
+            };
+            std::size_t lo = 0;
+            std::size_t hi = cuts.size();
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi) / 2;
+                const std::optional<TextureView> cut = shorter(cuts[mid]);
+                if (cut && static_cast<float>(cut->width) <= room) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            if (lo > 0) {
+                t = shorter(cuts[lo - 1]);
+            }
+        }
+        if (t) {
             // Left in the row, centred up and down, cut at the row's right end.
-            const float shown = std::min(static_cast<float>(t->width), std::max(0.0f, row.rect.width - 6));
+            const float shown = std::min(static_cast<float>(t->width), room);
             const float y = std::round(bottom + (row.rect.height - static_cast<float>(t->height)) * 0.5f);
             renderer.DrawQuad2D(Rect(std::round(row.rect.x + 4), y, shown, static_cast<float>(t->height)),
                                 Rect(0, 0, shown / static_cast<float>(t->width), 1), t->id, row.color);

@@ -34,7 +34,8 @@ SDL_Window* AsWindow(void* w) {
 }
 
 // The editor's colours: dark panels, light text, one colour a kind of mark.
-const Color panelColor(0.11f, 0.12f, 0.15f, 0.96f);
+// Opaque: the play-test's own labels, laid out for the whole window, stay under the panels.
+const Color panelColor(0.11f, 0.12f, 0.15f, 1.0f);
 const Color barColor(0.11f, 0.12f, 0.15f, 0.78f);
 const Color textColor(0.9f, 0.91f, 0.93f);
 const Color dimColor(0.55f, 0.58f, 0.64f);
@@ -424,7 +425,8 @@ void EditorWindow::LayoutEditing(float top) {
         for (const std::string& line :
              Wrapped("Select an object to see its fields. Click a palette entry and then the field to place one; "
                      "drag an object to move it; the wheel turns it, with Shift it scales it. Problems the level "
-                     "check finds are outlined in red. Tab plays the level: draw, light the detonator, and keep a "
+                     "check finds are boxed in red and listed on the left; circles show how far triggers reach. "
+                     "Tab plays the level: draw, light the detonator, and keep a "
                      "won and a lost attempt with W and L as the level's recordings, so that powder check passes.",
                      static_cast<std::size_t>((rightWidth - Ui(16)) / (static_cast<float>(size) * 0.5f)))) {
             panel.rows.push_back(
@@ -524,7 +526,16 @@ void EditorWindow::LayoutInspector(const LevelObjectRef& object, float x, float 
         }
     }
     std::size_t component = static_cast<std::size_t>(-1);
-    for (const EditorField& field : editor->Fields(object)) {
+    const std::vector<EditorField> fields = editor->Fields(object);
+    // A closed struct hides the fields below it: those whose path starts with its own.
+    std::optional<EditorField> closed;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const EditorField& field = fields[i];
+        if (closed && field.component == closed->component && field.path.size() > closed->path.size() &&
+            std::equal(closed->path.begin(), closed->path.end(), field.path.begin())) {
+            continue;
+        }
+        closed.reset();
         if (field.component != component) {
             component = field.component;
             add(field.type, headerColor);
@@ -535,9 +546,24 @@ void EditorWindow::LayoutInspector(const LevelObjectRef& object, float x, float 
                             entryField->label == field.label;
         const std::string label = LastStep(field);
         switch (field.kind) {
-        case EditorField::Kind::Struct:
-            add(label, dimColor, {}, {0, 0, 0, 0}, indent);
+        case EditorField::Kind::Struct: {
+            std::size_t inside = 0;
+            for (std::size_t k = i + 1; k < fields.size() && fields[k].component == field.component &&
+                                        fields[k].path.size() == field.path.size() + 1 &&
+                                        std::equal(field.path.begin(), field.path.end(), fields[k].path.begin());
+                 ++k) {
+                ++inside;
+            }
+            const std::string key = field.type + "." + field.label;
+            const auto it = opened.find(key);
+            const bool open = it != opened.end() ? it->second : inside <= 3;
+            add((open ? "- " : "+ ") + label, dimColor, [this, key, open] { opened[key] = !open; }, {0, 0, 0, 0},
+                indent);
+            if (!open) {
+                closed = field;
+            }
             break;
+        }
         case EditorField::Kind::List: {
             const float buttons = Ui(60);
             const float at = y;
@@ -616,8 +642,8 @@ void EditorWindow::LayoutPlaying(float top) {
         y += row;
     };
     add("Play-test", headerColor);
-    for (const char* line :
-         {"Draw powder with the mouse,", "click the detonator to light it.", "R restarts, Tab goes back to editing."}) {
+    for (const char* line : {"Draw powder with the mouse,", "click the detonator to light it.", "R restarts, Tab goes",
+                             "back to editing."}) {
         add(line, dimColor);
     }
     y += Ui(6);

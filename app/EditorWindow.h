@@ -5,6 +5,7 @@
 #include "editor/LevelEditor.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,9 @@ private:
     Vector2 dragOrigin;
     /// Where the next picture shown is written; empty for nowhere.
     std::filesystem::path screenshotFile;
+    /// Structs of the inspector opened or closed by a click, by component type and label; a struct of more than
+    /// three fields starts closed.
+    std::map<std::string, bool> opened;
 };
 
 } // namespace powder

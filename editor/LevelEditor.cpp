@@ -8,6 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "game/AllTypes.h"
 #include "game/GameController.h"
@@ -358,7 +359,21 @@ struct Ground {
     float Area() const { return (maxX - minX) * (maxZ - minZ); }
 };
 
-void AddFootprint(const SceneObject& object, Ground& footprint) {
+/// How many of a live object's first children come from the template its file entry places: none when it places
+/// none. Children made in play (a stick's rope) come after those the file writes.
+std::size_t TemplateChildren(const JsonText& entry, const Transform& live) {
+    const std::size_t count = static_cast<std::size_t>(live.ChildCount());
+    const JsonText* children = entry.Find("children");
+    const std::size_t written = children != nullptr && children->IsArray() ? children->Size() : 0;
+    if (entry.Find("template") == nullptr || count < written) {
+        return 0;
+    }
+    return count - written;
+}
+
+/// Adds what an object covers; with its file entry, only what the file or its template puts there, not what play
+/// made since.
+void AddFootprint(const SceneObject& object, const JsonText* entry, Ground& footprint) {
     if (!object.ActiveInHierarchy()) {
         return;
     }
@@ -382,8 +397,17 @@ void AddFootprint(const SceneObject& object, Ground& footprint) {
         footprint.Add(c - Vector3(r, 0, r));
         footprint.Add(c + Vector3(r, 0, r));
     }
+    const JsonText* children = entry != nullptr ? entry->Find("children") : nullptr;
+    const std::size_t fromTemplate = entry != nullptr ? TemplateChildren(*entry, t) : 0;
+    const std::size_t written = children != nullptr && children->IsArray() ? children->Size() : 0;
+    std::size_t index = 0;
     for (const Transform* child : t.Children()) {
-        AddFootprint(child->GetSceneObject(), footprint);
+        if (entry == nullptr || index < fromTemplate) {
+            AddFootprint(child->GetSceneObject(), nullptr, footprint);
+        } else if (index < fromTemplate + written) {
+            AddFootprint(child->GetSceneObject(), &children->At(index - fromTemplate), footprint);
+        }
+        ++index;
     }
 }
 
@@ -612,7 +636,7 @@ SceneObject* LevelEditor::Live(const LevelObjectRef& object) {
         if (index >= written || static_cast<std::size_t>(at->GetTransform().ChildCount()) < written) {
             return nullptr;
         }
-        const std::size_t fromTemplate = static_cast<std::size_t>(at->GetTransform().ChildCount()) - written;
+        const std::size_t fromTemplate = TemplateChildren(*entry, at->GetTransform());
         Transform* child = at->GetTransform().GetChild(static_cast<int>(fromTemplate + index));
         if (child == nullptr) {
             return nullptr;
@@ -656,9 +680,12 @@ std::optional<LevelObjectRef> LevelEditor::RefOf(const SceneObject& live) {
     const JsonText* entry = &document->Root();
     for (std::size_t i = 0; i < chain.size(); ++i) {
         const std::size_t written = DocChildren(*entry);
-        const std::size_t count = static_cast<std::size_t>(at->ChildCount());
-        const std::size_t fromTemplate = count >= written ? count - written : 0;
+        const std::size_t fromTemplate = TemplateChildren(*entry, *at);
         const std::size_t index = static_cast<std::size_t>(chain[i]->GetSiblingIndex());
+        if (index >= fromTemplate + written) {
+            // Made in play: it stands for the object that made it.
+            return ref;
+        }
         if (index < fromTemplate) {
             // Inside a placed template: the rest is named by its path of names.
             for (std::size_t k = i; k < chain.size(); ++k) {
@@ -680,7 +707,7 @@ std::optional<Rect> LevelEditor::Footprint(const LevelObjectRef& object) {
     }
     const Engine::Scope use(Preview());
     Ground ground;
-    AddFootprint(*live, ground);
+    AddFootprint(*live, object.part.empty() ? document->Entry(object.path) : nullptr, ground);
     if (ground.Empty()) {
         const Vector3 p = live->GetTransform().Position();
         ground.Add(p - Vector3(0.35f, 0, 0.35f));
@@ -784,7 +811,10 @@ std::vector<EditorField> LevelEditor::Fields(const LevelObjectRef& object) {
         std::string kind;
         if (const auto* component = dynamic_cast<const Component*>(target)) {
             object = &component->GetSceneObject();
-            kind = " (" + component->TypeName() + ")";
+            // A transform stands for its object: the name alone says it.
+            if (dynamic_cast<const Transform*>(component) == nullptr) {
+                kind = " (" + component->TypeName() + ")";
+            }
         }
         if (object != nullptr) {
             if (const std::optional<LevelObjectRef> ref = RefOf(*object)) {

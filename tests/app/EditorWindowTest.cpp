@@ -240,8 +240,11 @@ TEST(EditorWindow, AClickOnTheFieldWithNothingArmedSelectsWhatIsThereAndEscapeLe
     EXPECT_TRUE(window.RowPoint("Stick").has_value()) << "the inspector shows the stick's components";
     designer.Press(SDLK_ESCAPE);
     EXPECT_FALSE(window.Editor().Selection().has_value());
-    // Nothing was changed: the file is as it was.
+    // Nothing was changed: the file is as it was, and saving it writes the same bytes.
     EXPECT_FALSE(window.Editor().Unsaved());
+    const std::string before = testing::TempFolder::Read(level);
+    designer.Press(SDLK_s, KMOD_CTRL);
+    EXPECT_EQ(testing::TempFolder::Read(level), before) << window.Status();
 }
 
 } // namespace

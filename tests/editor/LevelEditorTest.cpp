@@ -267,6 +267,28 @@ TEST(LevelEditor, PicksTheSmallestObjectUnderAPointAndMapsLiveObjectsBackToTheFi
     EXPECT_EQ(editor->RefOf(editor->Level()->GetSceneObject()), LevelObjectRef{});
 }
 
+TEST(LevelEditor, WhatPlayMadeUnderAnObjectIsNeitherItsFootprintNorOneOfItsWrittenChildren) {
+    std::unique_ptr<LevelEditor> editor = Open(fs::path(POWDER_ASSETS_DIR) / "levels" / "rope_river.json");
+    ASSERT_NE(editor, nullptr);
+    const std::optional<LevelObjectRef> near = editor->Pick({-2.5f, -1.7f});
+    ASSERT_TRUE(near.has_value());
+    ASSERT_EQ(editor->NameOf(*near), "Stick Near");
+    SceneObject* stick = editor->Live(*near);
+    ASSERT_NE(stick, nullptr);
+    // The stick's rope to the far bank hangs under it once the level has started, after its written children.
+    ASSERT_EQ(stick->GetTransform().ChildCount(), 3);
+    SceneObject& rope = stick->GetTransform().GetChild(2)->GetSceneObject();
+    LevelObjectRef pole = *near;
+    pole.path.push_back(0);
+    ASSERT_NE(editor->Live(pole), nullptr);
+    EXPECT_EQ(editor->Live(pole)->Name(), "Pole");
+    EXPECT_EQ(editor->RefOf(rope), *near) << "the rope stands for the stick that made it";
+    // Its footprint is the pole's, not the rope's reach across the river to the far stick at z 1.7.
+    const std::optional<Rect> footprint = editor->Footprint(*near);
+    ASSERT_TRUE(footprint.has_value());
+    EXPECT_LT(footprint->y + footprint->height, 0.0f);
+}
+
 TEST(LevelEditor, EditsOfAPlacedTemplatesPartGoToThePlacementsOverrides) {
     const testing::TempFolder folder;
     std::unique_ptr<LevelEditor> editor = Open(folder / "parts.json");
