@@ -12,6 +12,7 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/DebugShapes.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
@@ -300,6 +301,8 @@ void EditorWindow::DrawEditorLines() {
             DebugDraw::DrawLine(d, a, color, 0, false);
         }
     };
+    // The field's edge over the ground, where the game's own line would sink into it.
+    box(field, DebugShapes::boundsColor, 0);
     for (const LevelEditor::Problem& problem : editor->Problems()) {
         if (problem.object && !(problem.object->path.empty() && problem.object->part.empty())) {
             if (const std::optional<Rect> r = editor->Footprint(*problem.object)) {
@@ -448,7 +451,11 @@ void EditorWindow::LayoutEditing(float top) {
         const float labelWidth =
             static_cast<float>(name.size() + (broken ? 2 : 0)) * static_cast<float>(small) * 0.55f + Ui(10);
         if (InView(at)) {
-            panel.rows.push_back({Rect(at.x - labelWidth / 2, at.y - labelHeight - Ui(2), labelWidth, labelHeight),
+            // Kept inside the view, clear of the panels.
+            const float left =
+                std::clamp(at.x - labelWidth / 2, leftWidth,
+                           std::max(leftWidth, static_cast<float>(drawableWidth) - rightWidth - labelWidth));
+            panel.rows.push_back({Rect(left, at.y - labelHeight - Ui(2), labelWidth, labelHeight),
                                   (broken ? "! " : "") + name,
                                   broken ? problemColor : textColor,
                                   Color(0, 0, 0, 0.45f),
@@ -511,14 +518,16 @@ void EditorWindow::LayoutInspector(const LevelObjectRef& object, float x, float 
     }
     for (const std::string& problem : editor->ProblemsOf(object)) {
         for (const std::string& line :
-             Wrapped(problem, static_cast<std::size_t>(width / (static_cast<float>(small) * 0.5f)))) {
+             Wrapped(problem, static_cast<std::size_t>(width / (static_cast<float>(size) * 0.55f)))) {
             add(line, problemColor);
         }
     }
     if (live->GetTransform().ChildCount() > 0) {
         add("parts", headerColor);
         for (const Transform* child : live->GetTransform().Children()) {
-            if (const std::optional<LevelObjectRef> ref = editor->RefOf(child->GetSceneObject())) {
+            // What play made under it (a stick's rope) is no part of the file.
+            if (const std::optional<LevelObjectRef> ref = editor->RefOf(child->GetSceneObject());
+                ref && ref != object) {
                 add(
                     child->GetSceneObject().Name(), textColor, [this, ref] { editor->Select(ref); }, {0, 0, 0, 0},
                     Ui(12));
