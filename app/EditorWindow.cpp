@@ -378,19 +378,23 @@ void EditorWindow::LayoutEditing(float top) {
         y += row;
     };
     add("Place", headerColor);
-    for (std::size_t i = 0; i < editor->Palette().size(); ++i) {
+    // Two columns, so the list of objects below keeps room in a level of many.
+    const std::size_t kinds = editor->Palette().size();
+    for (std::size_t i = 0; i < kinds; ++i) {
         const EditorPalette::Entry& entry = editor->Palette()[i];
-        add(
-            entry.label, textColor,
-            [this, i] {
-                armed = armed == i ? std::nullopt : std::optional<std::size_t>(i);
-                picking.reset();
-                if (armed) {
-                    Say("Click the field to place: " + editor->Palette()[i].label + ", " + editor->Palette()[i].about +
-                        " (Shift keeps placing, Esc stops).");
-                }
-            },
-            armed == i ? chosenColor : Color(0, 0, 0, 0));
+        const float column = width / 2;
+        panel.rows.push_back({Rect(x + static_cast<float>(i % 2) * column, y, column, row), entry.label, textColor,
+                              armed == i ? chosenColor : Color(0, 0, 0, 0), size, [this, i] {
+                                  armed = armed == i ? std::nullopt : std::optional<std::size_t>(i);
+                                  picking.reset();
+                                  if (armed) {
+                                      Say("Click the field to place: " + editor->Palette()[i].label + ", " +
+                                          editor->Palette()[i].about + " (Shift keeps placing, Esc stops).");
+                                  }
+                              }});
+        if (i % 2 == 1 || i + 1 == kinds) {
+            y += row;
+        }
     }
     y += Ui(6);
     add("Objects", headerColor);
@@ -401,7 +405,8 @@ void EditorWindow::LayoutEditing(float top) {
     for (const LevelObjectRef& object : editor->Objects()) {
         const std::size_t problems = editor->ProblemsOf(object).size();
         add(
-            editor->NameOf(object) + (problems > 0 ? "   (" + std::to_string(problems) + " problems)" : ""),
+            editor->NameOf(object) +
+                (problems > 0 ? "   (" + std::to_string(problems) + (problems == 1 ? " problem)" : " problems)") : ""),
             problems > 0 ? problemColor : textColor, [this, object] { editor->Select(object); },
             selected == object ? chosenColor : Color(0, 0, 0, 0));
     }
@@ -431,7 +436,7 @@ void EditorWindow::LayoutEditing(float top) {
                      "check finds are boxed in red and listed on the left; circles show how far triggers reach. "
                      "Tab plays the level: draw, light the detonator, and keep a "
                      "won and a lost attempt with W and L as the level's recordings, so that powder check passes.",
-                     static_cast<std::size_t>((rightWidth - Ui(16)) / (static_cast<float>(size) * 0.5f)))) {
+                     static_cast<std::size_t>((rightWidth - Ui(16)) / (static_cast<float>(size) * 0.55f)))) {
             panel.rows.push_back(
                 {Rect(helpX, helpY, rightWidth - Ui(16), row), line, dimColor, {0, 0, 0, 0}, size, {}});
             helpY += row;
@@ -449,7 +454,7 @@ void EditorWindow::LayoutEditing(float top) {
         const std::string name = editor->NameOf(object);
         const bool broken = !editor->ProblemsOf(object).empty();
         const float labelWidth =
-            static_cast<float>(name.size() + (broken ? 2 : 0)) * static_cast<float>(small) * 0.55f + Ui(10);
+            static_cast<float>(name.size() + (broken ? 2 : 0)) * static_cast<float>(small) * 0.62f + Ui(14);
         if (InView(at)) {
             // Kept inside the view, clear of the panels.
             const float left =
