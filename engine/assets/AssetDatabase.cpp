@@ -135,9 +135,10 @@ public:
     /// objects below it by their path of names) and its `components` and `children` added after the template's.
     /// Ids inside the template are its own; the level names them as "<instance id>/<id>".
     SceneObject& BuildInstance(const Json& j, const std::string& place, Scene& scene, Transform* parent) {
-        static const std::set<std::string> keys{"template", "id",       "name",  "active",          "layer",
-                                                "tag",      "position", "rotation", "scale",        "hideInHierarchy",
-                                                "keepAcrossLoads", "fields", "overrides", "components", "children"};
+        static const std::set<std::string> keys{
+            "template",  "id",         "name",    "active",          "layer",           "tag",
+            "position",  "rotation",   "scale",   "hideInHierarchy", "keepAcrossLoads", "fields",
+            "overrides", "components", "children"};
         CheckKeys(j, place, keys);
         const Json& written = j["template"];
         if (!written.is_string()) {
@@ -159,8 +160,9 @@ public:
         const std::string outerFile = file;
         const std::string outerSpace = space;
         file = *path;
-        space = outerSpace + (j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>()
-                                                                      : "#" + std::to_string(++unnamedInstances)) +
+        space = outerSpace +
+                (j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>()
+                                                         : "#" + std::to_string(++unnamedInstances)) +
                 "/";
         // Off the stack again however the build ends, so that a failed load leaves the outer loads' stack whole.
         struct Placing {

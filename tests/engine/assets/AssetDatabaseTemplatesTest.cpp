@@ -1,5 +1,4 @@
 #include "engine/assets/AssetDatabase.h"
-
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -124,9 +123,9 @@ protected:
     void SetUp() override {
         ComponentRegistry::Register<Part>("Part");
         ComponentRegistry::Register<Tag>("Tag");
-        root = std::filesystem::temp_directory_path() /
-               ("powder-placed-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("powder-placed-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "mechanisms");
         engine.SetAssetsRoot(root);
