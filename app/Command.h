@@ -29,6 +29,7 @@ Command RunCommand();
 Command CheckCommand();
 Command RecordPathCommand();
 Command PlayCommand();
+Command EditCommand();
 Command SoakCommand();
 Command ScreensCommand();
 

@@ -14,7 +14,7 @@ namespace {
 /// The commands, in the order `powder --help` lists them.
 std::vector<Command> Commands() {
     return {SceneCommand(),      RenderCommand(), StatsCommand(), RunCommand(),    CheckCommand(),
-            RecordPathCommand(), PlayCommand(),   SoakCommand(),  ScreensCommand()};
+            RecordPathCommand(), PlayCommand(),   EditCommand(),  SoakCommand(), ScreensCommand()};
 }
 
 void AddVersion(CLI::App& app) {

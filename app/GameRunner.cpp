@@ -4,6 +4,7 @@
 #include "app/CommandOptions.h"
 #include "engine/runtime/Engine.h"
 #include "game/AllTypes.h"
+#include "game/AttemptTimeline.h"
 #include "game/GameController.h"
 #include "game/InputRecorder.h"
 #include "game/LivePointerInput.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace powder {
@@ -99,7 +101,15 @@ void PrintJson(std::ostream& out, const std::vector<AttemptResult>& results, con
         out << (i == 0 ? "" : ", ") << "{\"attempt\": " << r.attempt << ", \"level\": " << JsonText(r.level)
             << ", \"outcome\": " << JsonText(r.outcome) << ", \"gameTime\": " << ExactNumber(r.gameTime)
             << ", \"frame\": " << r.frame << ", \"grainsLaid\": " << r.grainsLaid
-            << ", \"grainsBurned\": " << r.grainsBurned << ", \"hash\": " << JsonText(StateHashText(r.hash)) << "}";
+            << ", \"grainsBurned\": " << r.grainsBurned << ", \"hash\": " << JsonText(StateHashText(r.hash));
+        if (!r.timeline.empty()) {
+            out << ", \"timeline\": [";
+            for (std::size_t j = 0; j < r.timeline.size(); ++j) {
+                out << (j == 0 ? "" : ", ") << JsonText(r.timeline[j]);
+            }
+            out << "]";
+        }
+        out << "}";
     }
     out << "], \"hashes\": [";
     for (std::size_t i = 0; i < hashes.size(); ++i) {
@@ -166,9 +176,18 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
         run.onLoaded(engine);
     }
 
+    std::optional<AttemptTimeline> timeline;
+    if (run.explain) {
+        timeline.emplace(session);
+    }
     int recordFailures = 0;
     session.AttemptEnded.AddForever([&](const AttemptReport& report) {
         play.results.push_back(ResultOf(report, probe->hashes));
+        if (timeline) {
+            for (const AttemptTimeline::Entry& entry : timeline->Finish(report)) {
+                play.results.back().timeline.push_back(AttemptTimeline::Line(entry));
+            }
+        }
         if (!run.record) {
             return;
         }
@@ -227,6 +246,14 @@ int RunGame(const GameRun& run, std::ostream& out, std::ostream& err) {
     for (; shown < play.hashes.size(); ++shown) {
         out << StepHashLine(play.hashes[shown]) << "\n";
     }
+    for (const AttemptResult& result : play.results) {
+        if (!result.timeline.empty()) {
+            out << "\nattempt " << result.attempt << " (" << result.level << "):\n";
+            for (const std::string& line : result.timeline) {
+                out << line << "\n";
+            }
+        }
+    }
     return play.status;
 }
 
@@ -259,6 +286,10 @@ CommandRun DefineRun(CLI::App& command) {
     command.add_option("--hash-every", args->run.hashEvery, "print the state hash every N fixed steps as well")
         ->check(WholeNumber(1, maxFrames, "fixed steps"));
     command.add_flag("--json", args->run.json, "print the attempts and hashes as JSON");
+    command.add_flag("--explain", args->run.explain,
+                     "print each attempt's timeline after the table: strokes, ignition, every mechanism's change "
+                     "(triggers fired, doors opened, keys taken, plates pressed and released, rockets launched) with "
+                     "its time and place, the burn reports, and the outcome with its reason");
     command.add_option("--record", args->record,
                        "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
                        "an existing file");

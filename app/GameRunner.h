@@ -30,6 +30,8 @@ struct GameRun {
     /// Print the state hash every this many fixed steps as well; 0 for never.
     std::uint64_t hashEvery = 0;
     bool json = false;
+    /// Keep each attempt's timeline (`AttemptTimeline`) and print it after the table.
+    bool explain = false;
     /// Where to write what each attempt played: `<stem>-<level>-<attempt><extension>`, never over a file.
     std::optional<std::filesystem::path> record;
     /// For whoever looks into a run (tests, profiling): called with the engine once the game scene is loaded,
@@ -51,6 +53,8 @@ struct AttemptResult {
     std::uint64_t hash = 0;
     /// How many of the run's step hashes had been taken when the attempt ended.
     std::size_t hashesTaken = 0;
+    /// What happened in it, in order (`AttemptTimeline::Line`), when the run was asked to explain.
+    std::vector<std::string> timeline;
 };
 
 /// Where the recording of attempt `attempt` (from 1) at `level` goes for `--record base`:

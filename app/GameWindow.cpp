@@ -1,17 +1,14 @@
 #include "app/GameWindow.h"
 
+#include "app/AuthorLines.h"
 #include "app/GameRunner.h"
+#include "app/GlWindow.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/audio/SdlAudioDevice.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/render/DebugDraw.h"
-#include "engine/render/LoadedLibraries.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/scene/DebugShapes.h"
 #include "engine/ui/Button.h"
 #include "game/AllTypes.h"
 #include "game/GameController.h"
@@ -25,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <epoxy/gl.h>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -49,63 +45,6 @@ private:
     double& seconds;
 };
 
-/// The overlay's shapes, as the engine's debug lines for this frame, drawn over the scene.
-class OverlayShapes final : public DebugShapes {
-public:
-    void Line(Vector3 start, Vector3 end, Color color) override { DebugDraw::DrawLine(start, end, color, 0.0f, false); }
-};
-
-/// What a level author wants to see: every live component's own shapes (the powder field's bounds, the triggers'
-/// reaches, the wiring between mechanisms) and the colliders.
-void DrawAuthorLines(Engine& engine) {
-    OverlayShapes shapes;
-    for (const Transform* root : engine.GetScene().Roots()) {
-        shapes.DrawTree(root->GetSceneObject());
-    }
-    const Color colliderColor(0.2f, 1.0f, 0.4f);
-    for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>()) {
-        const Transform& t = box->GetTransform();
-        const Vector3 half = box->Size() * 0.5f;
-        Vector3 corner[8];
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 local =
-                box->Center() + Vector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
-            corner[i] = t.TransformPoint(local);
-        }
-        for (int i = 0; i < 8; ++i) {
-            for (const int bit : {1, 2, 4}) {
-                if ((i & bit) == 0) {
-                    shapes.Line(corner[i], corner[i | bit], colliderColor);
-                }
-            }
-        }
-    }
-    for (SphereCollider* sphere : engine.FindObjectsOfType<SphereCollider>()) {
-        const Transform& t = sphere->GetTransform();
-        const Vector3 s = t.LossyScale();
-        const float radius = sphere->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-        // Grains are many and small: their outlines would hide the field.
-        if (radius >= 0.1f) {
-            shapes.GroundCircle(t.TransformPoint(sphere->Center()), radius, colliderColor);
-        }
-    }
-}
-
-/// Draws the author's lines at the render point, just before the renderer draws the frame.
-class AuthorLines final : public EngineSystem {
-public:
-    explicit AuthorLines(Engine& engine) : engine(engine) {}
-    void Render() override {
-        if (on) {
-            DrawAuthorLines(engine);
-        }
-    }
-    bool on = false;
-
-private:
-    Engine& engine;
-};
-
 } // namespace
 
 GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)) {
@@ -116,35 +55,10 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     // Touches are the pointer through their own events; mouse events made up from them would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window = SDL_CreateWindow("Powder", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                              flags);
-    if (window == nullptr) {
-        // Without multisampling, for displays that have none.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        window = SDL_CreateWindow("Powder", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
-    }
-    if (window == nullptr) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+    error = OpenGlWindow("Powder", options.width, options.height, window, context);
+    if (!error.empty()) {
         return;
     }
-    context = SDL_GL_CreateContext(AsWindow(window));
-    if (context == nullptr) {
-        error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
-        return;
-    }
-    KeepLoadedLibraries();
-    // Frames are paced here, at the engine's rate, not by the display.
-    SDL_GL_SetSwapInterval(0);
     text = std::make_unique<FontText>();
     RegisterAllTypes();
     renderer = std::make_unique<SceneRenderer>();
@@ -320,21 +234,7 @@ std::filesystem::path GameWindow::PicturesFolder() {
 void GameWindow::Screenshot() {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(AsWindow(window), &w, &h);
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> rgba(bottomUp.size());
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(&bottomUp[static_cast<std::size_t>(h - 1 - y) * row], row,
-                    &rgba[static_cast<std::size_t>(y) * row]);
-    }
-    for (std::size_t i = 3; i < rgba.size(); i += 4) {
-        rgba[i] = 255;
-    }
+    const std::vector<std::uint8_t> rgba = ReadBackBuffer(window, w, h);
     const std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::localtime(&now));

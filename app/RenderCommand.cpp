@@ -1,5 +1,6 @@
 #include "app/RenderCommand.h"
 
+#include "app/AuthorLines.h"
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"
@@ -128,6 +129,11 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         err << "powder render: cannot make the folder " << options.outDir << ": " << ec.message() << "\n";
         return 1;
     }
+    // The lines go in at the render point, before the renderer draws them.
+    AuthorLines lines(engine);
+    lines.on = options.debug;
+    renderer.debugLines = options.debug;
+    engine.AddSystem(lines);
     engine.AddSystem(renderer);
     auto write = [&](std::uint64_t frame) {
         char name[32];
@@ -144,6 +150,9 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     const auto play = [&] {
         // Frame 0 is the scene as loaded, before any frame has run.
         if (options.first == 0) {
+            if (options.debug) {
+                AuthorLines::Draw(engine);
+            }
             renderer.Render();
             if (!write(0)) {
                 return 1;
@@ -159,6 +168,7 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
     };
     const int status = play();
     engine.RemoveSystem(renderer);
+    engine.RemoveSystem(lines);
     return status;
 }
 
@@ -193,6 +203,9 @@ CommandRun DefineRender(CLI::App& command) {
     command.add_option("--out", args->options.outDir, "the folder the PNG files go to (made when missing)")->required();
     command.add_option("--size", args->size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
         ->check(PictureSize());
+    command.add_flag("--debug", args->options.debug,
+                     "draw the overlay of play --debug over every frame: the field's bounds, the triggers' reaches, "
+                     "the wiring between mechanisms and the colliders");
     return [args](std::ostream& out, std::ostream& err) {
         RenderOptions options = args->options;
         ParseFrameRange(args->frameRange, options);

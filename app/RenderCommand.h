@@ -25,6 +25,9 @@ struct RenderOptions {
     int height = 960;
     /// The length of each frame without a replay (and past a replay's recorded frames).
     float frameLength = 1.0f / 60.0f;
+    /// Draws what `play --debug` shows with F3 over every frame: the field's bounds, the triggers' reaches, the
+    /// wiring and the colliders (`AuthorLines`).
+    bool debug = false;
 };
 
 /// Parses "A:B" or "A:B:STEP" into `options`; false when it is not that (B below A, or a step of 0).

@@ -29,6 +29,7 @@ void Detonator::ResetPowder() {
 }
 
 void Detonator::Detonate() {
+    detonated = true;
     if (Animator* a = animator.Get()) {
         a->SetBool("Activated", true);
     }

@@ -30,6 +30,10 @@ public:
 
     /// Its animator set, and its starter disc on the field.
     void CheckData(ProblemSink& problems) override;
+    /// "detonated" once the player has lit it.
+    std::string Status() const override { return detonated ? "detonated" : ""; }
+
+    bool detonated = false;
 
 private:
     std::vector<Routine> pending;

@@ -45,6 +45,8 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "open" or "closed".
+    std::string Status() const override { return isOpen ? "open" : "closed"; }
 
 private:
     void PlaceLeaves(float offset);

@@ -32,6 +32,7 @@ void Key::OnTriggered(bool active) {
     if (!active) {
         return;
     }
+    collected = true;
     if (Animator* a = animator.Get()) {
         a->SetBool("Collected", true);
     }

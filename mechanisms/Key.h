@@ -21,6 +21,8 @@ public:
     Ref<ParticleSystem> collectParticle;
     /// The latest pending burst, if any.
     Routine scaleChangeCoroutine;
+    /// Set by the first true report.
+    bool collected = false;
 
     void Fields(FieldVisitor& v) override {
         v("actionDitonateTrigger", actionDitonateTrigger);
@@ -35,6 +37,8 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "collected" once it is.
+    std::string Status() const override { return collected ? "collected" : ""; }
 
 private:
     void OnTriggered(bool active);

@@ -67,6 +67,11 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wires from its triggers and its path.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "moving", "stopped", or "arrived" at the end of a pass made once.
+    std::string Status() const override {
+        const bool done = movementType == MovementType::Once && (inverse ? moveTime <= 0 : moveTime >= time);
+        return !isMoving ? "stopped" : done ? "arrived" : "moving";
+    }
 
 private:
     void MoveTriggerAction(bool active) { isMoving = active; }

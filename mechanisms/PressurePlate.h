@@ -41,6 +41,8 @@ public:
     void Update() override;
     /// Its particles and sensor relay set.
     void CheckData(ProblemSink& problems) override;
+    /// "pressed" or "released" once it has first changed.
+    std::string Status() const override { return !isTriggered ? "" : Pressed() ? "pressed" : "released"; }
 };
 
 } // namespace powder

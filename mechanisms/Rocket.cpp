@@ -18,6 +18,7 @@ void Rocket::OnDestroy() {
 
 void Rocket::TriggerAction(bool) {
     // A release report starts the flight as well as a press.
+    launched = true;
     if (Animator* a = animator.Get()) {
         a->SetBool("Fly", true);
     }

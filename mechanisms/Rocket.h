@@ -24,6 +24,11 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "launched" once its trigger has reported.
+    std::string Status() const override { return launched ? "launched" : ""; }
+
+    /// Set by its trigger's first report.
+    bool launched = false;
 
 private:
     void TriggerAction(bool active);

@@ -110,6 +110,7 @@ void RocketJumper::Detonate() {
     StopTale();
     PlayBlowUp();
     endFly = true;
+    landed = true;
     point->Detonate();
 }
 

@@ -70,6 +70,11 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its start trigger and its flight from start to end.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "flying", then "landed" (its point set off) or "burst" (stopped by an obstacle).
+    std::string Status() const override { return endFly ? (landed ? "landed" : "burst") : activated ? "flying" : ""; }
+
+    /// Set when a finished flight sets off its point.
+    bool landed = false;
 
 private:
     void TriggerAction(bool active);

@@ -85,6 +85,11 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wires from its triggers.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "turning", "stopped", or "arrived" at the end of a turn made once.
+    std::string Status() const override {
+        const bool done = rotatedType == RotaitingType::Once && (inverse ? rotateTime <= 0 : rotateTime >= time);
+        return !isRotating ? "stopped" : done ? "arrived" : "turning";
+    }
 
 private:
     void RotateTriggerAction(bool active) { isRotating = active; }

@@ -56,6 +56,7 @@ void Stick::TriggerAction(bool active) {
     }
     canDetonate = false;
     canTriggered = false;
+    lit = true;
     Triggered.Raise();
 }
 

@@ -21,6 +21,8 @@ public:
     Ref<powder::Trigger> trigger;
     bool canDetonate = true;
     bool canTriggered = true;
+    /// Its trigger lit its ropes.
+    bool lit = false;
 
     void Fields(FieldVisitor& v) override {
         v("ropePrefab", ropePrefab);
@@ -45,6 +47,8 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger and the rope to its partner.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// "lit its ropes" when its trigger came first, "set off by a rope" when a rope's fire did.
+    std::string Status() const override { return lit ? "lit its ropes" : !canDetonate ? "set off by a rope" : ""; }
 
     void Awake() override;
     void Start() override;

@@ -8,4 +8,8 @@ void Trigger::VisitState(StateVisitor& state) const {
     state.Flag(IsTriggered());
 }
 
+std::string Trigger::Status() const {
+    return IsTriggered() ? "fired" : "";
+}
+
 } // namespace powder

@@ -15,6 +15,8 @@ public:
     virtual bool IsTriggered() const = 0;
     /// Whether it has fired.
     void VisitState(StateVisitor& state) const override;
+    /// "fired" once it has.
+    std::string Status() const override;
 };
 
 } // namespace powder

@@ -26,4 +26,4 @@ export DISPLAY="$display"
 export LIBGL_ALWAYS_SOFTWARE=1
 # No sound card on a test machine: SDL's silent driver, unless a test asks for another (its disk driver).
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-"$binary" --gtest_filter='GameWindow*:PlayCommand*'
+"$binary" --gtest_filter='GameWindow*:PlayCommand*:EditorWindow*:EditCommand*'

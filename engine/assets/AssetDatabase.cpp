@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -54,13 +55,26 @@ std::string Bound(double v) {
     return text;
 }
 
+/// The one spelling of an asset path ("./a//b.json" and "a/b.json" are the same file), or nothing for a path
+/// that is not relative or leaves the assets folder.
+std::optional<std::string> Normalised(const std::string& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    if (p.empty() || p == "." || p.is_absolute() || p.has_root_name() || p.has_root_directory() || *p.begin() == "..") {
+        return std::nullopt;
+    }
+    return p.generic_string();
+}
+
 } // namespace
 
 /// Builds the objects of one file and reads their fields. Objects are built first and fields read after, so
 /// a reference may name an object that comes later in the file.
 class DataFileLoader final : public FieldVisitor {
 public:
-    DataFileLoader(AssetDatabase& database, std::string file) : database(database), file(std::move(file)) {}
+    DataFileLoader(AssetDatabase& database, std::string file) : database(database), file(file), topFile(file) {}
 
     [[noreturn]] void Fail(const std::string& place, const std::string& expected) const {
         throw LoadFailure{file, place, expected};
@@ -93,6 +107,9 @@ public:
         if (!j.is_object()) {
             Fail(place, "expected an object" + Found(j));
         }
+        if (j.contains("template")) {
+            return BuildInstance(j, place, scene, parent);
+        }
         static const std::set<std::string> keys{
             "id",       "name",  "active",          "layer",           "tag",        "position",
             "rotation", "scale", "hideInHierarchy", "keepAcrossLoads", "components", "children"};
@@ -106,6 +123,115 @@ public:
             object.GetTransform().SetParent(parent, false);
         }
         Remember(j, place, &object);
+        object.SetTag("Untagged");
+        ApplyPlacement(j, place, object);
+        AddComponentsAndChildren(j, place, scene, object);
+        // Set last: the children take the parent's state when they are linked.
+        object.SetActive(Bool(j, place, "active", true));
+        return object;
+    }
+
+    /// An object placed from a template file: built as if the template's root were written here, then the
+    /// entry's own keys set on top of it (placement, `fields` of the root's components, `overrides` of the
+    /// objects below it by their path of names) and its `components` and `children` added after the template's.
+    /// Ids inside the template are its own; the level names them as "<instance id>/<id>".
+    SceneObject& BuildInstance(const Json& j, const std::string& place, Scene& scene, Transform* parent) {
+        static const std::set<std::string> keys{
+            "template",  "id",         "name",    "active",          "layer",           "tag",
+            "position",  "rotation",   "scale",   "hideInHierarchy", "keepAcrossLoads", "fields",
+            "overrides", "components", "children"};
+        CheckKeys(j, place, keys);
+        const Json& written = j["template"];
+        if (!written.is_string()) {
+            Fail(place + "/template", "expected the path of a template file under the assets folder" + Found(written));
+        }
+        const std::optional<std::string> path = Normalised(written.get<std::string>());
+        if (!path) {
+            Fail(place + "/template",
+                 "expected a relative path inside the assets folder, found \"" + written.get<std::string>() + "\"");
+        }
+        if (std::find(database.loading.begin(), database.loading.end(), *path) != database.loading.end()) {
+            Fail(place + "/template", "expected no cycle of files placing each other, found \"" + *path + "\"");
+        }
+        // Kept for the whole load: the fields read at its end point into it.
+        placedFiles.push_back(std::make_unique<Json>(Parse(database.root / *path, *path, database.limits)));
+        const Json& root = *placedFiles.back();
+
+        // The template's own ids and errors are its file's; its references are read with its ids.
+        const std::string outerFile = file;
+        const std::string outerSpace = space;
+        file = *path;
+        space = outerSpace +
+                (j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>()
+                                                         : "#" + std::to_string(++unnamedInstances)) +
+                "/";
+        // Off the stack again however the build ends, so that a failed load leaves the outer loads' stack whole.
+        struct Placing {
+            std::vector<std::string>& loading;
+            ~Placing() { loading.pop_back(); }
+        };
+        SceneObject* made = nullptr;
+        {
+            database.loading.push_back(*path);
+            const Placing placing{database.loading};
+            CheckHeader(root, "template");
+            if (!root.contains("root")) {
+                Fail("/root", "expected the template's root object");
+            }
+            made = &BuildObject(root["root"], "/root", scene, parent);
+        }
+        SceneObject& object = *made;
+        file = outerFile;
+        space = outerSpace;
+
+        Remember(j, place, &object);
+        if (j.contains("name")) {
+            object.SetName(String(j, place, "name", ""));
+        }
+        ApplyPlacement(j, place, object);
+        if (j.contains("fields")) {
+            OverrideFields(j["fields"], place + "/fields", object, *path);
+        }
+        if (j.contains("overrides")) {
+            const Json& overrides = j["overrides"];
+            if (!overrides.is_object()) {
+                Fail(place + "/overrides", "expected an object of paths below the template's root" + Found(overrides));
+            }
+            for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+                const std::string at = place + "/overrides/" + it.key();
+                SceneObject* part = FindPart(object, it.key());
+                if (part == nullptr) {
+                    Fail(at, "expected the path of names of an object below the root of " + *path);
+                }
+                const Json& keysOfPart = it.value();
+                if (!keysOfPart.is_object()) {
+                    Fail(at, "expected an object of the keys to set" + Found(keysOfPart));
+                }
+                CheckKeys(keysOfPart, at,
+                          {"name", "active", "layer", "tag", "position", "rotation", "scale", "hideInHierarchy",
+                           "keepAcrossLoads", "fields"});
+                if (keysOfPart.contains("name")) {
+                    part->SetName(String(keysOfPart, at, "name", ""));
+                }
+                ApplyPlacement(keysOfPart, at, *part);
+                if (keysOfPart.contains("fields")) {
+                    OverrideFields(keysOfPart["fields"], at + "/fields", *part, *path);
+                }
+                if (keysOfPart.contains("active")) {
+                    part->SetActive(Bool(keysOfPart, at, "active", true));
+                }
+            }
+        }
+        AddComponentsAndChildren(j, place, scene, object);
+        if (j.contains("active")) {
+            object.SetActive(Bool(j, place, "active", true));
+        }
+        return object;
+    }
+
+    /// The keys an object shares with an object placed from a template: its layer, tag, flags and placement,
+    /// each only when given.
+    void ApplyPlacement(const Json& j, const std::string& place, SceneObject& object) {
         if (j.contains("layer")) {
             const Json& layer = j["layer"];
             if (!IntegerInRange(layer, 0, 31)) {
@@ -113,9 +239,15 @@ public:
             }
             object.SetLayer(layer.get<int>());
         }
-        object.SetTag(String(j, place, "tag", "Untagged"));
-        object.hideInHierarchy = Bool(j, place, "hideInHierarchy", false);
-        object.keepAcrossLoads = Bool(j, place, "keepAcrossLoads", false);
+        if (j.contains("tag")) {
+            object.SetTag(String(j, place, "tag", "Untagged"));
+        }
+        if (j.contains("hideInHierarchy")) {
+            object.hideInHierarchy = Bool(j, place, "hideInHierarchy", false);
+        }
+        if (j.contains("keepAcrossLoads")) {
+            object.keepAcrossLoads = Bool(j, place, "keepAcrossLoads", false);
+        }
         Transform& t = object.GetTransform();
         if (j.contains("position")) {
             Vector3 v;
@@ -132,6 +264,9 @@ public:
             ReadValue(j["scale"], place + "/scale", v);
             t.SetLocalScale(v);
         }
+    }
+
+    void AddComponentsAndChildren(const Json& j, const std::string& place, Scene& scene, SceneObject& object) {
         if (j.contains("components")) {
             const Json& list = j["components"];
             if (!list.is_array()) {
@@ -147,12 +282,51 @@ public:
                 Fail(place + "/children", "expected an array" + Found(list));
             }
             for (std::size_t i = 0; i < list.size(); ++i) {
-                BuildObject(list[i], place + "/children/" + std::to_string(i), scene, &t);
+                BuildObject(list[i], place + "/children/" + std::to_string(i), scene, &object.GetTransform());
             }
         }
-        // Set last: the children take the parent's state when they are linked.
-        object.SetActive(Bool(j, place, "active", true));
-        return object;
+    }
+
+    /// Queues `{"Type": {fields...}, ...}` to be read into the first component of each type on `object`, after
+    /// the template's own fields, so that they win.
+    void OverrideFields(const Json& j, const std::string& place, SceneObject& object, const std::string& from) {
+        if (!j.is_object()) {
+            Fail(place, "expected an object of component types and their fields" + Found(j));
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            Component* component = nullptr;
+            for (const auto& c : object.Components()) {
+                if (c->TypeName() == it.key()) {
+                    component = c.get();
+                    break;
+                }
+            }
+            if (component == nullptr) {
+                Fail(place + "/" + it.key(), "expected the type of a component that this object of " + from +
+                                                 " carries, found \"" + it.key() + "\"");
+            }
+            pending.push_back(Pending{component, nullptr, &it.value(), place + "/" + it.key(), file, space});
+        }
+    }
+
+    /// The object at a path of names below `root` ("Surface", "Arm/Hand"), each the first child of its name.
+    static SceneObject* FindPart(SceneObject& root, const std::string& path) {
+        SceneObject* at = &root;
+        std::size_t start = 0;
+        while (at != nullptr && start <= path.size()) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            SceneObject* next = nullptr;
+            for (Transform* child : at->GetTransform().Children()) {
+                if (child->GetSceneObject().Name() == name) {
+                    next = &child->GetSceneObject();
+                    break;
+                }
+            }
+            at = next;
+            start = end + 1;
+        }
+        return at == &root ? nullptr : at;
     }
 
     void BuildComponent(const Json& j, const std::string& place, SceneObject& object) {
@@ -174,13 +348,15 @@ public:
         }
         Remember(j, place, component);
         if (j.contains("fields")) {
-            pending.push_back(Pending{component, nullptr, &j["fields"], place + "/fields"});
+            pending.push_back(Pending{component, nullptr, &j["fields"], place + "/fields", file, space});
         }
     }
 
     /// Reads the fields of everything built so far.
     void ReadPendingFields() {
         for (const Pending& p : pending) {
+            file = p.file;
+            space = p.space;
             if (p.component != nullptr) {
                 ReadFields(*p.fields, p.place, [&](FieldVisitor& v) { p.component->Fields(v); });
             } else {
@@ -188,10 +364,12 @@ public:
             }
         }
         pending.clear();
+        file = topFile;
+        space.clear();
     }
 
     void QueueAssetFields(SettingsAsset& asset, const Json& fields, const std::string& place) {
-        pending.push_back(Pending{nullptr, &asset, &fields, place});
+        pending.push_back(Pending{nullptr, &asset, &fields, place, file, space});
     }
 
     /// Undoes a failed load: the objects built go without a trace.
@@ -277,6 +455,9 @@ private:
         SettingsAsset* asset;
         const Json* fields;
         std::string place;
+        /// The file the fields are written in and the space of ids their references are read in.
+        std::string file;
+        std::string space;
     };
     /// Where the visitor reads: the fields of an object, or one array element (`element`).
     struct Frame {
@@ -503,7 +684,7 @@ private:
         }
         const std::string wanted = ComponentRegistry::NameOf(ref.TargetType());
         if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
-            auto it = ids.find(j["ref"].get<std::string>());
+            auto it = ids.find(space + j["ref"].get<std::string>());
             if (it == ids.end()) {
                 Fail(place + "/ref", "expected the id of an object or component in this file, found \"" +
                                          j["ref"].get<std::string>() + "\"");
@@ -539,7 +720,7 @@ private:
         if (!id->is_string()) {
             Fail(place + "/id", "expected a string" + Found(*id));
         }
-        if (!ids.emplace(id->get<std::string>(), object).second) {
+        if (!ids.emplace(space + id->get<std::string>(), object).second) {
             Fail(place + "/id",
                  "expected an id not used before in this file, found \"" + id->get<std::string>() + "\"");
         }
@@ -574,29 +755,18 @@ private:
     }
 
     AssetDatabase& database;
+    /// The file being read: the loaded one, or a template it places.
     std::string file;
+    const std::string topFile;
+    /// Ids of a placed template are kept apart from the file's own: "<instance id>/" before them.
+    std::string space;
+    int unnamedInstances = 0;
+    std::vector<std::unique_ptr<Json>> placedFiles;
     std::unordered_map<std::string, Object*> ids;
     std::vector<SceneObject*> built;
     std::vector<Pending> pending;
     Frame frame;
 };
-
-namespace {
-
-/// The one spelling of an asset path ("./a//b.json" and "a/b.json" are the same file), or nothing for a path
-/// that is not relative or leaves the assets folder.
-std::optional<std::string> Normalised(const std::string& path) {
-    if (path.empty()) {
-        return std::nullopt;
-    }
-    const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
-    if (p.empty() || p == "." || p.is_absolute() || p.has_root_name() || p.has_root_directory() || *p.begin() == "..") {
-        return std::nullopt;
-    }
-    return p.generic_string();
-}
-
-} // namespace
 
 AssetDatabase::AssetDatabase(SceneHost& engine, std::filesystem::path root) : engine(engine), root(std::move(root)) {}
 

@@ -32,6 +32,9 @@ public:
     virtual void DrawDebug(DebugShapes&) const {}
     /// Hands the state hash this component's own state, beyond its object's placement, in a fixed order.
     virtual void VisitState(StateVisitor&) const {}
+    /// What an author reads of this component's state now, in a word or two ("open", "collected", "flying"); empty
+    /// when there is nothing to tell. An attempt's timeline notes every change (`powder run --explain`).
+    virtual std::string Status() const { return {}; }
     /// The registered type name, as data files spell it.
     const std::string& TypeName() const;
 

@@ -70,6 +70,30 @@ TEST(GameRunner, TheSameRunGivesTheSameHashesAndJsonCarriesThem) {
     EXPECT_NE(first.out.find("{\"step\": 50, \"hash\": \""), std::string::npos);
 }
 
+TEST(GameRunner, ExplainPrintsEachAttemptsTimelineAfterTheTableAndJsonCarriesIt) {
+    GameRun run;
+    run.session.levels = {Asset("levels/trail.json")};
+    run.replay = Asset("recordings/trail_win.json");
+    run.explain = true;
+    const Played played = Play(run);
+    EXPECT_EQ(played.status, 0) << played.err;
+    const std::size_t table = played.out.find("attempt level");
+    const std::size_t block = played.out.find("\nattempt 1 (Trail):\n");
+    ASSERT_NE(table, std::string::npos) << played.out;
+    ASSERT_NE(block, std::string::npos) << played.out;
+    EXPECT_LT(table, block);
+    for (const char* line : {"    0.00 s  the attempt begins\n", "  Detonator on Detonator at (-3, 0): detonated\n",
+                             "  Rocket on Rocket at (3, 0): launched\n", "  outcome Win: every main trigger fired"}) {
+        EXPECT_NE(played.out.find(line, block), std::string::npos) << line << " in\n" << played.out;
+    }
+    run.json = true;
+    const Played json = Play(run);
+    EXPECT_NE(json.out.find("\"timeline\": [\"    0.00 s  the attempt begins\""), std::string::npos) << json.out;
+    // Without the flag, no timeline.
+    run.explain = false;
+    EXPECT_EQ(Play(run).out.find("timeline"), std::string::npos);
+}
+
 TEST(GameRunner, WithoutInputAnAttemptEndsUnfinishedAtTheTimeLimit) {
     GameRun run;
     run.session.levels = {Asset("levels/trail.json")};

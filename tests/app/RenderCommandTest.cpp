@@ -1,10 +1,12 @@
 #include "app/RenderCommand.h"
 
 #include "app/CommandLine.h"
+#include "engine/scene/DebugShapes.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -128,6 +130,60 @@ TEST(RenderCommand, PlaysALevelWithARecordingAsThePlayersInput) {
     const int drawn = DarkPixelsAcrossTheMiddle(out.path / "frame_000175.png", 0.45f, 0.7f);
     EXPECT_GT(drawn, 40) << "the trail's grains";
     EXPECT_LT(DarkPixelsAcrossTheMiddle(out.path / "frame_000350.png", 0.45f, 0.7f), drawn / 4) << "burned away";
+}
+
+/// Pixels of `drawn` that lie nearer `color` than the same pixel of `plain` does, by more than 60 (summed over the
+/// channels): what was drawn over the plain picture in about that colour, however it was blended.
+int PixelsDrawnIn(const std::filesystem::path& plain, const std::filesystem::path& drawn, Color color) {
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    unsigned char* before = stbi_load(plain.string().c_str(), &w, &h, &channels, 3);
+    unsigned char* after = stbi_load(drawn.string().c_str(), &w, &h, &channels, 3);
+    EXPECT_NE(before, nullptr) << plain;
+    EXPECT_NE(after, nullptr) << drawn;
+    int count = 0;
+    if (before != nullptr && after != nullptr) {
+        const float want[3] = {color.r * 255, color.g * 255, color.b * 255};
+        for (int i = 0; i < w * h; ++i) {
+            float was = 0;
+            float is = 0;
+            for (int c = 0; c < 3; ++c) {
+                was += std::abs(static_cast<float>(before[i * 3 + c]) - want[c]);
+                is += std::abs(static_cast<float>(after[i * 3 + c]) - want[c]);
+            }
+            count += is < was - 60 ? 1 : 0;
+        }
+    }
+    stbi_image_free(before);
+    stbi_image_free(after);
+    return count;
+}
+
+TEST(RenderCommand, DebugDrawsTheFieldsBoundsTheReachesAndTheCollidersOverEveryFrame) {
+    OutFolder out;
+    const std::string level = std::string(POWDER_ASSETS_DIR) + "/levels/door_plate.json";
+    for (const bool debug : {false, true}) {
+        const std::string dir = (out.path / (debug ? "debug" : "plain")).string();
+        std::vector<const char*> argv = {"powder", "render",    level.c_str(), "--frames", "0:1",
+                                         "--out",  dir.c_str(), "--size",      "180x320"};
+        if (debug) {
+            argv.push_back("--debug");
+        }
+        std::ostringstream said;
+        std::ostringstream errors;
+        ASSERT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), said, errors), 0) << errors.str();
+    }
+    for (const char* frame : {"frame_000000.png", "frame_000001.png"}) {
+        // The field's outline, 10 units a side, is some 600 pixels in this picture: before the level is built too.
+        EXPECT_GT(PixelsDrawnIn(out.path / "plain" / frame, out.path / "debug" / frame, DebugShapes::boundsColor), 400)
+            << frame;
+    }
+    // The level is built in the first frame: the door's colliders and the wire from its plate are drawn from then on.
+    const std::filesystem::path plain = out.path / "plain" / "frame_000001.png";
+    const std::filesystem::path debug = out.path / "debug" / "frame_000001.png";
+    EXPECT_GT(PixelsDrawnIn(plain, debug, Color(0.2f, 1.0f, 0.4f)), 50);
+    EXPECT_GT(PixelsDrawnIn(plain, debug, DebugShapes::wireColor), 20);
 }
 
 TEST(RenderCommand, NamesWhatIsWrong) {
