@@ -135,6 +135,7 @@ void ExpectSameAttempt(const AttemptReport& a, const AttemptReport& b) {
     EXPECT_EQ(StateHashText(a.hash), StateHashText(b.hash));
     EXPECT_EQ(a.fixedSteps, b.fixedSteps);
     EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.edges, b.edges);
 }
 
 /// The attempt replayed from its report's recording in a fresh session on the same levels: its report.
