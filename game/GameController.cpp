@@ -60,6 +60,7 @@ void GameController::Start() {
     if (PlayerController* player = playerController.Get()) {
         player->ClickOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnClick>(this));
         player->PressedOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnPressed>(this));
+        player->LateReleaseOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnLateRelease>(this));
         listenedPlayer = player;
     }
 }
@@ -85,6 +86,7 @@ void GameController::OnDestroy() {
     if (PlayerController* player = listenedPlayer.Get()) {
         player->ClickOnPosition.Remove(Event<Vector3>::Handler::Bind<&GameController::OnClick>(this));
         player->PressedOnPosition.Remove(Event<Vector3>::Handler::Bind<&GameController::OnPressed>(this));
+        player->LateReleaseOnPosition.Remove(Event<Vector3>::Handler::Bind<&GameController::OnLateRelease>(this));
     }
     if (debugListeners) {
         if (Button* previous = previousLevelButton.Get()) {
@@ -286,11 +288,15 @@ void GameController::OnBlowuped(Vector3, float) {
     ProlongDeadline();
 }
 
+Detonator* GameController::CurrentDetonator() const {
+    LevelController* level = currentLevelController.Get();
+    return level != nullptr ? level->GetDetonator() : nullptr;
+}
+
 void GameController::OnClick(Vector3 position) {
     if (state == GameState::Prepare) {
-        LevelController* level = currentLevelController.Get();
-        Detonator* detonator = level != nullptr ? level->GetDetonator() : nullptr;
-        if (detonator != nullptr) {
+        if (Detonator* detonator = CurrentDetonator()) {
+            detonator->SetPressed(false);
             if (ClickReachUtils::Reaches(detonator->GetTransform().Position(), position, rangeToDetonate)) {
                 detonator->Detonate();
             }
@@ -305,6 +311,25 @@ void GameController::OnPressed(Vector3 position) {
     // In every state: once the field's spawning gate is closed, presses lay nothing.
     if (PowderController* field = powderController.Get()) {
         drawing.Press(*field, position, Time::Now());
+    }
+    // The detonator shows a press held within its reach, which a quick release would make a click.
+    if (Detonator* detonator = CurrentDetonator()) {
+        detonator->SetPressed(
+            state == GameState::Prepare &&
+            ClickReachUtils::Reaches(detonator->GetTransform().Position(), position, rangeToDetonate));
+    }
+}
+
+void GameController::OnLateRelease(Vector3 position) {
+    Detonator* detonator = CurrentDetonator();
+    if (detonator == nullptr) {
+        return;
+    }
+    detonator->SetPressed(false);
+    // Only a release that a quicker one would have made an ignition shows as refused.
+    if (state == GameState::Prepare &&
+        ClickReachUtils::Reaches(detonator->GetTransform().Position(), position, rangeToDetonate)) {
+        detonator->Refuse();
     }
 }
 

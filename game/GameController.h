@@ -102,6 +102,8 @@ private:
     void OnBlowuped(Vector3 position, float range);
     void OnClick(Vector3 position);
     void OnPressed(Vector3 position);
+    void OnLateRelease(Vector3 position);
+    Detonator* CurrentDetonator() const;
     void OnRestartClicked() { Restart(); }
     void OnPreviousClicked();
     void OnNextClicked();

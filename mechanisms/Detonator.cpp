@@ -1,5 +1,6 @@
 #include "mechanisms/Detonator.h"
 
+#include "engine/runtime/Engine.h"
 #include "engine/scene/ProblemSink.h"
 #include "powder/PoissonDiscSampling.h"
 #include "routines/CoroutineUtils.h"
@@ -32,6 +33,54 @@ void Detonator::Detonate() {
             field->BlowUpRange(GetTransform().Position(), powderRange);
         }
     })));
+}
+
+void Detonator::Refuse() {
+    pressed = false;
+    const Engine& engine = Engine::Of(*this);
+    refusedAt = engine.InFixedStep() ? engine.fixedTime : engine.time;
+    Refused.Raise();
+}
+
+Detonator::Touch Detonator::TouchState() const {
+    if (pressed) {
+        return Touch::Pressed;
+    }
+    return Engine::Of(*this).time - refusedAt < refusedShowTime ? Touch::Refused : Touch::None;
+}
+
+void Detonator::LateUpdate() {
+    // Lighter while pressed; a refusal dims it and fades back.
+    float tint = 0;
+    Color towards = Color::white();
+    switch (TouchState()) {
+    case Touch::Pressed:
+        tint = 0.45f;
+        break;
+    case Touch::Refused:
+        tint = 0.6f * (1.0f - static_cast<float>(Engine::Of(*this).time - refusedAt) / refusedShowTime);
+        towards = Color(0.25f, 0.25f, 0.28f, 1);
+        break;
+    case Touch::None:
+        break;
+    }
+    if (tint == shownTint && towards == shownTowards) {
+        return;
+    }
+    if (!tintTaken) {
+        tintTaken = true;
+        for (MeshRenderer* r : GetSceneObject().GetComponentsInChildren<MeshRenderer>(true)) {
+            tinted.emplace_back(r, r->material().color);
+        }
+    }
+    shownTint = tint;
+    shownTowards = towards;
+    for (auto& [renderer, base] : tinted) {
+        if (MeshRenderer* r = renderer.Get()) {
+            const Color mixed = Color::Lerp(base, towards, tint);
+            r->material().color = Color(mixed.r, mixed.g, mixed.b, base.a);
+        }
+    }
 }
 
 void Detonator::OnDestroy() {
