@@ -13,6 +13,7 @@
 #include "game/PlayerController.h"
 #include "game/StateHash.h"
 #include "mechanisms/Detonator.h"
+#include "powder/Powder.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/support/TempFolder.h"
@@ -379,6 +380,44 @@ TEST(GameController, TheDetonatorShowsAPressHeldOnItAndAReleaseTooLateToLightIt)
     ASSERT_TRUE(scene.RunUntilState(State::Blow, 1));
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(detonator->TouchState(), Touch::None);
+}
+
+TEST(GameController, AFastStrokeAtALowFrameRateLaysPowderAlongAllOfItsPath) {
+    // Eight frames a second and a stroke of 10 units a second: each frame's moves span 1.25 units, all taken
+    // by one sample. Recorded as the window records, so input steps are fixed steps.
+    GameScene scene;
+    InputRecorder recorder;
+    scene.player->recorderData = &recorder;
+    scene.player->recorderMode = PlayerController::RecordMode::Write;
+    scene.game->Restart();
+    auto& pointer = scene.engine.Input().SetSource(std::make_unique<ScriptedInputSource>());
+    const float z = -2;
+    const float from = -2;
+    const float to = 3;
+    const std::uint64_t first = pointer.Polls() + 2;
+    constexpr int movesPerFrame = 25;
+    constexpr float move = 1.25f / movesPerFrame;
+    pointer.At(first, {PointerEvent::Kind::Press, ScreenOf(scene, Vector3(from, 0, z))});
+    std::uint64_t poll = first;
+    int moves = 0;
+    for (float x = from + move; x < to; x += move, ++moves) {
+        poll = first + static_cast<std::uint64_t>(moves / movesPerFrame);
+        pointer.At(poll, {PointerEvent::Kind::Move, ScreenOf(scene, Vector3(x, 0, z))});
+    }
+    pointer.At(poll + 1, {PointerEvent::Kind::Release, ScreenOf(scene, Vector3(to, 0, z))});
+    for (int i = 0; i < 12; ++i) {
+        scene.Frame(0.125f);
+    }
+    std::vector<Vector3> grains;
+    for (const Powder* grain : scene.engine.FindObjectsOfType<Powder>()) {
+        grains.push_back(grain->GetTransform().Position());
+    }
+    for (float x = from; x <= to; x += 0.1f) {
+        const bool covered = std::any_of(grains.begin(), grains.end(), [&](const Vector3& g) {
+            return (g.x - x) * (g.x - x) + (g.z - z) * (g.z - z) <= 0.35f * 0.35f;
+        });
+        EXPECT_TRUE(covered) << "no powder at x = " << x;
+    }
 }
 
 TEST(GameController, ALiveSessionRecordedAndReplayedEndsTheSameWay) {
