@@ -1,6 +1,7 @@
 #include "effects/ParticleEffectsController.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 
 namespace powder {
 
@@ -35,6 +36,13 @@ void ParticleEffectsController::Update() {
             Engine::Of(*this).Destroy(system->GetSceneObject());
         }
     }
+}
+
+void ParticleEffectsController::VisitState(StateVisitor& state) const {
+    for (const auto& [name, sincePlaced] : trackers) {
+        state.Number(sincePlaced);
+    }
+    state.Count(enableParticles.size());
 }
 
 const ParticleSettings* ParticleEffectsController::Find(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include "effects/ColorAnimation.h"
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 #include "game/AnalyticsController.h"
 #include "game/ClickReachUtils.h"
 #include "routines/CoroutineUtils.h"
@@ -98,10 +99,34 @@ void GameController::OnDestroy() {
     }
 }
 
+void GameController::VisitState(StateVisitor& visitor) const {
+    visitor.Moment(timeToLose);
+    const bool drew = drawing.lastPosition.x != PowderDrawing::none;
+    visitor.Flag(drew);
+    if (drew) {
+        visitor.Number(drawing.lastPosition.x);
+        visitor.Number(drawing.lastPosition.y);
+        visitor.Number(drawing.lastPosition.z);
+        visitor.Moment(drawing.lastSpawn);
+    }
+    std::uint64_t running = 0;
+    for (const Routine& routine : screenSaverCoroutines) {
+        running += routine.IsRunning() ? 1 : 0;
+    }
+    visitor.Count(running);
+    if (running > 0) {
+        visitor.Moment(stateEnteredAt);
+    }
+    visitor.Flag(debugMode);
+    visitor.Count(static_cast<std::uint64_t>(static_cast<std::int64_t>(LevelQueueSettings::CurrentLevel())));
+    visitor.Count(static_cast<std::uint64_t>(static_cast<std::int64_t>(LevelQueueSettings::GlobalLevel())));
+}
+
 // --- States ----------------------------------------------------------------------------------------------------
 
 void GameController::SetState(GameState value) {
     state = value;
+    stateEnteredAt = GameTime(Engine::Of(*this));
     StateEntered.Raise(value);
     switch (value) {
     case GameState::Init: {

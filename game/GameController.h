@@ -83,6 +83,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// The lose deadline, the previous drawing press, the end-of-level sequence under way and the queue's place.
+    void VisitState(StateVisitor& state) const override;
 
     static const char* StateName(GameState state);
 
@@ -109,6 +111,8 @@ private:
     void OnNextClicked();
 
     GameState state = GameState::Init;
+    /// Game time at which the current state was entered: the end-of-level sequence runs from it.
+    double stateEnteredAt = 0;
     /// What the start step subscribed to, to let go of it.
     Ref<PowderController> listenedField;
     Ref<PlayerController> listenedPlayer;

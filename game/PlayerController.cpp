@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 
 #include <cmath>
 
@@ -183,6 +184,15 @@ void PlayerController::Release(double at) {
     } else if (timeToDown >= 0) {
         LateReleaseOnPosition.Raise(mousePosition);
     }
+}
+
+void PlayerController::VisitState(StateVisitor& state) const {
+    state.Flag(timeToDown >= 0);
+    if (timeToDown >= 0) {
+        state.Moment(timeToDown);
+    }
+    state.Flag(heldAtLastStep);
+    state.Count(static_cast<std::uint64_t>(fixedUpdateCount));
 }
 
 void PlayerController::RecordFrame() {

@@ -60,6 +60,10 @@ public:
 
     void Update() override;
     void FixedUpdate() override;
+    /// When the last press was (whether a release now would still be a click), whether the pointer was held at
+    /// the last step, and the step a recording is at. The pointer's edges waiting for the next step are input,
+    /// not state: a replay reads them ahead from its recording.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void UpdateLogic();

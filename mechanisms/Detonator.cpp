@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 #include "powder/PoissonDiscSampling.h"
 #include "routines/CoroutineUtils.h"
 
@@ -27,12 +28,16 @@ void Detonator::Detonate() {
     if (Animator* a = animator.Get()) {
         a->SetBool("Activated", true);
     }
-    std::erase_if(pending, [](const Routine& r) { return !r.IsRunning(); });
-    pending.push_back(CoroutineUtils::Start(CoroutineUtils::Delay(0.3f, [this] {
+    std::erase_if(pending, [](const auto& p) { return !p.first.IsRunning(); });
+    const Engine& engine = Engine::Of(*this);
+    const double now = engine.InFixedStep() ? engine.fixedTime : engine.time;
+    constexpr float delay = 0.3f;
+    const Routine blowUp = CoroutineUtils::Start(CoroutineUtils::Delay(delay, [this] {
         if (PowderController* field = powderController.Get()) {
             field->BlowUpRange(GetTransform().Position(), powderRange);
         }
-    })));
+    }));
+    pending.emplace_back(blowUp, now + delay);
 }
 
 void Detonator::Refuse() {
@@ -85,8 +90,21 @@ void Detonator::LateUpdate() {
 
 void Detonator::OnDestroy() {
     // The delay runs on the shared host; a detonator that is gone blows nothing up.
-    for (const Routine& r : pending) {
+    for (const auto& [r, due] : pending) {
         CoroutineUtils::Stop(r);
+    }
+}
+
+void Detonator::VisitState(StateVisitor& state) const {
+    std::uint64_t waiting = 0;
+    for (const auto& [r, due] : pending) {
+        waiting += r.IsRunning() ? 1 : 0;
+    }
+    state.Count(waiting);
+    for (const auto& [r, due] : pending) {
+        if (r.IsRunning()) {
+            state.Moment(due);
+        }
     }
 }
 

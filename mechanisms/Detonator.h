@@ -56,9 +56,12 @@ public:
 
     /// Its animator set, and its starter disc on the field.
     void CheckData(ProblemSink& problems) override;
+    /// Its blow-ups still to come, each by when it is due. Its touch is only shown, and leaves the game as it is.
+    void VisitState(StateVisitor& state) const override;
 
 private:
-    std::vector<Routine> pending;
+    /// The scheduled blow-ups and the game time each is due at.
+    std::vector<std::pair<Routine, double>> pending;
     bool pressed = false;
     double refusedAt = -std::numeric_limits<double>::infinity();
     /// The tinted renderers and their colours before the tint (taken at the first tint), and the tint shown.

@@ -45,6 +45,8 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger and the rope to its partner.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// Whether it may still detonate and still be lit.
+    void VisitState(StateVisitor& state) const override;
 
     void Awake() override;
     void Start() override;

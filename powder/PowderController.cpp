@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/DebugShapes.h"
+#include "engine/scene/StateVisitor.h"
 #include "powder/PoissonDiscSampling.h"
 #include "utilities/ObjectExtention.h"
 
@@ -124,6 +125,11 @@ void PowderController::DrawDebug(DebugShapes& shapes) const {
     for (int i = 0; i < 4; ++i) {
         shapes.Line(corners[i], corners[(i + 1) % 4], DebugShapes::boundsColor);
     }
+}
+
+void PowderController::VisitState(StateVisitor& state) const {
+    state.Flag(canSpawn);
+    state.Count(powderAdditionalSpaces.size());
 }
 
 void PowderController::SyncEpochs() {
