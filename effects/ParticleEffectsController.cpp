@@ -45,6 +45,19 @@ void ParticleEffectsController::VisitState(StateVisitor& state) const {
     state.Count(enableParticles.size());
 }
 
+void ParticleEffectsController::Clear() {
+    for (const Ref<ParticleSystem>& copy : enableParticles) {
+        if (ParticleSystem* system = copy.Get()) {
+            system->GetSceneObject().SetActive(false);
+            Engine::Of(*this).Destroy(system->GetSceneObject());
+        }
+    }
+    enableParticles.clear();
+    for (auto& [name, sincePlaced] : trackers) {
+        sincePlaced = neverPlaced;
+    }
+}
+
 const ParticleSettings* ParticleEffectsController::Find(std::string_view name) const {
     if (!data) {
         return nullptr;

@@ -1,6 +1,7 @@
 #include "game/GameController.h"
 
 #include "effects/ColorAnimation.h"
+#include "effects/ParticleEffectsController.h"
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/StateVisitor.h"
@@ -297,6 +298,10 @@ void GameController::ClearLevel() {
     currentLevelController = nullptr;
     if (PowderController* field = powderController.Get()) {
         field->Clear();
+    }
+    // The last attempt's fire and sparks go with it.
+    if (ParticleEffectsController* effects = ParticleEffectsController::Instance()) {
+        effects->Clear();
     }
 }
 

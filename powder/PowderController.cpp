@@ -383,6 +383,9 @@ void PowderController::Clear() {
             ChunkList& chunk = Chunk(i, j);
             for (const Ref<Powder>& grain : chunk.grains) {
                 if (Powder* p = grain.Get()) {
+                    // Switched off at once: a grain of the last attempt must not weigh on the next attempt's
+                    // plates or burn in its steps before the deferred destruction.
+                    p->GetSceneObject().SetActive(false);
                     ObjectExtention::SafeDestroy(&p->GetSceneObject());
                 }
             }
