@@ -125,7 +125,13 @@ TEST(PowderDrawing, AStripIsCutToTheGroundGrownByHalfItsWidth) {
         EXPECT_NEAR(laid->centre.z, (a.z + b.z) / 2, 1e-4f);
         EXPECT_EQ(laid->centre.y, 0.5f);
         EXPECT_NEAR(laid->length, (b - a).magnitude(), 1e-4f);
-        EXPECT_NEAR(laid->rotate, drawing.StripTo(c.from + (b - a) * 0.5f, 1.02f)->rotate, 1e-3f);
+        // The turn of a strip asked for from the kept start to the kept end.
+        PowderDrawing kept;
+        kept.lastPosition = a;
+        kept.lastSpawn = 1;
+        const std::optional<PowderDrawing::Strip> expected = kept.StripTo(b, 1.02f);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_NEAR(laid->rotate, expected->rotate, 1e-3f);
     }
     // A strip on the ground is laid exactly as it was asked for.
     PowderDrawing drawing;
