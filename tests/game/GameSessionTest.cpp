@@ -10,6 +10,7 @@
 #include "game/RandomPlayer.h"
 #include "game/ReplayInput.h"
 #include "game/StateHash.h"
+#include "mechanisms/Door.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/support/TempFolder.h"
 
@@ -469,6 +470,29 @@ TEST_P(RestartOnEveryLevel, GivesTheLevelExactlyAsAFreshStartDoes) {
 
 INSTANTIATE_TEST_SUITE_P(EveryBundledLevel, RestartOnEveryLevel, ::testing::ValuesIn(BundledLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(GameSession, ARestartAfterPowderOpenedTheDoorStartsWithTheDoorShut) {
+    // On this level powder laid on the plate opens the door: the winning trail lies on it.
+    Session s({Asset("levels/door_plate.json")}, std::make_unique<ReplayInput>(Asset("recordings/door_plate_win.json")),
+              false);
+    const auto door = [&s]() -> Door* {
+        LevelController* level = s.session->Game()->currentLevelController.Get();
+        return level != nullptr ? level->GetSceneObject().GetComponentInChildren<Door>() : nullptr;
+    };
+    s.Frames(1);
+    ASSERT_NE(door(), nullptr);
+    ASSERT_FALSE(door()->isOpen) << "shut at the start";
+    ASSERT_TRUE(s.RunUntil([&] { return door()->isOpen; }));
+    ASSERT_FALSE(s.session->AttemptDecided());
+    {
+        const Engine::Scope use(s.session->GetEngine());
+        s.session->Game()->Restart();
+    }
+    for (int frame = 1; frame <= 10; ++frame) {
+        s.Frames(1);
+        EXPECT_FALSE(door()->isOpen) << "frame " << frame << " after the restart";
+    }
+}
 
 TEST(GameSession, ASceneWithoutAGamePlaysAsItIsWithNoAttempts) {
     RegisterAllTypes();
