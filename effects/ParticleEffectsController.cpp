@@ -1,6 +1,7 @@
 #include "effects/ParticleEffectsController.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 
 namespace powder {
 
@@ -34,6 +35,26 @@ void ParticleEffectsController::Update() {
         if (ParticleSystem* system = copy.Get()) {
             Engine::Of(*this).Destroy(system->GetSceneObject());
         }
+    }
+}
+
+void ParticleEffectsController::VisitState(StateVisitor& state) const {
+    for (const auto& [name, sincePlaced] : trackers) {
+        state.Number(sincePlaced);
+    }
+    state.Count(enableParticles.size());
+}
+
+void ParticleEffectsController::Clear() {
+    for (const Ref<ParticleSystem>& copy : enableParticles) {
+        if (ParticleSystem* system = copy.Get()) {
+            system->GetSceneObject().SetActive(false);
+            Engine::Of(*this).Destroy(system->GetSceneObject());
+        }
+    }
+    enableParticles.clear();
+    for (auto& [name, sincePlaced] : trackers) {
+        sincePlaced = neverPlaced;
     }
 }
 

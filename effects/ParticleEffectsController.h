@@ -25,6 +25,11 @@ public:
 
     void Awake() override;
     void Update() override;
+    /// How long since each effect was placed (which decides whether the next request places one), and how many
+    /// placed effects still play.
+    void VisitState(StateVisitor& state) const override;
+    /// Removes every placed effect at once and forgets when each was placed: a new attempt starts as the first.
+    void Clear();
 
     /// The colour (0, 0, 0, 0) keeps the template's start colour; any other replaces it.
     void CreateParticleInPoint(std::string_view particleName, const Color& color, const Vector3& point);

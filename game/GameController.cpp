@@ -1,8 +1,10 @@
 #include "game/GameController.h"
 
 #include "effects/ColorAnimation.h"
+#include "effects/ParticleEffectsController.h"
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 #include "game/AnalyticsController.h"
 #include "game/ClickReachUtils.h"
 #include "routines/CoroutineUtils.h"
@@ -60,6 +62,7 @@ void GameController::Start() {
     if (PlayerController* player = playerController.Get()) {
         player->ClickOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnClick>(this));
         player->PressedOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnPressed>(this));
+        player->LateReleaseOnPosition.AddForever(Event<Vector3>::Handler::Bind<&GameController::OnLateRelease>(this));
         listenedPlayer = player;
     }
 }
@@ -85,6 +88,7 @@ void GameController::OnDestroy() {
     if (PlayerController* player = listenedPlayer.Get()) {
         player->ClickOnPosition.Remove(Event<Vector3>::Handler::Bind<&GameController::OnClick>(this));
         player->PressedOnPosition.Remove(Event<Vector3>::Handler::Bind<&GameController::OnPressed>(this));
+        player->LateReleaseOnPosition.Remove(Event<Vector3>::Handler::Bind<&GameController::OnLateRelease>(this));
     }
     if (debugListeners) {
         if (Button* previous = previousLevelButton.Get()) {
@@ -96,10 +100,34 @@ void GameController::OnDestroy() {
     }
 }
 
+void GameController::VisitState(StateVisitor& visitor) const {
+    visitor.Moment(timeToLose);
+    const bool drew = drawing.lastPosition.x != PowderDrawing::none;
+    visitor.Flag(drew);
+    if (drew) {
+        visitor.Number(drawing.lastPosition.x);
+        visitor.Number(drawing.lastPosition.y);
+        visitor.Number(drawing.lastPosition.z);
+        visitor.Moment(drawing.lastSpawn);
+    }
+    std::uint64_t running = 0;
+    for (const Routine& routine : screenSaverCoroutines) {
+        running += routine.IsRunning() ? 1 : 0;
+    }
+    visitor.Count(running);
+    if (running > 0) {
+        visitor.Moment(stateEnteredAt);
+    }
+    visitor.Flag(debugMode);
+    visitor.Count(static_cast<std::uint64_t>(static_cast<std::int64_t>(LevelQueueSettings::CurrentLevel())));
+    visitor.Count(static_cast<std::uint64_t>(static_cast<std::int64_t>(LevelQueueSettings::GlobalLevel())));
+}
+
 // --- States ----------------------------------------------------------------------------------------------------
 
 void GameController::SetState(GameState value) {
     state = value;
+    stateEnteredAt = GameTime(Engine::Of(*this));
     StateEntered.Raise(value);
     switch (value) {
     case GameState::Init: {
@@ -273,6 +301,10 @@ void GameController::ClearLevel() {
     if (PowderController* field = powderController.Get()) {
         field->Clear();
     }
+    // The last attempt's fire and sparks go with it.
+    if (ParticleEffectsController* effects = ParticleEffectsController::Instance()) {
+        effects->Clear();
+    }
 }
 
 void GameController::ProlongDeadline() {
@@ -288,11 +320,15 @@ void GameController::OnBlowuped(Vector3, float) {
     ProlongDeadline();
 }
 
+Detonator* GameController::CurrentDetonator() const {
+    LevelController* level = currentLevelController.Get();
+    return level != nullptr ? level->GetDetonator() : nullptr;
+}
+
 void GameController::OnClick(Vector3 position) {
     if (state == GameState::Prepare) {
-        LevelController* level = currentLevelController.Get();
-        Detonator* detonator = level != nullptr ? level->GetDetonator() : nullptr;
-        if (detonator != nullptr) {
+        if (Detonator* detonator = CurrentDetonator()) {
+            detonator->SetPressed(false);
             if (ClickReachUtils::Reaches(detonator->GetTransform().Position(), position, rangeToDetonate)) {
                 detonator->Detonate();
             }
@@ -307,6 +343,25 @@ void GameController::OnPressed(Vector3 position) {
     // In every state: once the field's spawning gate is closed, presses lay nothing.
     if (PowderController* field = powderController.Get()) {
         drawing.Press(*field, position, Time::Now());
+    }
+    // The detonator shows a press held within its reach, which a quick release would make a click.
+    if (Detonator* detonator = CurrentDetonator()) {
+        detonator->SetPressed(
+            state == GameState::Prepare &&
+            ClickReachUtils::Reaches(detonator->GetTransform().Position(), position, rangeToDetonate));
+    }
+}
+
+void GameController::OnLateRelease(Vector3 position) {
+    Detonator* detonator = CurrentDetonator();
+    if (detonator == nullptr) {
+        return;
+    }
+    detonator->SetPressed(false);
+    // Only a release that a quicker one would have made an ignition shows as refused.
+    if (state == GameState::Prepare &&
+        ClickReachUtils::Reaches(detonator->GetTransform().Position(), position, rangeToDetonate)) {
+        detonator->Refuse();
     }
 }
 

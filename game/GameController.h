@@ -86,6 +86,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    /// The lose deadline, the previous drawing press, the end-of-level sequence under way and the queue's place.
+    void VisitState(StateVisitor& state) const override;
 
     static const char* StateName(GameState state);
 
@@ -104,11 +106,15 @@ private:
     void OnBlowuped(Vector3 position, float range);
     void OnClick(Vector3 position);
     void OnPressed(Vector3 position);
+    void OnLateRelease(Vector3 position);
+    Detonator* CurrentDetonator() const;
     void OnRestartClicked() { Restart(); }
     void OnPreviousClicked();
     void OnNextClicked();
 
     GameState state = GameState::Init;
+    /// Game time at which the current state was entered: the end-of-level sequence runs from it.
+    double stateEnteredAt = 0;
     /// What the start step subscribed to, to let go of it.
     Ref<PowderController> listenedField;
     Ref<PlayerController> listenedPlayer;

@@ -71,6 +71,7 @@ std::optional<DataError> AttemptReport::WriteRecording(const std::filesystem::pa
     InputRecorder played;
     played.recordedQueue = steps;
     played.frameLengths = frameLengths;
+    played.edges = edges;
     return played.Write(file, false);
 }
 
@@ -214,6 +215,11 @@ void GameSession::Close(AttemptOutcome undecided) {
             report.steps.reserve(static_cast<std::size_t>(std::max(steps, 0)));
             for (int i = 0; i < steps; ++i) {
                 report.steps.push_back({recording->Position(i), recording->Action(i)});
+            }
+            for (const InputRecorder::Edge& edge : recording->edges) {
+                if (edge.step < steps) {
+                    report.edges.push_back(edge);
+                }
             }
         }
     }

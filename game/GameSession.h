@@ -80,6 +80,8 @@ struct AttemptReport {
     /// or generated ones it read) and the length of every frame that belongs to it (see `GameSession`).
     std::vector<InputRecorder::Line> steps;
     std::vector<float> frameLengths;
+    /// When the frames saw the edges of those steps (`InputRecorder::edges`).
+    std::vector<InputRecorder::Edge> edges;
 
     /// Writes what the attempt played as a recording file, never over an existing one.
     std::optional<DataError> WriteRecording(const std::filesystem::path& file) const;

@@ -15,7 +15,22 @@ namespace powder {
 /// length of every frame it was recorded with, so that a replay runs the same frames and sees the same steps.
 class InputRecorder : public SettingsAsset {
 public:
-    enum class ActionType { Nothing = 0, MouseDown = 1, MouseHold = 2, MouseUp = 3 };
+    /// What the pointer did at one input step. A step can see a press and a release together when the frames
+    /// between two steps took both (a quick tap where a frame runs no step): the last two values keep them, in
+    /// the order they came, which the pointer's hold at the step tells.
+    enum class ActionType {
+        Nothing = 0,
+        MouseDown = 1,
+        MouseHold = 2,
+        MouseUp = 3,
+        /// Went down, then up again: not held at the step.
+        MouseDownUp = 4,
+        /// Went up, then down again: held at the step.
+        MouseUpDown = 5,
+    };
+    static constexpr int actionCount = 6;
+    /// Largest edge time a file may hold, either way: the frames see an edge within a frame or two of its step.
+    static constexpr float maxEdgeBefore = 60;
 
     struct Line {
         Vector3 position;
@@ -28,28 +43,63 @@ public:
         bool operator==(const Line&) const = default;
     };
 
+    /// When the frames saw the pointer go down or up, for a step that took such an edge: seconds of game time
+    /// before the step (0 at the step itself; below 0 after it, since fixed time may lag the frame's by up to a
+    /// step). A click is judged on these times, so that a low frame rate does not lengthen a tap.
+    struct Edge {
+        int step = 0;
+        float downBefore = 0;
+        float upBefore = 0;
+
+        void Fields(FieldVisitor& v) {
+            v("step", step);
+            v("downBefore", downBefore);
+            v("upBefore", upBefore);
+        }
+        bool operator==(const Edge&) const = default;
+    };
+
     /// Frames run by a replay past the recorded ones, or by one without frame lengths: 1/60 s.
     static constexpr float defaultFrameLength = 1.0f / 60.0f;
 
     std::vector<Line> recordedQueue;
     /// Real (unscaled) length in seconds of each frame of the recorded attempt, from its first.
     std::vector<float> frameLengths;
+    /// The edges of the steps whose press or release the frames saw before (or after) the step, in step order;
+    /// a step not listed took its edges at its own time, as every step of a recording without this list did.
+    std::vector<Edge> edges;
 
     void Fields(FieldVisitor& v) override;
-    /// Actions outside the enumeration and frame lengths that are negative or not finite refuse the file.
+    /// Actions outside the enumeration, frame lengths that are negative or not finite, and edges out of step
+    /// order, outside the recording or of times beyond a minute refuse the file.
     std::optional<FieldProblem> CheckFields() const override;
 
     int LinesRecorded() const { return static_cast<int>(recordedQueue.size()); }
-    /// Starts an empty recording: no entries, no frames.
+    /// Starts an empty recording: no entries, no frames, no edges.
     void StartRecord();
     void AddLine(Line line) { recordedQueue.push_back(line); }
+    /// Adds the edge times of the latest step; an edge at the step's own time needs none.
+    void AddEdge(float downBefore, float upBefore);
+    /// The step's edge times (0 for a step not listed).
+    Edge EdgeAt(int fixedUpdateIndex) const;
 
-    bool MouseDown(int fixedUpdateIndex) const { return Action(fixedUpdateIndex) == ActionType::MouseDown; }
-    bool MouseUp(int fixedUpdateIndex) const { return Action(fixedUpdateIndex) == ActionType::MouseUp; }
-    /// Held at that step: it went down or stayed down.
-    bool MouseHold(int fixedUpdateIndex) const {
-        const ActionType action = Action(fixedUpdateIndex);
-        return action == ActionType::MouseDown || action == ActionType::MouseHold;
+    /// The action a step with these flags records: the pointer went down, is held, went up since the last step.
+    static ActionType ActionOf(bool down, bool held, bool up);
+    /// Went down at that step (alone, or with a release).
+    bool MouseDown(int fixedUpdateIndex) const { return WentDown(Action(fixedUpdateIndex)); }
+    /// Went up at that step (alone, or with a press).
+    bool MouseUp(int fixedUpdateIndex) const { return WentUp(Action(fixedUpdateIndex)); }
+    /// Held at that step: it went down or stayed down, or came down again after a release.
+    bool MouseHold(int fixedUpdateIndex) const { return Held(Action(fixedUpdateIndex)); }
+    static bool WentDown(ActionType action) {
+        return action == ActionType::MouseDown || action == ActionType::MouseDownUp ||
+               action == ActionType::MouseUpDown;
+    }
+    static bool WentUp(ActionType action) {
+        return action == ActionType::MouseUp || action == ActionType::MouseDownUp || action == ActionType::MouseUpDown;
+    }
+    static bool Held(ActionType action) {
+        return action == ActionType::MouseDown || action == ActionType::MouseHold || action == ActionType::MouseUpDown;
     }
     /// The step's world point; (0, 0, 0) outside the recording.
     Vector3 Position(int fixedUpdateIndex) const;

@@ -1,6 +1,7 @@
 #include "game/LevelController.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 #include "mechanisms/PowderMover.h"
 #include "mechanisms/Rocket.h"
 
@@ -163,6 +164,11 @@ void LevelController::ForwardDetonation(Vector3 position, float range) {
     if (PowderController* f = field.Get()) {
         f->BlowUpRange(position, range);
     }
+}
+
+void LevelController::VisitState(StateVisitor& state) const {
+    state.Count(static_cast<std::uint64_t>(triggerType));
+    state.Count(subscriptions.size());
 }
 
 std::optional<ProblemSink::Area> LevelController::FieldArea() const {

@@ -77,6 +77,8 @@ public:
     /// The rules of a whole level: exactly one `Detonator`, and it active; at least one `Rocket`; every object
     /// inside the checked area.
     void CheckData(ProblemSink& problems) override;
+    /// Its rule for a win, and whether it is wired to its main triggers.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void MainTriggerAction(bool triggered);

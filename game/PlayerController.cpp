@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 
 #include <cmath>
 
@@ -39,6 +40,11 @@ Vector3 PlayerController::CurrentMousePosition() const {
 }
 
 void PlayerController::InitNewStage() {
+    // Every attempt starts as the first one does: its click window opens at its start, and no press is held over
+    // from before it.
+    const Engine& engine = Engine::Of(*this);
+    timeToDown = engine.InFixedStep() ? engine.fixedTime : engine.time;
+    heldAtLastStep = false;
     if (!recorderData) {
         recorderMode = RecordMode::Nothing;
         return;
@@ -80,17 +86,37 @@ void PlayerController::UpdateLogic() {
         mouseButtonUp = recorder != nullptr && recorder->MouseUp(i);
         return;
     }
-    const PointerInput& input = Engine::Of(*this).Input();
+    const Engine& engine = Engine::Of(*this);
+    const PointerInput& input = engine.Input();
     mousePosition = CurrentMousePosition();
     // Went-down and went-up wait for the input step that consumes them: at 60 frames a second one frame in six
     // runs no fixed step, and overwriting them there would lose about one tap in three.
-    mouseButtonDown = mouseButtonDown || input.GetMouseButtonDown();
+    // The pointer is read once a frame, so an edge happened somewhere within the frame that saw it: a press is
+    // taken at the frame's end and a release at its start, the shortest hold the frames allow. At a low frame
+    // rate a tap then measures what it lasted, not a whole number of long frames.
+    if (input.GetMouseButtonDown()) {
+        mouseButtonDown = true;
+        downSeenAt = engine.time;
+    }
     mouseButton = input.GetMouseButton();
-    mouseButtonUp = mouseButtonUp || input.GetMouseButtonUp();
+    if (input.GetMouseButtonUp()) {
+        mouseButtonUp = true;
+        upSeenAt = engine.time - engine.deltaTime;
+    }
 }
 
 void PlayerController::InputLogic(bool down, bool held, bool up) {
     InputRecorder* recorder = recorderData.Get();
+    const Engine& engine = Engine::Of(*this);
+    const double now = engine.InFixedStep() ? engine.fixedTime : engine.time;
+    // When this step's edges happened, before the step.
+    InputRecorder::Edge edge;
+    if (recorderMode == RecordMode::Read) {
+        edge = recorder != nullptr ? recorder->EdgeAt(fixedUpdateCount) : InputRecorder::Edge{};
+    } else {
+        edge.downBefore = down ? static_cast<float>(now - downSeenAt) : 0.0f;
+        edge.upBefore = up ? static_cast<float>(now - upSeenAt) : 0.0f;
+    }
     switch (recorderMode) {
     case RecordMode::Read:
         mousePosition = recorder != nullptr ? recorder->Position(fixedUpdateCount) : Vector3::zero();
@@ -107,10 +133,8 @@ void PlayerController::InputLogic(bool down, bool held, bool up) {
                 }
                 framesBeforeRecord.clear();
             }
-            using Action = InputRecorder::ActionType;
-            const Action action = down || up ? (down ? Action::MouseDown : Action::MouseUp)
-                                             : (held ? Action::MouseHold : Action::Nothing);
-            recorder->AddLine({p, action});
+            recorder->AddLine({p, InputRecorder::ActionOf(down, held, up)});
+            recorder->AddEdge(edge.downBefore, edge.upBefore);
             ++fixedUpdateCount;
         }
         break;
@@ -119,21 +143,56 @@ void PlayerController::InputLogic(bool down, bool held, bool up) {
         mousePosition = CurrentMousePosition();
         break;
     }
-    const float now = Time::Now();
-    if (down) {
-        timeToDown = now;
-        mouseButtonDown = false;
+    // Live play and its replay take the edges' times from the same numbers.
+    const double downAt = now - static_cast<double>(edge.downBefore);
+    const double upAt = now - static_cast<double>(edge.upBefore);
+    if (down && up) {
+        // The pointer went both ways since the last step. Its edges alternate: from a release when it was held
+        // at the last step, from a press otherwise; it is held now when a press came last.
+        if (heldAtLastStep) {
+            Release(upAt);
+        }
+        Press(downAt);
+        if (!heldAtLastStep || !held) {
+            Release(upAt);
+        }
+        if (!heldAtLastStep && held) {
+            Press(downAt);
+        }
+    } else if (down) {
+        Press(downAt);
     }
     if (held) {
         PressedOnPosition.Raise(mousePosition);
     }
-    if (up) {
-        mouseButtonUp = false;
-        if (now - timeToDown <= clickDelta) {
-            ClickOnPosition.Raise(mousePosition);
-            timeToDown = -1;
-        }
+    if (up && !down) {
+        Release(upAt);
     }
+    heldAtLastStep = held;
+}
+
+void PlayerController::Press(double at) {
+    timeToDown = at;
+    mouseButtonDown = false;
+}
+
+void PlayerController::Release(double at) {
+    mouseButtonUp = false;
+    if (at - timeToDown <= clickDelta) {
+        ClickOnPosition.Raise(mousePosition);
+        timeToDown = -1;
+    } else if (timeToDown >= 0) {
+        LateReleaseOnPosition.Raise(mousePosition);
+    }
+}
+
+void PlayerController::VisitState(StateVisitor& state) const {
+    state.Flag(timeToDown >= 0);
+    if (timeToDown >= 0) {
+        state.Moment(timeToDown);
+    }
+    state.Flag(heldAtLastStep);
+    state.Count(static_cast<std::uint64_t>(fixedUpdateCount));
 }
 
 void PlayerController::RecordFrame() {

@@ -24,6 +24,9 @@ public:
     Event<Vector3> PressedOnPosition;
     /// For a release within `clickDelta` of the last press, with the step's world point.
     Event<Vector3> ClickOnPosition;
+    /// For a release too long after its press to be a click, with the step's world point: a view shows that the
+    /// press did nothing.
+    Event<Vector3> LateReleaseOnPosition;
 
     Ref<Camera> mainCamera;
     /// Height of the plane on which pointer positions are taken.
@@ -34,8 +37,9 @@ public:
     Ref<InputRecorder> recorderData;
     RecordMode recorderMode = RecordMode::Nothing;
 
-    /// Game time of the last press; -1 after a click.
-    float timeToDown = 0;
+    /// Game time of the last press (or of the attempt's start, before any); -1 after a click. Kept in the
+    /// engine's double precision, so that a release exactly `clickDelta` after its press is a click at any time.
+    double timeToDown = 0;
     /// Index of the next step of the recording being written or read.
     int fixedUpdateCount = 0;
     Vector3 mousePosition;
@@ -50,20 +54,36 @@ public:
     /// the ray's origin; without a camera, (0, `targetY`, 0).
     Vector3 CurrentMousePosition() const;
 
-    /// Prepares a new level attempt: recording or replay start again from their first step.
+    /// Prepares a new level attempt: recording or replay start again from their first step, and the click window
+    /// opens at the attempt's start as it does at the game's.
     void InitNewStage();
 
     void Update() override;
     void FixedUpdate() override;
+    /// When the last press was (whether a release now would still be a click), whether the pointer was held at
+    /// the last step, and the step a recording is at. The pointer's edges waiting for the next step are input,
+    /// not state: a replay reads them ahead from its recording.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void UpdateLogic();
     void InputLogic(bool down, bool held, bool up);
+    /// The pointer went down at game time `at`.
+    void Press(double at);
+    /// The pointer went up at game time `at`: a click when soon enough after the last press.
+    void Release(double at);
     void RecordFrame();
 
     /// Lengths of the frames of this attempt run before its first input step, in `Write` mode: the recording
     /// takes them when it starts, so an attempt without any step leaves the previous recording whole.
     std::vector<float> framesBeforeRecord;
+    /// Game time of the end of the frame that last saw the pointer go down, and of the start of the one that
+    /// last saw it go up.
+    double downSeenAt = 0;
+    double upSeenAt = 0;
+    /// Whether the pointer was held at the last input step of this attempt: which edge came first when a step
+    /// sees both.
+    bool heldAtLastStep = false;
     mutable bool cameraMissingLogged = false;
 };
 

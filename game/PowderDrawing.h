@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 
 #include <limits>
@@ -41,9 +42,19 @@ public:
     /// `bridgeTime` apart in time and at least `bridgeDistance` apart in space (full 3D length).
     std::optional<Strip> StripTo(Vector3 p, float now) const;
 
-    /// The drawing handler for a press at `p` at game time `now`: the bridging strip if any, then the disc, on
-    /// `field` (whose spawning gate decides whether grains are laid).
+    /// The part of `strip`, which bridges `from` to `to`, that can lay grains on `ground` (world x, z): the
+    /// segment cut to the ground grown by half the strip's `width` on every side, none when it misses it. A
+    /// strip that lies on it comes back as it is, bit for bit.
+    static std::optional<Strip> OnGround(const Strip& strip, Vector3 from, Vector3 to, const Rect& ground, float width);
+
+    /// The drawing handler for a press at `p` at game time `now`: the bridging strip if any, cut to the field
+    /// (so that its cost follows what can be laid, however far the pointer jumped), then the disc, on `field`
+    /// (whose spawning gate decides whether grains are laid).
     void Press(PowderController& field, Vector3 p, float now);
+
+private:
+    /// The strip's turn for a segment running along `delta`.
+    static float Turn(Vector3 delta);
 };
 
 } // namespace powder

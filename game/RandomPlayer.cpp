@@ -105,8 +105,7 @@ bool RandomPlayer::GivesUp(double attemptSeconds, GameController::GameState stat
 
 void RandomPlayer::Plan(InputRecorder& recorder, LevelController& level, const PowderController& field,
                         float stepLength) {
-    recorder.recordedQueue.clear();
-    recorder.frameLengths.clear();
+    recorder.StartRecord();
     const Vector2 low = field.FieldMin();
     const Vector2 size = field.PowderChunksSize();
     xMin = low.x;

@@ -23,6 +23,10 @@ class GameController;
 /// docs/levels.md as well.
 std::uint64_t StateHash(const Scene& scene, const GameController* game, double gameTime);
 
+/// The same hash without the game time: equal for two states that differ only in when they were reached (a level
+/// started afresh and the same level restarted later).
+std::uint64_t StateHashApartFromTheClock(const Scene& scene, const GameController* game, double gameTime);
+
 /// The hash as 16 lowercase hexadecimal digits.
 std::string StateHashText(std::uint64_t hash);
 

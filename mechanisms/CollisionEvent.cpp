@@ -1,5 +1,7 @@
 #include "mechanisms/CollisionEvent.h"
 
+#include "engine/scene/StateVisitor.h"
+
 #include <algorithm>
 
 namespace powder {
@@ -7,6 +9,11 @@ namespace powder {
 int CollisionEvent::TouchCount() {
     std::erase_if(touchColliders, [](const Ref<Collider>& entry) { return !entry; });
     return static_cast<int>(touchColliders.size());
+}
+
+void CollisionEvent::VisitState(StateVisitor& state) const {
+    state.Count(static_cast<std::uint64_t>(
+        std::count_if(touchColliders.begin(), touchColliders.end(), [](const Ref<Collider>& e) { return bool(e); })));
 }
 
 void CollisionEvent::RemoveFirst(const Collider* collider) {

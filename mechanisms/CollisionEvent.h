@@ -31,6 +31,8 @@ public:
 
     /// Drops the entries of destroyed colliders (they send no end callback), then counts the rest.
     int TouchCount();
+    /// How many contacts and overlaps of live colliders it holds: a plate reads them at its next frame.
+    void VisitState(StateVisitor& state) const override;
 
     void OnCollisionEnter(const Collision& contact) override;
     void OnCollisionStay(const Collision& contact) override;

@@ -1,6 +1,7 @@
 #include "mechanisms/DitonateTrigger.h"
 
 #include "engine/scene/DebugShapes.h"
+#include "engine/scene/StateVisitor.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ void DitonateTrigger::Init(PowderController* controller) {
     powderController = controller;
     if (controller != nullptr) {
         controller->BlowupedInPosition.AddForever(Report::Bind<&DitonateTrigger::CheckTrigger>(this));
+        ++arms;
     }
 }
 
@@ -38,6 +40,11 @@ void DitonateTrigger::CheckTrigger(Vector3 position, float range) {
         isTriggered = true;
         Triggered.Raise(true);
     }
+}
+
+void DitonateTrigger::VisitState(StateVisitor& state) const {
+    Trigger::VisitState(state);
+    state.Count(static_cast<std::uint64_t>(arms));
 }
 
 void DitonateTrigger::DrawDebug(DebugShapes& shapes) const {

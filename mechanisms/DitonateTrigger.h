@@ -26,9 +26,14 @@ public:
 
     /// Its reach.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// Whether it has fired, and how many reports of the field it hears.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void CheckTrigger(Vector3 position, float range);
+
+    /// Handlers it has on the field's reports.
+    int arms = 0;
 };
 
 } // namespace powder

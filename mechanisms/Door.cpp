@@ -3,6 +3,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/DebugShapes.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -36,9 +37,14 @@ void Door::ChangeState(bool open) {
     const float from = open ? closed : opened;
     const float to = open ? opened : closed;
     isOpen = open;
+    movement = 0;
     // The whole distance from this movement's own start: leaves caught part-way jump to it at the first step.
-    stateChangerCoroutine = CoroutineUtils::Start(
-        CoroutineUtils::LerpFloat01([this, from, to](float t) { PlaceLeaves(Mathf::Lerp(from, to, t)); }, openTime));
+    stateChangerCoroutine = CoroutineUtils::Start(CoroutineUtils::LerpFloat01(
+        [this, from, to](float t) {
+            movement = t;
+            PlaceLeaves(Mathf::Lerp(from, to, t));
+        },
+        openTime));
 }
 
 void Door::PlaceLeaves(float offset) {
@@ -53,6 +59,12 @@ void Door::PlaceLeaves(float offset) {
 void Door::CheckData(ProblemSink& problems) {
     problems.Require(*this, "left", left);
     problems.Require(*this, "right", right);
+}
+
+void Door::VisitState(StateVisitor& state) const {
+    state.Flag(isOpen);
+    state.Flag(stateChangerCoroutine.IsRunning());
+    state.Number(movement);
 }
 
 void Door::DrawDebug(DebugShapes& shapes) const {

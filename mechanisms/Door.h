@@ -45,11 +45,17 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// Open or closed, whether a movement runs and how far it has got.
+    void VisitState(StateVisitor& state) const override;
+
     /// "open" or "closed".
     std::string Status() const override { return isOpen ? "open" : "closed"; }
 
 private:
     void PlaceLeaves(float offset);
+
+    /// The running (or last) movement's progress, 0 to 1.
+    float movement = 0;
 
     /// Keeps the door on its trigger from the first frame; goes with the door.
     Connection subscription;

@@ -4,6 +4,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/DebugShapes.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 #include "mechanisms/MovementPass.h"
 
 #include <string>
@@ -84,6 +85,12 @@ void MovingObject::CheckData(ProblemSink& problems) {
         problems.Add(*this, "points", "points has " + std::to_string(points.size()) + " entries, expected at least 2");
     }
     problems.RequireTime(*this, "time", time, false);
+}
+
+void MovingObject::VisitState(StateVisitor& state) const {
+    state.Flag(isMoving);
+    state.Flag(inverse);
+    state.Number(moveTime);
 }
 
 void MovingObject::DrawDebug(DebugShapes& shapes) const {

@@ -65,6 +65,8 @@ public:
 
     /// What it moves set, a path of at least two points and a positive time.
     void CheckData(ProblemSink& problems) override;
+    /// Whether it runs, which way, and how long it has run.
+    void VisitState(StateVisitor& state) const override;
     /// The wires from its triggers and its path.
     void DrawDebug(DebugShapes& shapes) const override;
     /// "moving", "stopped", or "arrived" at the end of a pass made once.

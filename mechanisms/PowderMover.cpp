@@ -1,6 +1,7 @@
 #include "mechanisms/PowderMover.h"
 
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 
 namespace powder {
 
@@ -59,6 +60,10 @@ void PowderMover::AddPowder(Powder& powder) {
     powderSpace->AddPowder(powder);
     // Even a refused grain is moved over; it disappears at the end of the frame anyway.
     powder.GetTransform().SetParent(containerForPowder.Get(), true);
+}
+
+void PowderMover::VisitState(StateVisitor& state) const {
+    state.Count(powderSpace->Carried());
 }
 
 void PowderMover::CheckData(ProblemSink& problems) {

@@ -38,6 +38,8 @@ public:
 
     /// Its container and carrying relay set.
     void CheckData(ProblemSink& problems) override;
+    /// How many grains it carries.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void OnMoveCollisionEnter(const Collision& contact);

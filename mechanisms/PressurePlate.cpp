@@ -1,6 +1,7 @@
 #include "mechanisms/PressurePlate.h"
 
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 
 namespace powder {
 
@@ -29,6 +30,11 @@ void PressurePlate::Update() {
             p->Stop();
         }
     }
+}
+
+void PressurePlate::VisitState(StateVisitor& state) const {
+    Trigger::VisitState(state);
+    state.Flag(activated);
 }
 
 void PressurePlate::CheckData(ProblemSink& problems) {

@@ -41,6 +41,9 @@ public:
     void Update() override;
     /// Its particles and sensor relay set.
     void CheckData(ProblemSink& problems) override;
+    /// Whether it has changed state, and the state it reported last.
+    void VisitState(StateVisitor& state) const override;
+
     /// "pressed" or "released" once it has first changed.
     std::string Status() const override { return !isTriggered ? "" : Pressed() ? "pressed" : "released"; }
 };

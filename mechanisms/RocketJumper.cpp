@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/DebugShapes.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -50,7 +51,11 @@ void RocketJumper::Activate() {
         tale->Play();
     }
     flyCoroutine = CoroutineUtils::Start(CoroutineUtils::LerpFloat01(
-        [this](float delta) { UpdateRocketPosition(delta); }, flyTime, [this] { Detonate(); }));
+        [this](float delta) {
+            flown = delta;
+            UpdateRocketPosition(delta);
+        },
+        flyTime, [this] { Detonate(); }));
 }
 
 void RocketJumper::HideRocket() {
@@ -130,6 +135,12 @@ void RocketJumper::UpdateRocketTransform() {
     // The body's local up axis points from the start towards the end, fixed for the whole flight.
     body->SetRotation(Quaternion::LookRotation((to->Position() - from->Position()).normalized(), Vector3::up()) *
                       Quaternion::Euler(90, 0, 0));
+}
+
+void RocketJumper::VisitState(StateVisitor& state) const {
+    state.Flag(activated);
+    state.Flag(endFly);
+    state.Number(flown);
 }
 
 void RocketJumper::CheckData(ProblemSink& problems) {

@@ -70,6 +70,9 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its start trigger and its flight from start to end.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// Whether it has started and stopped, and how far its flight has got.
+    void VisitState(StateVisitor& state) const override;
+
     /// "flying", then "landed" (its point set off) or "burst" (stopped by an obstacle).
     std::string Status() const override { return endFly ? (landed ? "landed" : "burst") : activated ? "flying" : ""; }
 
@@ -85,6 +88,8 @@ private:
 
     /// Keeps the jumper on its start trigger; goes with the jumper.
     Connection subscription;
+    /// The flight's progress at its latest step, 0 to 1.
+    float flown = 0;
 };
 
 } // namespace powder

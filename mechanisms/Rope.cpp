@@ -1,6 +1,7 @@
 #include "mechanisms/Rope.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/StateVisitor.h"
 #include "utilities/Vector3Utils.h"
 
 #include <cmath>
@@ -120,6 +121,13 @@ void Rope::OnDestroy() {
     // The far end may outlive the rope: it must not light a rope that is gone.
     subscriptionA.Disconnect();
     subscriptionB.Disconnect();
+}
+
+void Rope::VisitState(StateVisitor& state) const {
+    state.Flag(AFlamed);
+    state.Flag(BFlamed);
+    state.Number(flameFromA);
+    state.Number(flameFromB);
 }
 
 } // namespace powder

@@ -50,6 +50,8 @@ public:
 
     void Update() override;
     void OnDestroy() override;
+    /// Which ends are lit and how far each front has burnt.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void FlameA() { AFlamed = true; }

@@ -1,6 +1,7 @@
 #include "mechanisms/RotateObject.h"
 
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 #include "routines/CoroutineUtils.h"
 
 namespace powder {
@@ -34,6 +35,7 @@ void RotateObject::EndMove() {
 }
 
 void RotateObject::Step(float t) {
+    turned = t;
     const TransformReference* reference = target.Get();
     Transform* spun = reference != nullptr ? reference->transform.Get() : nullptr;
     if (spun == nullptr) {
@@ -42,6 +44,15 @@ void RotateObject::Step(float t) {
     const float c = curve.Evaluate(t) * 360.0f;
     spun->SetRotation(Quaternion::Euler(startAngles.x + (rotateX ? c : 0), startAngles.y + (rotateY ? c : 0),
                                         startAngles.z + (rotateZ ? c : 0)));
+}
+
+void RotateObject::VisitState(StateVisitor& state) const {
+    state.Flag(m != nullptr);
+    state.Number(time);
+    state.Number(startAngles.x);
+    state.Number(startAngles.y);
+    state.Number(startAngles.z);
+    state.Number(turned);
 }
 
 void RotateObject::CheckData(ProblemSink& problems) {

@@ -47,11 +47,15 @@ public:
 
     /// Its target, and the target's transform, set; a positive time per turn.
     void CheckData(ProblemSink& problems) override;
+    /// Whether it spins, the time per turn, the angles the turns start from and how far the turn has got.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     void Step(float t);
 
     Vector3 startAngles;
+    /// The running turn's progress at its latest step, 0 to 1.
+    float turned = 0;
 };
 
 } // namespace powder

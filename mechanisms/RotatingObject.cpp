@@ -4,6 +4,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/DebugShapes.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 #include "mechanisms/MovementPass.h"
 
 namespace powder {
@@ -68,6 +69,12 @@ void RotatingObject::RotatePositionWithDelta(float delta) {
 void RotatingObject::CheckData(ProblemSink& problems) {
     problems.Require(*this, "rotatedIntermediary", rotatedIntermediary);
     problems.RequireTime(*this, "time", time, false);
+}
+
+void RotatingObject::VisitState(StateVisitor& state) const {
+    state.Flag(isRotating);
+    state.Flag(inverse);
+    state.Number(rotateTime);
 }
 
 void RotatingObject::DrawDebug(DebugShapes& shapes) const {

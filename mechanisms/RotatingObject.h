@@ -83,6 +83,8 @@ public:
 
     /// What it turns set and a positive time.
     void CheckData(ProblemSink& problems) override;
+    /// Whether it runs, which way, and how long it has run.
+    void VisitState(StateVisitor& state) const override;
     /// The wires from its triggers.
     void DrawDebug(DebugShapes& shapes) const override;
     /// "turning", "stopped", or "arrived" at the end of a turn made once.

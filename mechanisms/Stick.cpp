@@ -3,6 +3,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/DebugShapes.h"
 #include "engine/scene/ProblemSink.h"
+#include "engine/scene/StateVisitor.h"
 
 namespace powder {
 
@@ -87,6 +88,11 @@ void Stick::CheckData(ProblemSink& problems) {
     if (ropeEnd && Detonator() == nullptr) {
         problems.Add(*this, "detonator", "no detonator, set or on the stick's own objects, though a rope ends at it");
     }
+}
+
+void Stick::VisitState(StateVisitor& state) const {
+    state.Flag(canDetonate);
+    state.Flag(canTriggered);
 }
 
 void Stick::DrawDebug(DebugShapes& shapes) const {

@@ -47,6 +47,9 @@ public:
     void CheckData(ProblemSink& problems) override;
     /// The wire from its trigger and the rope to its partner.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// Whether it may still detonate and still be lit.
+    void VisitState(StateVisitor& state) const override;
+
     /// "lit its ropes" when its trigger came first, "set off by a rope" when a rope's fire did.
     std::string Status() const override { return lit ? "lit its ropes" : !canDetonate ? "set off by a rope" : ""; }
 

@@ -1,6 +1,7 @@
 #include "powder/Powder.h"
 
 #include "effects/ParticleEffectsController.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/StateVisitor.h"
 #include "powder/PowderController.h"
 #include "routines/CoroutineUtils.h"
@@ -14,11 +15,13 @@ void Powder::BlowUp() {
     }
     startSize = GetTransform().LocalScale().x;
     burnStarted = true;
+    burnStartedAt = Engine::Of(*this).Now();
     burnCoroutine = CoroutineUtils::Start(
         CoroutineUtils::LerpFloat01([this](float p) { BurnStep(p); }, burnTime, [this] { BurnEnd(); }));
 }
 
 void Powder::BurnStep(float progress) {
+    burnProgress = progress;
     if (MeshRenderer* r = renderer.Get()) {
         r->material().color = Color::Lerp(statick, berned, progress);
     }
@@ -51,6 +54,13 @@ void Powder::OnDestroy() {
 void Powder::VisitState(StateVisitor& state) const {
     state.Flag(isBurned);
     state.Flag(canBurn);
+    state.Flag(burnStarted);
+    if (burnStarted) {
+        // Two burns at the same progress that began apart step on apart.
+        state.Moment(burnStartedAt);
+    }
+    state.Number(burnProgress);
+    state.Flag(fieldChunk >= 0);
 }
 
 } // namespace powder

@@ -51,7 +51,8 @@ public:
     void BlowUp();
 
     void OnDestroy() override;
-    /// Whether it has burned and whether it can burn.
+    /// Whether it has burned and whether it can burn, whether its burn has begun, when and how far it has got,
+    /// and whether the field still lists it.
     void VisitState(StateVisitor& state) const override;
 
 private:
@@ -60,6 +61,10 @@ private:
 
     float startSize = 1;
     bool burnStarted = false;
+    /// Game time of the light.
+    double burnStartedAt = 0;
+    /// The burn's progress at its latest step, 0 to 1.
+    float burnProgress = 0;
 };
 
 } // namespace powder

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "utilities/ObjectExtention.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,6 +34,11 @@ void PowderAdditionalSpace::AppendPowders(std::vector<Powder*>& out) {
     for (const Ref<Powder>& p : powders) {
         out.push_back(p.Get());
     }
+}
+
+std::size_t PowderAdditionalSpace::Carried() const {
+    return static_cast<std::size_t>(
+        std::count_if(powders.begin(), powders.end(), [](const Ref<Powder>& grain) { return bool(grain); }));
 }
 
 std::vector<Powder*> PowderAdditionalSpace::Powders() {

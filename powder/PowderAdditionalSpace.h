@@ -34,6 +34,8 @@ public:
     std::vector<Powder*> Powders();
     /// Appends the live carried grains to `out` (the same purge, without a copy of its own).
     void AppendPowders(std::vector<Powder*>& out);
+    /// How many live grains it carries.
+    std::size_t Carried() const;
     void BurnNeighbors(Powder* powder);
 
 private:

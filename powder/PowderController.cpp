@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/DebugShapes.h"
+#include "engine/scene/StateVisitor.h"
 #include "powder/PoissonDiscSampling.h"
 #include "utilities/ObjectExtention.h"
 
@@ -124,6 +125,11 @@ void PowderController::DrawDebug(DebugShapes& shapes) const {
     for (int i = 0; i < 4; ++i) {
         shapes.Line(corners[i], corners[(i + 1) % 4], DebugShapes::boundsColor);
     }
+}
+
+void PowderController::VisitState(StateVisitor& state) const {
+    state.Flag(canSpawn);
+    state.Count(powderAdditionalSpaces.size());
 }
 
 void PowderController::SyncEpochs() {
@@ -377,6 +383,9 @@ void PowderController::Clear() {
             ChunkList& chunk = Chunk(i, j);
             for (const Ref<Powder>& grain : chunk.grains) {
                 if (Powder* p = grain.Get()) {
+                    // Switched off at once: a grain of the last attempt must not weigh on the next attempt's
+                    // plates or burn in its steps before the deferred destruction.
+                    p->GetSceneObject().SetActive(false);
                     ObjectExtention::SafeDestroy(&p->GetSceneObject());
                 }
             }

@@ -72,6 +72,8 @@ public:
     ProblemSink::Area CheckArea() const;
     /// The field's bounds.
     void DrawDebug(DebugShapes& shapes) const override;
+    /// Whether it spawns, and how many additional spaces burn with it.
+    void VisitState(StateVisitor& state) const override;
 
     void SpawnPowderInPoint(const Vector3& position, float spawnHeight);
     /// At the settings' spawn height; nothing (and an error in the log) without space settings.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneHost.h"
+#include "engine/scene/StateVisitor.h"
 
 #include <cstdint>
 
@@ -201,6 +202,14 @@ bool Animator::MayFire(const AnimatorStateTransition& transition, float normaliz
         }
     }
     return true;
+}
+
+void Animator::VisitState(StateVisitor& state) const {
+    state.Count(static_cast<std::uint64_t>(currentState + 1));
+    state.Number(stateTime);
+    for (const Parameter& p : parameters) {
+        state.Flag(p.value);
+    }
 }
 
 void Animator::Update() {

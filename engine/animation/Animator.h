@@ -59,6 +59,8 @@ public:
     /// Advances the current state by the frame's delta, takes the first transition that may fire, then writes the
     /// pose of the state it is in.
     void Update() override;
+    /// The state it plays, how far, and its parameters: its clip writes the next poses from them.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     struct Parameter {

@@ -31,6 +31,11 @@ void PointerInput::Sample() {
         }
         state.position = event.position;
         pending.pop_front();
+        if (edge && state.held) {
+            // The frame of a press reads where it went down: the moves after it wait for the next frame, so
+            // that a stroke's path starts at its press and not where the pointer had got to by the frame's end.
+            break;
+        }
     }
 }
 

@@ -49,8 +49,11 @@ struct PointerState {
 /// Events are taken in arrival order and a frame takes at most one press or release. A press and a release
 /// that arrive within one frame are reported over two frames (went down, then went up), and the pointer reads
 /// as held in the frame in which it went down, so every frame's state is one a recording can hold and a replay
-/// sees exactly what live play saw. Moves up to the next press or release that must wait are taken at once, so
-/// the position stays current. A press while held, or a release while not held, only moves the pointer.
+/// sees exactly what live play saw. The frame of a press reads the point where it went down, and the moves after
+/// it wait for the next frame: at a low frame rate a fast stroke would otherwise begin where the pointer had got
+/// to by the frame's end, and lose its first part. Other moves, up to the next press or release that must wait,
+/// are taken at once, so the position stays current. A press while held, or a release while not held, only
+/// moves the pointer.
 class PointerInput {
 public:
     PointerInput() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/StateVisitor.h"
 
 namespace powder {
 
@@ -100,6 +101,15 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (world != nullptr) {
         world->AddForce(*this, force, mode);
     }
+}
+
+void Rigidbody::VisitState(StateVisitor& state) const {
+    for (const Vector3& v : {Velocity(), AngularVelocity()}) {
+        state.Number(v.x);
+        state.Number(v.y);
+        state.Number(v.z);
+    }
+    state.Flag(IsSleeping());
 }
 
 bool Rigidbody::IsSleeping() const {

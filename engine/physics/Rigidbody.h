@@ -58,6 +58,8 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    /// Its velocities and whether it sleeps: where physics takes it next.
+    void VisitState(StateVisitor& state) const override;
 
 private:
     friend class PhysicsWorld;

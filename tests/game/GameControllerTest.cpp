@@ -4,6 +4,7 @@
 #include "engine/assets/SettingsStore.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameTypes.h"
@@ -11,6 +12,8 @@
 #include "game/LevelQueueSettings.h"
 #include "game/PlayerController.h"
 #include "game/StateHash.h"
+#include "mechanisms/Detonator.h"
+#include "powder/Powder.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/support/TempFolder.h"
@@ -325,6 +328,96 @@ TEST(GameController, MainTriggersOutsideBlowChangeNothing) {
 Vector2 ScreenOf(const GameScene& scene, Vector3 world) {
     const Vector3 p = scene.game->playerController->mainCamera->WorldToScreenPoint(world);
     return Vector2(p.x, p.y);
+}
+
+TEST(GameController, TheDetonatorShowsAPressHeldOnItAndAReleaseTooLateToLightIt) {
+    GameScene scene;
+    auto& pointer = scene.engine.Input().SetSource(std::make_unique<ScriptedInputSource>());
+    Detonator* detonator = scene.game->currentLevelController->GetDetonator();
+    MeshRenderer* plunger = detonator->GetSceneObject().GetComponentInChildren<MeshRenderer>();
+    ASSERT_NE(plunger, nullptr);
+    const Color base = plunger->material().color;
+    int refusals = 0;
+    detonator->Refused.AddForever([&] { ++refusals; });
+    const Vector2 on = ScreenOf(scene, scene.DetonatorAt() + Vector3(0.2f, 0, 0));
+    using Touch = Detonator::Touch;
+
+    // Held on it: seen, and lighter.
+    pointer.Press(on);
+    scene.RunUntil(scene.engine.time + 0.1);
+    EXPECT_EQ(detonator->TouchState(), Touch::Pressed);
+    EXPECT_GT(plunger->material().color.g, base.g);
+    // Dragged away, it is no longer pressed.
+    pointer.Move(ScreenOf(scene, scene.DetonatorAt() + Vector3(2, 0, 0)));
+    scene.Frame();
+    scene.Frame();
+    EXPECT_EQ(detonator->TouchState(), Touch::None);
+    EXPECT_EQ(plunger->material().color, base);
+    // Back on it and released too late: refused, and nothing lit.
+    pointer.Move(on);
+    scene.RunUntil(scene.engine.time + 0.4);
+    EXPECT_EQ(detonator->TouchState(), Touch::Pressed);
+    pointer.Release(on);
+    scene.Frame();
+    scene.Frame();
+    EXPECT_EQ(detonator->TouchState(), Touch::Refused);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_NE(plunger->material().color, base);
+    scene.RunUntil(scene.engine.time + Detonator::refusedShowTime);
+    EXPECT_EQ(detonator->TouchState(), Touch::None);
+    EXPECT_EQ(plunger->material().color, base);
+    EXPECT_EQ(scene.game->State(), State::Prepare);
+
+    // A long press away from it refuses nothing; a quick tap on it lights it, and is no refusal.
+    const Vector2 away = ScreenOf(scene, scene.DetonatorAt() + Vector3(2, 0, 0));
+    pointer.Press(away);
+    scene.RunUntil(scene.engine.time + 0.4);
+    pointer.Release(away);
+    scene.RunUntil(scene.engine.time + 0.1);
+    pointer.Press(on);
+    scene.Frame();
+    pointer.Release(on);
+    ASSERT_TRUE(scene.RunUntilState(State::Blow, 1));
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(detonator->TouchState(), Touch::None);
+}
+
+TEST(GameController, AFastStrokeAtALowFrameRateLaysPowderAlongAllOfItsPath) {
+    // Eight frames a second and a stroke of 10 units a second: each frame's moves span 1.25 units, all taken
+    // by one sample. Recorded as the window records, so input steps are fixed steps.
+    GameScene scene;
+    InputRecorder recorder;
+    scene.player->recorderData = &recorder;
+    scene.player->recorderMode = PlayerController::RecordMode::Write;
+    scene.game->Restart();
+    auto& pointer = scene.engine.Input().SetSource(std::make_unique<ScriptedInputSource>());
+    const float z = -2;
+    const float from = -2;
+    const float to = 3;
+    const std::uint64_t first = pointer.Polls() + 2;
+    constexpr int movesPerFrame = 25;
+    constexpr float move = 1.25f / movesPerFrame;
+    pointer.At(first, {PointerEvent::Kind::Press, ScreenOf(scene, Vector3(from, 0, z))});
+    std::uint64_t poll = first;
+    int moves = 0;
+    for (float x = from + move; x < to; x += move, ++moves) {
+        poll = first + static_cast<std::uint64_t>(moves / movesPerFrame);
+        pointer.At(poll, {PointerEvent::Kind::Move, ScreenOf(scene, Vector3(x, 0, z))});
+    }
+    pointer.At(poll + 1, {PointerEvent::Kind::Release, ScreenOf(scene, Vector3(to, 0, z))});
+    for (int i = 0; i < 12; ++i) {
+        scene.Frame(0.125f);
+    }
+    std::vector<Vector3> grains;
+    for (const Powder* grain : scene.engine.FindObjectsOfType<Powder>()) {
+        grains.push_back(grain->GetTransform().Position());
+    }
+    for (float x = from; x <= to; x += 0.1f) {
+        const bool covered = std::any_of(grains.begin(), grains.end(), [&](const Vector3& g) {
+            return (g.x - x) * (g.x - x) + (g.z - z) * (g.z - z) <= 0.35f * 0.35f;
+        });
+        EXPECT_TRUE(covered) << "no powder at x = " << x;
+    }
 }
 
 TEST(GameController, ALiveSessionRecordedAndReplayedEndsTheSameWay) {

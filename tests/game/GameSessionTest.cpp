@@ -10,11 +10,13 @@
 #include "game/RandomPlayer.h"
 #include "game/ReplayInput.h"
 #include "game/StateHash.h"
+#include "mechanisms/Door.h"
 #include "routines/CoroutineUtils.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -135,6 +137,7 @@ void ExpectSameAttempt(const AttemptReport& a, const AttemptReport& b) {
     EXPECT_EQ(StateHashText(a.hash), StateHashText(b.hash));
     EXPECT_EQ(a.fixedSteps, b.fixedSteps);
     EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.edges, b.edges);
 }
 
 /// The attempt replayed from its report's recording in a fresh session on the same levels: its report.
@@ -426,6 +429,93 @@ TEST(GameSession, FreedMemoryGoesBackBetweenAttemptsNeverMidBurn) {
     ASSERT_EQ(session.Attempt(), 3);
     EXPECT_EQ(releases, 2) << "one release as each later attempt began: the burnt grains and the cleared level";
     CoroutineUtils::useFixedUpdate = false;
+}
+
+/// The bundled levels by name (the file name without ".json").
+std::vector<std::string> BundledLevels() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Asset("levels"))) {
+        if (entry.path().extension() == ".json") {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RestartOnEveryLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RestartOnEveryLevel, GivesTheLevelExactlyAsAFreshStartDoes) {
+    const std::vector<fs::path> levels = {Asset("levels/" + GetParam() + ".json")};
+    const fs::path win = Asset("recordings/" + GetParam() + "_win.json");
+    // The state right after each Init, apart from the clock.
+    struct Watched {
+        std::vector<std::uint64_t> afterInit;
+    };
+    const auto watch = [](Session& s, Watched& w) {
+        GameSession& session = *s.session;
+        session.Game()->StateEntered.AddForever([&session, &w](State state) {
+            if (state == State::Prepare) {
+                Engine& engine = session.GetEngine();
+                w.afterInit.push_back(StateHashApartFromTheClock(engine.GetScene(), session.Game(), engine.time));
+            }
+        });
+    };
+    Session fresh(levels, std::make_unique<ReplayInput>(win), false);
+    Watched first;
+    watch(fresh, first);
+    ASSERT_TRUE(fresh.RunUntil([&] { return fresh.session->AttemptDecided(); }));
+    ASSERT_EQ(fresh.session->Game()->State(), State::Win);
+    ASSERT_EQ(first.afterInit.size(), 1u);
+    const std::uint64_t winFrames = fresh.session->GetEngine().frameCount;
+
+    // Restarts between frames, as the window's R key and restart button do, at frames where the fixed steps
+    // fall as at the start (frames of 1/60 s: every sixth), in the drawing and, late in the attempt, in the burn.
+    for (const double part : {0.2, 0.5, 0.85}) {
+        const std::uint64_t at = static_cast<std::uint64_t>(static_cast<double>(winFrames) * part) / 6 * 6;
+        SCOPED_TRACE("restarted after frame " + std::to_string(at));
+        Session again(levels, std::make_unique<ReplayInput>(win), false);
+        Watched restarted;
+        watch(again, restarted);
+        while (again.session->GetEngine().frameCount < at) {
+            again.Frames(1);
+        }
+        {
+            const Engine::Scope use(again.session->GetEngine());
+            again.session->Game()->Restart();
+        }
+        ASSERT_EQ(restarted.afterInit.size(), 2u);
+        EXPECT_EQ(StateHashText(restarted.afterInit[1]), StateHashText(first.afterInit[0]));
+        ASSERT_TRUE(again.RunUntil([&] { return again.session->AttemptDecided(); }));
+        EXPECT_EQ(again.session->Game()->State(), State::Win);
+        EXPECT_EQ(again.session->GetEngine().frameCount - at, winFrames);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBundledLevel, RestartOnEveryLevel, ::testing::ValuesIn(BundledLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(GameSession, ARestartAfterPowderOpenedTheDoorStartsWithTheDoorShut) {
+    // On this level powder laid on the plate opens the door: the winning trail lies on it.
+    Session s({Asset("levels/door_plate.json")}, std::make_unique<ReplayInput>(Asset("recordings/door_plate_win.json")),
+              false);
+    const auto door = [&s]() -> Door* {
+        LevelController* level = s.session->Game()->currentLevelController.Get();
+        return level != nullptr ? level->GetSceneObject().GetComponentInChildren<Door>() : nullptr;
+    };
+    s.Frames(1);
+    ASSERT_NE(door(), nullptr);
+    ASSERT_FALSE(door()->isOpen) << "shut at the start";
+    ASSERT_TRUE(s.RunUntil([&] { return door()->isOpen; }));
+    ASSERT_FALSE(s.session->AttemptDecided());
+    {
+        const Engine::Scope use(s.session->GetEngine());
+        s.session->Game()->Restart();
+    }
+    for (int frame = 1; frame <= 10; ++frame) {
+        s.Frames(1);
+        EXPECT_FALSE(door()->isOpen) << "frame " << frame << " after the restart";
+    }
 }
 
 TEST(GameSession, ASceneWithoutAGamePlaysAsItIsWithNoAttempts) {

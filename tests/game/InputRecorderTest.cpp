@@ -146,7 +146,7 @@ TEST(InputRecorder, AFileThatDoesNotLoadNamesTheFileThePlaceAndWhatWasExpected) 
     const Case cases[] = {
         {"broken", "{\"format\": 1,", "line 1, column", "broken JSON"},
         {"action", head + R"({"recordedQueue": [{"position": [0, 0, 0], "action": 1}, {"action": 7}]}})",
-         "/fields/recordedQueue/1/action", "from 0 to 3"},
+         "/fields/recordedQueue/1/action", "from 0 to 5"},
         {"hugeAction", head + R"({"recordedQueue": [{"action": 4294967297}]}})", "/fields/recordedQueue/0/action",
          "integer"},
         {"position", head + R"({"recordedQueue": [{"position": [1, 2], "action": 0}]}})",

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -128,12 +129,14 @@ TEST(PlayerController, APressAndReleaseInOneFramePressThenClick) {
 }
 
 TEST(PlayerController, AReleaseIsAClickUpToExactlyClickDeltaAfterThePress) {
-    // Frames of 1/8 s keep game time exact, so the release lands exactly on the limit.
+    // Frames of 1/8 s keep game time exact, so the release lands exactly on the limit. The pointer is read once
+    // a frame, so the hold is judged at its shortest: from the end of the frame that saw the press to the start
+    // of the frame that saw the release.
     struct Case {
         int heldFrames;
         bool click;
     };
-    for (const Case c : {Case{1, true}, Case{2, true}, Case{3, false}}) {
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}}) {
         PlayerFixture f;
         f.player->clickDelta = 0.25f;
         f.script.Press(f.Screen(0, 0));
@@ -144,7 +147,62 @@ TEST(PlayerController, AReleaseIsAClickUpToExactlyClickDeltaAfterThePress) {
         const std::vector<char> kinds = f.Kinds();
         const int clicks = static_cast<int>(std::count(kinds.begin(), kinds.end(), 'C'));
         EXPECT_EQ(clicks, c.click ? 1 : 0) << c.heldFrames << " frames held";
-        EXPECT_EQ(f.player->timeToDown, c.click ? -1.0f : 0.125f);
+        EXPECT_EQ(f.player->timeToDown, c.click ? -1.0 : 0.125);
+    }
+}
+
+TEST(PlayerController, AtALowFrameRateEveryTapShorterThanClickDeltaIsAClickAndALongHoldIsNot) {
+    // The window reads the pointer once a frame: a tap that really lasted `held` seconds reaches the game in the
+    // first frames sampled after its press and after its release. Frames of 7 to 15 a second, steady or uneven
+    // (with the odd frame longer than clickDelta itself).
+    struct Pace {
+        const char* name;
+        std::vector<float> frames; // repeated
+    };
+    const Pace paces[] = {
+        {"7 a second", {1.0f / 7}},
+        {"10 a second", {0.1f}},
+        {"15 a second", {1.0f / 15}},
+        {"uneven", {0.07f, 0.1f, 0.21f, 0.13f, 0.09f, 0.15f, 0.066f, 0.12f}},
+    };
+    for (const Pace& pace : paces) {
+        // Sample times of frames 1, 2, ...: poll n of the script is the sample of frame n + 1.
+        std::vector<double> samples;
+        double t = 0;
+        for (int i = 0; i < 120; ++i) {
+            t += pace.frames[static_cast<std::size_t>(i) % pace.frames.size()];
+            samples.push_back(t);
+        }
+        const auto poll = [&](double at) {
+            return static_cast<std::uint64_t>(std::lower_bound(samples.begin(), samples.end(), at) - samples.begin());
+        };
+        const float longest = *std::max_element(pace.frames.begin(), pace.frames.end());
+        struct Tap {
+            float held;
+            bool click;
+        };
+        const Tap taps[] = {{0.03f, true},
+                            {0.08f, true},
+                            {0.12f, true},
+                            {0.15f, true},
+                            {0.19f, true},
+                            // Longer than clickDelta by more than the two frames its edges may hide in.
+                            {0.2f + 2 * longest + 0.01f, false}};
+        for (const Tap& tap : taps) {
+            for (int start = 0; start < 16; ++start) {
+                PlayerFixture f;
+                f.player->useFixedUpdate = true;
+                const double pressed = 1.0 + 0.061 * start;
+                f.script.At(poll(pressed), {PointerEvent::Kind::Press, f.Screen(0, 0)});
+                f.script.At(poll(pressed + tap.held), {PointerEvent::Kind::Release, f.Screen(0, 0)});
+                for (std::size_t i = 0; i < 60; ++i) {
+                    f.engine.RunFrame(pace.frames[i % pace.frames.size()]);
+                }
+                const std::vector<char> kinds = f.Kinds();
+                EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'C'), tap.click ? 1 : 0)
+                    << tap.held << " s held, frames " << pace.name << ", pressed at " << pressed << " s";
+            }
+        }
     }
 }
 
@@ -200,6 +258,83 @@ TEST(PlayerController, ATapInFramesWithoutAFixedStepStillReachesTheNextStep) {
     EXPECT_EQ(f.Kinds(), (std::vector<char>{'C'}));
     f.Frames(8, 1.0f / 32);
     EXPECT_EQ(f.Kinds(), (std::vector<char>{'C'})) << "each flag is used by one step only";
+}
+
+TEST(PlayerController, AStepThatSawAPressAndAReleaseIsRecordedAsBothAndReplayedAsLivePlaySawIt) {
+    // Steps of 1/32 s and frames of 1/128 s: three frames without a step between two steps, each taking one edge
+    // of the pointer, so one step sees them all.
+    struct Case {
+        const char* name;
+        bool heldBefore;
+        std::vector<PointerEvent::Kind> edges;
+        Action recorded;
+        std::vector<char> raised;
+    };
+    using Kind = PointerEvent::Kind;
+    const Case cases[] = {
+        {"a tap", false, {Kind::Press, Kind::Release}, Action::MouseDownUp, {'C'}},
+        {"a tap, then a new press held",
+         false,
+         {Kind::Press, Kind::Release, Kind::Press},
+         Action::MouseUpDown,
+         {'C', 'P'}},
+        {"the end of a long press and a new press held",
+         true,
+         {Kind::Release, Kind::Press},
+         Action::MouseUpDown,
+         {'P'}},
+        {"the end of a long press and a tap",
+         true,
+         {Kind::Release, Kind::Press, Kind::Release},
+         Action::MouseDownUp,
+         {'C'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputRecorder recording;
+        const auto play = [&](Mode mode) {
+            PlayerFixture f;
+            ClockDef clock;
+            clock.fixedDeltaTime = 1.0f / 32;
+            EXPECT_TRUE(f.engine.SetClock(clock));
+            f.player->recorderData = &recording;
+            f.player->recorderMode = mode;
+            f.player->InitNewStage();
+            if (mode == Mode::Write) {
+                if (c.heldBefore) {
+                    f.script.Press(f.Screen(1, 1));
+                }
+                f.Frames(16, 1.0f / 32); // half a second: any press before is too old for a click
+                for (const Kind edge : c.edges) {
+                    f.script.Push({edge, f.Screen(2, 1)});
+                    f.engine.RunFrame(1.0f / 128);
+                }
+                f.Frames(4 - static_cast<int>(c.edges.size()), 1.0f / 128);
+                f.Frames(2, 1.0f / 32);
+            } else {
+                for (const float length : recording.frameLengths) {
+                    f.engine.RunFrame(length);
+                }
+            }
+            // What the step that saw the edges raised.
+            std::vector<Raised> atStep;
+            for (const Raised& r : f.raised) {
+                if (r.time == 17.0f / 32) {
+                    atStep.push_back(r);
+                }
+            }
+            return atStep;
+        };
+        const std::vector<Raised> live = play(Mode::Write);
+        std::vector<char> kinds;
+        for (const Raised& r : live) {
+            kinds.push_back(r.kind);
+        }
+        EXPECT_EQ(kinds, c.raised);
+        ASSERT_GT(recording.LinesRecorded(), 17);
+        EXPECT_EQ(recording.Action(16), c.recorded);
+        EXPECT_EQ(play(Mode::Read), live);
+    }
 }
 
 TEST(PlayerController, WriteModeRecordsOneEntryPerFixedStepAndTheFrameLengths) {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace powder {
 namespace {
@@ -78,6 +80,101 @@ TEST(PowderDrawing, PressesLayDiscsAndTheStripBetweenQuickOnes) {
         EXPECT_EQ(between > 0, c.bridged) << c.secondPressTime;
         EXPECT_EQ(drawing.lastPosition, Vector3(1.5f, 0, 0));
         EXPECT_EQ(drawing.lastSpawn, c.secondPressTime);
+    }
+}
+
+TEST(PowderDrawing, AStripIsCutToTheGroundGrownByHalfItsWidth) {
+    // Ground from (-2, -2) to (2, 2), strips 0.4 wide: they can lay grains up to 0.2 beyond it.
+    const Rect ground(-2, -2, 4, 4);
+    const float width = 0.4f;
+    struct Case {
+        const char* name;
+        Vector3 from;
+        Vector3 to;
+        std::optional<std::pair<Vector3, Vector3>> kept;
+    };
+    const Case cases[] = {
+        {"on the ground", Vector3(-1, 0.5f, 0), Vector3(1.5f, 0.5f, 1),
+         std::pair{Vector3(-1, 0.5f, 0), Vector3(1.5f, 0.5f, 1)}},
+        {"out across one edge", Vector3(0, 0.5f, 0), Vector3(4, 0.5f, 0),
+         std::pair{Vector3(0, 0.5f, 0), Vector3(2.2f, 0.5f, 0)}},
+        {"in across a corner", Vector3(-5, 0.5f, -5), Vector3(0, 0.5f, 0),
+         std::pair{Vector3(-2.2f, 0.5f, -2.2f), Vector3(0, 0.5f, 0)}},
+        {"right across", Vector3(0, 0.5f, -1e5f), Vector3(0, 0.5f, 1e5f),
+         std::pair{Vector3(0, 0.5f, -2.2f), Vector3(0, 0.5f, 2.2f)}},
+        {"as far apart as floats go", Vector3(-3e38f, 0.5f, 1), Vector3(3e38f, 0.5f, 1),
+         std::pair{Vector3(-2.2f, 0.5f, 1), Vector3(2.2f, 0.5f, 1)}},
+        {"past it", Vector3(-5, 0.5f, 3), Vector3(5, 0.5f, 3), std::nullopt},
+        {"past a corner", Vector3(-3, 0.5f, 1.5f), Vector3(-1.5f, 0.5f, 3), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PowderDrawing drawing;
+        drawing.lastPosition = c.from;
+        drawing.lastSpawn = 1;
+        const std::optional<PowderDrawing::Strip> whole = drawing.StripTo(c.to, 1.02f);
+        ASSERT_TRUE(whole.has_value());
+        const std::optional<PowderDrawing::Strip> laid = PowderDrawing::OnGround(*whole, c.from, c.to, ground, width);
+        ASSERT_EQ(laid.has_value(), c.kept.has_value());
+        if (!laid) {
+            continue;
+        }
+        const Vector3 a = c.kept->first;
+        const Vector3 b = c.kept->second;
+        EXPECT_NEAR(laid->centre.x, (a.x + b.x) / 2, 1e-4f);
+        EXPECT_NEAR(laid->centre.z, (a.z + b.z) / 2, 1e-4f);
+        EXPECT_EQ(laid->centre.y, 0.5f);
+        EXPECT_NEAR(laid->length, (b - a).magnitude(), 1e-4f);
+        // The turn of a strip asked for from the kept start to the kept end.
+        PowderDrawing kept;
+        kept.lastPosition = a;
+        kept.lastSpawn = 1;
+        const std::optional<PowderDrawing::Strip> expected = kept.StripTo(b, 1.02f);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_NEAR(laid->rotate, expected->rotate, 1e-3f);
+    }
+    // A strip on the ground is laid exactly as it was asked for.
+    PowderDrawing drawing;
+    drawing.lastPosition = Vector3(-1.3f, 0.5f, 0.7f);
+    const PowderDrawing::Strip whole = *drawing.StripTo(Vector3(1.1f, 0.5f, -0.3f), 0.05f);
+    const PowderDrawing::Strip laid =
+        *PowderDrawing::OnGround(whole, drawing.lastPosition, Vector3(1.1f, 0.5f, -0.3f), ground, width);
+    EXPECT_EQ(laid.centre, whole.centre);
+    EXPECT_EQ(laid.length, whole.length);
+    EXPECT_EQ(laid.rotate, whole.rotate);
+}
+
+TEST(PowderDrawing, APressAfterAFarJumpLaysOnlyWhatReachesTheField) {
+    // The pointer jumped 100000 units between two steps: the press lays exactly the strip cut to the field (and
+    // its disc), grain for grain, as if it had been asked for that part alone.
+    const Vector3 from(-1e5f, 0, 0.5f);
+    const Vector3 to(1.5f, 0, 0.5f);
+    std::vector<Vector3> pressed;
+    std::vector<Vector3> direct;
+    for (const bool viaPress : {true, false}) {
+        testing::PowderFieldFixture f(Vector2Int(6, 6), 1);
+        f.field->spawnRange = 0.3f;
+        Random::InitState(5);
+        PowderDrawing drawing;
+        drawing.lastPosition = from;
+        drawing.lastSpawn = 0;
+        if (viaPress) {
+            drawing.Press(*f.field, to, 0.02f);
+        } else {
+            // The field spans x from -3 to 3: the strip from -3.15 to 1.5.
+            f.field->SpawnQuadPowderInPoint(Vector3((-3.15f + 1.5f) / 2, 0, 0.5f), 1.5f + 3.15f, 0,
+                                            PowderDrawing::stripCount);
+            f.field->SpawnRangePowderInPoint(to);
+        }
+        for (Transform* grain : f.field->GetTransform().Children()) {
+            (viaPress ? pressed : direct).push_back(grain->Position());
+        }
+    }
+    ASSERT_GT(pressed.size(), 40u);
+    ASSERT_EQ(pressed.size(), direct.size());
+    for (std::size_t i = 0; i < pressed.size(); ++i) {
+        EXPECT_NEAR(pressed[i].x, direct[i].x, 1e-5f) << i;
+        EXPECT_NEAR(pressed[i].z, direct[i].z, 1e-5f) << i;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/StateHash.h"
 
+#include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/StateVisitor.h"
 #include "mechanisms/DitonateTrigger.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace powder {
 namespace {
@@ -72,6 +74,63 @@ TEST_F(StateHashTest, AGrainsFlagsAndATriggersFiringAreItsState) {
     const std::uint64_t unfired = Hash();
     trigger.isTriggered = true;
     EXPECT_NE(Hash(), unfired);
+}
+
+/// A few grains that keep their size while they burn: only their burn state tells one field from another.
+struct Grains {
+    Engine engine;
+    std::vector<Powder*> grains;
+    Grains() {
+        {
+            // An engine's generator starts anywhere; the game seeds it at each level's start.
+            const Engine::Scope use(engine);
+            Random::InitState(7);
+        }
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& object = engine.GetScene().CreateObject("Powder");
+            object.GetTransform().SetPosition(Vector3(0.1f * static_cast<float>(i), 0, 0));
+            Powder& grain = *object.AddComponent<Powder>();
+            grain.burnTime = 1;
+            grain.burnNeighborsDelta = 0.9f;
+            grain.sizeChange = AnimationCurve::Linear(0, 1, 1, 1);
+            grains.push_back(&grain);
+        }
+    }
+    void Light(int grain) {
+        const Engine::Scope use(engine);
+        grains[static_cast<std::size_t>(grain)]->BlowUp();
+    }
+    std::uint64_t Hash() { return StateHash(engine.GetScene(), nullptr, engine.time); }
+};
+
+TEST(StateHashOfBurns, OneGrainsBurnTellsTwoOtherwiseEqualFieldsApart) {
+    struct Case {
+        const char* what;
+        /// The frame at which the second field lights its extra grain; the first lights it at frame 2, or never.
+        int secondLightsAt;
+        bool firstLightsToo;
+    };
+    for (const Case c : {Case{"lit in one field only", 0, false}, Case{"lit a frame apart", 1, true}}) {
+        SCOPED_TRACE(c.what);
+        Grains first;
+        Grains second;
+        first.Light(0);
+        second.Light(0);
+        ASSERT_EQ(first.Hash(), second.Hash()) << "the same burn on both";
+        for (int frame = 0; frame < 6; ++frame) {
+            if (frame == c.secondLightsAt) {
+                second.Light(1);
+            }
+            if (frame == 2 && c.firstLightsToo) {
+                first.Light(1);
+            }
+            if (frame >= c.secondLightsAt) {
+                EXPECT_NE(first.Hash(), second.Hash()) << "frame " << frame;
+            }
+            first.engine.RunFrame(0.1f);
+            second.engine.RunFrame(0.1f);
+        }
+    }
 }
 
 } // namespace

@@ -80,11 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
              {Down(a), Up(a), Idle(b), Idle(b)}},
         Case{"PressWhileHeldOnlyMoves", {{{Kind::Press, a}}, {{Kind::Press, b}}, {}}, {Down(a), Held(b), Held(b)}},
         Case{"MovesFollowTheLatestPosition",
-             {{{Kind::Move, a}, {Kind::Move, b}}, {{Kind::Press, b}, {Kind::Move, c}}, {}},
-             {Idle(b), Down(c), Held(c)}},
+             {{{Kind::Move, a}, {Kind::Move, b}}, {{Kind::Move, a}, {Kind::Press, b}}, {{Kind::Move, c}}, {}},
+             {Idle(b), Down(b), Held(c), Held(c)}},
+        Case{"APressReadsWhereItWentDownAndTheMovesAfterItWaitForTheNextFrame",
+             {{{Kind::Move, c}, {Kind::Press, a}, {Kind::Move, b}, {Kind::Move, c}}, {}, {}},
+             {Down(a), Held(c), Held(c)}},
         Case{"MovesAfterAWaitingEdgeWaitWithIt",
-             {{{Kind::Press, a}, {Kind::Move, b}, {Kind::Release, b}, {Kind::Move, c}}, {}},
-             {Down(b), Up(c)}}),
+             {{{Kind::Press, a}, {Kind::Move, b}, {Kind::Release, b}, {Kind::Move, c}}, {}, {}},
+             {Down(a), Up(c), Idle(c)}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(PointerInput, WithoutASourceStaysIdle) {
