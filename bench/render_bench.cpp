@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
     powder::RegisterAllTypes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n%-8s  %8s  %14s  %16s  %16s  %14s  %10s  %8s\n", "field", "grains", "renderer (ms)",
-                "with GL calls", "GPU finished", "baseline: walk", "draw calls", "meshes");
+    std::printf("\n%-8s  %8s  %14s  %16s  %16s  %14s  %10s  %8s\n", "field", "grains", "renderer (ms)", "with GL calls",
+                "GPU finished", "baseline: walk", "draw calls", "meshes");
     for (const auto& [key, f] : powder::figures) {
         std::printf("%-8s  %8d  %14.3f  %16.3f  %16.3f  %14.3f  %10d  %8d\n", key.first ? "burning" : "at rest",
                     key.second, f.prepareMs, f.submitMs, f.finishedMs, f.walkMs, f.drawCalls, f.meshDrawCalls);

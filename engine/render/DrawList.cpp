@@ -10,6 +10,7 @@ void DrawList::Clear() {
     }
     particles.clear();
     particleRanges.clear();
+    translucentRuns.clear();
     depthTestedLines.clear();
     overlaidLines.clear();
 }

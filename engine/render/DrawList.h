@@ -15,11 +15,13 @@ namespace powder {
 struct Mesh;
 
 /// What one camera draws in a frame, gathered from the scene without GL (by `DrawListBuilder`) and drawn by the GL
-/// layer as it stands: the camera's matrices, the lighting, instanced mesh batches in drawing order, camera-facing
-/// particles and debug lines. Kept from frame to frame so that its storage is reused.
+/// layer as it stands: the camera's matrices, the lighting, instanced mesh batches, camera-facing particles, the
+/// order in which everything translucent is drawn, and debug lines. Kept from frame to frame so that its storage
+/// is reused.
 struct DrawList {
     /// When a batch is drawn. Opaque batches first, writing depth; translucent ones after them, blended over what
-    /// lies behind, reading depth without writing it, each batch's instances far to near.
+    /// lies behind, reading depth without writing it, far to near across every translucent batch and particle
+    /// (`translucentRuns`).
     enum class Queue : std::uint8_t { Opaque, Translucent };
     /// How a batch's surfaces are shaded. In this order within a queue: unlit before lit.
     enum class Shading : std::uint8_t { Unlit, Lit };
@@ -64,6 +66,9 @@ struct DrawList {
         std::vector<float> depths;
         /// How large the largest instance of a sphere batch shows on the target, in pixels.
         float largestPixels = 0.0f;
+        /// Where this batch's instances start among all batches' instances, in the order of the batches' keys:
+        /// the GL layer uploads them in one buffer.
+        std::size_t firstInstance = 0;
     };
 
     struct ParticleInstance {
@@ -73,6 +78,18 @@ struct DrawList {
     };
     /// Consecutive particles drawn by one call, with one texture.
     struct ParticleRange {
+        unsigned texture = 0;
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+
+    /// Consecutive translucent things drawn by one call: instances `first` to `first + count` of a mesh batch, or
+    /// particles `first` to `first + count` of `particles` (all of one texture).
+    struct TranslucentRun {
+        /// The batch drawn; null for particles.
+        const BatchKey* batch = nullptr;
+        const MeshBatch* meshBatch = nullptr;
+        /// The particles' texture.
         unsigned texture = 0;
         std::size_t first = 0;
         std::size_t count = 0;
@@ -109,6 +126,9 @@ struct DrawList {
     /// Far to near within each range; ranges by texture handle.
     std::vector<ParticleInstance> particles;
     std::vector<ParticleRange> particleRanges;
+    /// Every translucent instance and particle far to near (sprites by sorting order first), in runs that one call
+    /// each draws. Ties keep batches in key order, then particles.
+    std::vector<TranslucentRun> translucentRuns;
     /// Pairs of vertices; the first hidden by nearer geometry, the second drawn over everything.
     std::vector<LineVertex> depthTestedLines;
     std::vector<LineVertex> overlaidLines;

@@ -274,6 +274,7 @@ void DrawListBuilder::CollectWorldText(TextureSource& textures, DrawList& list) 
 }
 
 void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) {
+    particleDepths.clear();
     for (auto& [texture, entries] : particleBatches) {
         entries.clear();
     }
@@ -313,6 +314,7 @@ void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) 
         list.particleRanges.push_back({texture, list.particles.size(), entries.size()});
         for (const auto& entry : entries) {
             list.particles.push_back(entry.second);
+            particleDepths.push_back(entry.first);
         }
     }
 }
@@ -345,6 +347,7 @@ void DrawListBuilder::CollectLighting(DrawList& list) const {
 }
 
 void DrawListBuilder::Finish(DrawList& list) {
+    std::size_t firstInstance = 0;
     for (auto& entry : list.meshBatches) {
         // A named reference rather than a structured binding: clang 14 cannot capture bindings in lambdas.
         DrawList::MeshBatch& batch = entry.second;
@@ -352,6 +355,8 @@ void DrawListBuilder::Finish(DrawList& list) {
         const bool coarse = key.mesh == sphere && batch.largestPixels <= coarseSpherePixels;
         batch.mesh = coarse ? &coarseSphere : key.mesh;
         batch.fixedMesh = coarse || std::find(primitives.begin(), primitives.end(), key.mesh) != primitives.end();
+        batch.firstInstance = firstInstance;
+        firstInstance += batch.instances.size();
         if (batch.depths.empty()) {
             continue;
         }
@@ -369,6 +374,47 @@ void DrawListBuilder::Finish(DrawList& list) {
         }
         batch.instances.swap(sortScratch);
         batch.depths.swap(depthScratch);
+    }
+    OrderTranslucent(list);
+}
+
+void DrawListBuilder::OrderTranslucent(DrawList& list) {
+    // Each batch and each particle range is far to near already; merged by depth, a stretch of one source stays in
+    // its own order, so every run is a contiguous range of that source.
+    translucentItems.clear();
+    std::uint32_t source = 0;
+    sources.clear();
+    for (const auto& entry : list.meshBatches) {
+        const DrawList::MeshBatch& batch = entry.second;
+        if (entry.first.queue != DrawList::Queue::Translucent || batch.instances.empty()) {
+            continue;
+        }
+        sources.push_back({&entry.first, &batch, 0});
+        for (std::size_t i = 0; i < batch.instances.size(); ++i) {
+            translucentItems.push_back({batch.depths[i], source, static_cast<std::uint32_t>(i)});
+        }
+        ++source;
+    }
+    for (const DrawList::ParticleRange& range : list.particleRanges) {
+        sources.push_back({nullptr, nullptr, range.texture});
+        for (std::size_t i = range.first; i < range.first + range.count; ++i) {
+            translucentItems.push_back({particleDepths[i], source, static_cast<std::uint32_t>(i)});
+        }
+        ++source;
+    }
+    std::stable_sort(translucentItems.begin(), translucentItems.end(),
+                     [](const TranslucentItem& a, const TranslucentItem& b) { return a.depth > b.depth; });
+    for (const TranslucentItem& item : translucentItems) {
+        if (!list.translucentRuns.empty()) {
+            DrawList::TranslucentRun& last = list.translucentRuns.back();
+            if (lastSource == item.source && last.first + last.count == item.index) {
+                ++last.count;
+                continue;
+            }
+        }
+        const Source& s = sources[item.source];
+        list.translucentRuns.push_back({s.key, s.batch, s.texture, item.index, 1});
+        lastSource = item.source;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -61,8 +62,22 @@ private:
     void CollectParticles(TextureSource& textures, DrawList& list);
     void CollectLines(DrawList& list);
     void CollectLighting(DrawList& list) const;
-    /// Sorts translucent batches' instances far to near and picks the mesh each batch draws.
+    /// Sorts translucent batches' instances far to near, picks the mesh each batch draws, and orders everything
+    /// translucent.
     void Finish(DrawList& list);
+    void OrderTranslucent(DrawList& list);
+
+    /// One translucent instance or particle: its depth, where it comes from (`sources`) and its index there.
+    struct TranslucentItem {
+        float depth;
+        std::uint32_t source;
+        std::uint32_t index;
+    };
+    struct Source {
+        const DrawList::BatchKey* key;
+        const DrawList::MeshBatch* batch;
+        unsigned texture;
+    };
 
     const Mesh* sphere = nullptr;
     Mesh coarseSphere;
@@ -78,6 +93,11 @@ private:
     std::vector<std::size_t> orderScratch;
     std::vector<DrawList::MeshInstance> sortScratch;
     std::vector<float> depthScratch;
+    /// The depth of each particle of the list, in its order.
+    std::vector<float> particleDepths;
+    std::vector<TranslucentItem> translucentItems;
+    std::vector<Source> sources;
+    std::uint32_t lastSource = 0;
 };
 
 } // namespace powder

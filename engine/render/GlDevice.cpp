@@ -108,8 +108,9 @@ void GlDevice::ClearTarget() {
 }
 
 void GlDevice::Draw(const DrawList& list, RenderStats& stats) {
-    DrawMeshes(list, stats);
-    DrawParticles(list, stats);
+    UploadInstances(list);
+    DrawOpaque(list, stats);
+    DrawTranslucent(list, stats);
     DrawLines(list, stats);
 }
 
@@ -119,14 +120,33 @@ void GlDevice::SetFog(const GlProgram& program, const DrawList& list) const {
     glUniform3f(program.Uniform("uFogColor"), l.fogColor.r, l.fogColor.g, l.fogColor.b);
 }
 
-void GlDevice::DrawMeshes(const DrawList& list, RenderStats& stats) {
-    // Uploads first, so that the drawing below binds nothing else between its calls.
+void GlDevice::UploadInstances(const DrawList& list) {
+    // Meshes and instances first, so that the drawing below binds nothing else between its calls.
     batchMeshes.clear();
     std::size_t total = 0;
     for (const auto& [key, batch] : list.meshBatches) {
-        batchMeshes.push_back(batch.instances.empty() ? nullptr : &meshes.Get(*batch.mesh, batch.fixedMesh));
+        batchMeshes[&batch] = batch.instances.empty() ? nullptr : &meshes.Get(*batch.mesh, batch.fixedMesh);
         total += batch.instances.size();
     }
+    // One buffer for the camera, each batch's instances in a range of their own.
+    constexpr std::size_t stride = sizeof(DrawList::MeshInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * stride), nullptr, GL_STREAM_DRAW);
+    for (const auto& [key, batch] : list.meshBatches) {
+        if (!batch.instances.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.firstInstance * stride),
+                            static_cast<GLsizeiptr>(batch.instances.size() * stride), batch.instances.data());
+        }
+    }
+    if (!list.particles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.particles.size() * sizeof(DrawList::ParticleInstance)),
+                     list.particles.data(), GL_STREAM_DRAW);
+    }
+}
+
+void GlDevice::UseMeshProgram(const DrawList& list) {
     mesh.Use();
     glUniformMatrix4fv(mesh.Uniform("uViewProjection"), 1, GL_FALSE, list.viewProjection.m);
     glUniformMatrix4fv(mesh.Uniform("uView"), 1, GL_FALSE, list.view.m);
@@ -135,72 +155,61 @@ void GlDevice::DrawMeshes(const DrawList& list, RenderStats& stats) {
     glUniform3f(mesh.Uniform("uAmbient"), lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
     glUniform3f(mesh.Uniform("uLightDirection"), lighting.direction.x, lighting.direction.y, lighting.direction.z);
     glUniform3f(mesh.Uniform("uLightColor"), lighting.color.r, lighting.color.g, lighting.color.b);
-    const GLint lit = mesh.Uniform("uLit");
-
-    // One buffer for the camera, each batch's instances in a range of their own.
-    constexpr std::size_t stride = sizeof(DrawList::MeshInstance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * stride), nullptr, GL_STREAM_DRAW);
-    std::size_t offset = 0;
-    for (const auto& [key, batch] : list.meshBatches) {
-        if (!batch.instances.empty()) {
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * stride),
-                            static_cast<GLsizeiptr>(batch.instances.size() * stride), batch.instances.data());
-        }
-        offset += batch.instances.size();
-    }
-
     glActiveTexture(GL_TEXTURE0);
-    offset = 0;
-    std::size_t index = 0;
+}
+
+void GlDevice::DrawBatch(const DrawList::BatchKey& key, const DrawList::MeshBatch& batch, std::size_t first,
+                         std::size_t count, RenderStats& stats) {
+    const GlMeshCache::GpuMesh* gpu = batchMeshes[&batch];
+    if (gpu == nullptr || count == 0) {
+        return;
+    }
+    constexpr std::size_t stride = sizeof(DrawList::MeshInstance);
+    glBindVertexArray(gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = (batch.firstInstance + first) * stride;
+    for (GLuint a = 0; a < 6; ++a) {
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    }
+    const bool isLit = key.shading == DrawList::Shading::Lit;
+    if (isLit) {
+        glEnable(GL_CULL_FACE);
+        // Meshes wind clockwise seen from outside; a mirroring scale turns that round.
+        glFrontFace(key.mirrored ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    if (key.queue == DrawList::Queue::Translucent) {
+        BlendOver();
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glUniform1i(mesh.Uniform("uLit"), isLit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, key.texture);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    if (isLit) {
+        ++stats.meshDrawCalls;
+    }
+    stats.instances += static_cast<int>(count);
+}
+
+void GlDevice::DrawOpaque(const DrawList& list, RenderStats& stats) {
+    UseMeshProgram(list);
     for (const auto& [key, batch] : list.meshBatches) {
-        const GlMeshCache::GpuMesh* gpu = batchMeshes[index++];
-        const std::size_t first = offset;
-        offset += batch.instances.size();
-        if (gpu == nullptr) {
-            continue;
+        if (key.queue == DrawList::Queue::Opaque) {
+            DrawBatch(key, batch, 0, batch.instances.size(), stats);
         }
-        glBindVertexArray(gpu->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const std::size_t base = first * stride;
-        for (GLuint a = 0; a < 6; ++a) {
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
-        }
-        const bool isLit = key.shading == DrawList::Shading::Lit;
-        if (isLit) {
-            glEnable(GL_CULL_FACE);
-            // Meshes wind clockwise seen from outside; a mirroring scale turns that round.
-            glFrontFace(key.mirrored ? GL_CCW : GL_CW);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
-        if (key.queue == DrawList::Queue::Translucent) {
-            BlendOver();
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        glUniform1i(lit, isLit ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, key.texture);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instances.size()));
-        ++stats.drawCalls;
-        if (isLit) {
-            ++stats.meshDrawCalls;
-        }
-        stats.instances += static_cast<int>(batch.instances.size());
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
 
-void GlDevice::DrawParticles(const DrawList& list, RenderStats& stats) {
-    if (list.particles.empty()) {
-        return;
-    }
+void GlDevice::UseParticleProgram(const DrawList& list) {
     particle.Use();
     glUniformMatrix4fv(particle.Uniform("uViewProjection"), 1, GL_FALSE, list.viewProjection.m);
     glUniformMatrix4fv(particle.Uniform("uView"), 1, GL_FALSE, list.view.m);
@@ -209,24 +218,41 @@ void GlDevice::DrawParticles(const DrawList& list, RenderStats& stats) {
     SetFog(particle, list);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    constexpr std::size_t stride = sizeof(DrawList::ParticleInstance);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particles.size() * stride), list.particles.data(),
-                 GL_STREAM_DRAW);
-    BlendOver();
-    glDepthMask(GL_FALSE);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawList::ParticleRange& range : list.particleRanges) {
-        const std::size_t base = range.first * stride;
+}
+
+void GlDevice::DrawTranslucent(const DrawList& list, RenderStats& stats) {
+    // Far to near across meshes and particles: the program changes only where the kind of run does.
+    enum class Using { None, Meshes, Particles } program = Using::None;
+    constexpr std::size_t stride = sizeof(DrawList::ParticleInstance);
+    for (const DrawList::TranslucentRun& run : list.translucentRuns) {
+        if (run.batch != nullptr) {
+            if (program != Using::Meshes) {
+                UseMeshProgram(list);
+                program = Using::Meshes;
+            }
+            DrawBatch(*run.batch, *run.meshBatch, run.first, run.count, stats);
+            continue;
+        }
+        if (program != Using::Particles) {
+            UseParticleProgram(list);
+            glDisable(GL_CULL_FACE);
+            BlendOver();
+            glDepthMask(GL_FALSE);
+            program = Using::Particles;
+        }
+        const std::size_t base = run.first * stride;
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 4 * sizeof(float)));
-        glBindTexture(GL_TEXTURE_2D, range.texture);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(range.count));
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
-        stats.instances += static_cast<int>(range.count);
+        stats.instances += static_cast<int>(run.count);
     }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glBindVertexArray(0);
 }
 
 void GlDevice::DrawLines(const DrawList& list, RenderStats& stats) {

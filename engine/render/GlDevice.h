@@ -2,16 +2,18 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/GlMeshCache.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlTextures.h"
 
+#include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace powder {
 
-struct DrawList;
 struct RenderStats;
 
 /// The renderer's GL layer: the shaders, buffers, meshes and textures on the GPU, and the calls that draw a draw
@@ -39,7 +41,7 @@ public:
     void BeginCamera(std::optional<Color> background);
     /// Clears the whole target to black, for a frame without a camera.
     void ClearTarget();
-    /// Draws a camera's list: opaque then translucent mesh batches, particles, then lines.
+    /// Draws a camera's list: opaque mesh batches, then everything translucent far to near, then lines.
     void Draw(const DrawList& list, RenderStats& stats);
 
     /// Flat drawing in target pixels from the lower left, blended, without depth.
@@ -48,8 +50,14 @@ public:
     void End2D();
 
 private:
-    void DrawMeshes(const DrawList& list, RenderStats& stats);
-    void DrawParticles(const DrawList& list, RenderStats& stats);
+    void UploadInstances(const DrawList& list);
+    void UseMeshProgram(const DrawList& list);
+    void UseParticleProgram(const DrawList& list);
+    /// Instances `first` to `first + count` of one batch.
+    void DrawBatch(const DrawList::BatchKey& key, const DrawList::MeshBatch& batch, std::size_t first,
+                   std::size_t count, RenderStats& stats);
+    void DrawOpaque(const DrawList& list, RenderStats& stats);
+    void DrawTranslucent(const DrawList& list, RenderStats& stats);
     void DrawLines(const DrawList& list, RenderStats& stats);
     void SetFog(const GlProgram& program, const DrawList& list) const;
 
@@ -72,7 +80,7 @@ private:
     GlTextures textures;
     GlMeshCache meshes;
     /// Each batch's mesh on the GPU, resolved before the batches are drawn.
-    std::vector<const GlMeshCache::GpuMesh*> batchMeshes;
+    std::unordered_map<const DrawList::MeshBatch*, const GlMeshCache::GpuMesh*> batchMeshes;
 };
 
 } // namespace powder

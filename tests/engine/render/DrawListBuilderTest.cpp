@@ -411,6 +411,47 @@ TEST(DrawListBuilder, ParticlesRunFarToNearInOneRangePerTexture) {
     EXPECT_NEAR(p.color[0], Color::gray().r, 1.0f / 255.0f) << "its start colour";
 }
 
+TEST(DrawListBuilder, EverythingTranslucentRunsFarToNearAcrossBatchesAndParticles) {
+    Gathering g;
+    const Mesh* cube = Mesh::Primitive("Cube");
+    const Mesh* sphere = Mesh::Primitive("Sphere");
+    g.Shape("Cube", {0, 1, 0}, Color(1, 0, 0, 0.5f));
+    g.Shape("Sphere", {0, 3, 0}, Color(0, 1, 0, 0.5f));
+    g.Shape("Cube", {0, 4, 0}, Color(0, 0, 1, 0.5f));
+    g.Shape("Cube", {0, 5, 0}, Color(0, 0, 1, 0.5f));
+    g.Shape("Cube", {0, 0, 0}, Color::white());
+    SceneObject& sparks = g.engine.GetScene().CreateObject("Sparks");
+    ParticleSystem& system = *sparks.AddComponent<ParticleSystem>();
+    system.emission.enabled = false;
+    ParticleSystem::Particle p;
+    p.position = {0, 2, 0};
+    p.startSize = 1.0f;
+    p.startColor = Color32::FromColor(Color::white());
+    p.startLifetime = p.remainingLifetime = 10.0f;
+    system.SetParticles({p});
+    g.Build();
+
+    const struct {
+        const Mesh* mesh;
+        std::size_t first;
+        std::size_t count;
+    } expected[] = {{cube, 0, 1}, {nullptr, 0, 1}, {sphere, 0, 1}, {cube, 1, 2}};
+    ASSERT_EQ(g.list.translucentRuns.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const DrawList::TranslucentRun& run = g.list.translucentRuns[i];
+        if (expected[i].mesh == nullptr) {
+            EXPECT_EQ(run.batch, nullptr) << "run " << i << " is particles";
+            EXPECT_EQ(run.texture, FakeTextures::softDisc);
+        } else {
+            ASSERT_NE(run.batch, nullptr) << "run " << i;
+            EXPECT_EQ(run.batch->mesh, expected[i].mesh) << "run " << i;
+            EXPECT_EQ(run.batch->queue, DrawList::Queue::Translucent);
+        }
+        EXPECT_EQ(run.first, expected[i].first) << "run " << i;
+        EXPECT_EQ(run.count, expected[i].count) << "run " << i;
+    }
+}
+
 TEST(DrawListBuilder, DebugLinesOnlyWhenAskedSplitByWhetherGeometryHidesThem) {
     Gathering g;
     DebugDraw::Clear();

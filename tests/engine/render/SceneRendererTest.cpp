@@ -124,6 +124,29 @@ TEST(SceneRenderer, FadedRenderersDrawFarthestFirst) {
     EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color(0.5f, 0.25f, 0.0f))));
 }
 
+TEST(SceneRenderer, TranslucentMeshesOfDifferentKindsDrawFarthestFirstAcrossKinds) {
+    // Two kinds of mesh, each the nearer one in one case: whichever order the kinds' batches come in, the far
+    // one must be drawn first. Opaque spheres lie under both, as grains under a roof do.
+    const struct {
+        const char* farKind;
+        const char* nearKind;
+    } cases[] = {{"Cube", "Cylinder"}, {"Cylinder", "Cube"}};
+    for (const auto& c : cases) {
+        RenderFixture f;
+        f.TopDownCamera();
+        f.SunFromAbove();
+        f.Shape("Plane", Vector3::zero(), Vector3::one(), Color::blue());
+        f.Shape("Sphere", Vector3(-1.45f, 0.4f, 0.05f), Vector3::one() * 0.8f, Color::white());
+        f.Shape(c.farKind, Vector3(0.0f, 1.0f, 0.0f), Vector3(4.0f, 0.2f, 1.0f), Color(0.0f, 1.0f, 0.0f, 0.5f));
+        f.Shape(c.nearKind, Vector3(0.0f, 2.0f, 0.0f), Vector3(4.0f, 0.2f, 1.0f), Color(1.0f, 0.0f, 0.0f, 0.5f));
+        f.Draw();
+        // Red over (green over blue).
+        EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color(0.5f, 0.25f, 0.25f)))) << c.farKind << " far";
+        // Over the white grain: red over (green over white).
+        EXPECT_TRUE(Near(f.At(35, 49), ToPixel(Color(0.75f, 0.5f, 0.25f)), 5)) << c.farKind << " far, over a grain";
+    }
+}
+
 /// A picture, red on its left half and green on its right, in a folder used as the assets folder.
 struct TextureFolder {
     std::filesystem::path root =
