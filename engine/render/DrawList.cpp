@@ -3,11 +3,14 @@
 namespace powder {
 
 void DrawList::Clear() {
-    for (auto& [key, batch] : meshBatches) {
-        batch.instances.clear();
-        batch.depths.clear();
-        batch.largestPixels = 0.0f;
+    for (auto* batches : {&meshBatches, &shadowBatches}) {
+        for (auto& [key, batch] : *batches) {
+            batch.instances.clear();
+            batch.depths.clear();
+            batch.largestPixels = 0.0f;
+        }
     }
+    grains = nullptr;
     particles.clear();
     particleRanges.clear();
     translucentRuns.clear();
@@ -17,6 +20,7 @@ void DrawList::Clear() {
 
 void DrawList::DropEmptyBatches() {
     std::erase_if(meshBatches, [](const auto& entry) { return entry.second.instances.empty(); });
+    std::erase_if(shadowBatches, [](const auto& entry) { return entry.second.instances.empty(); });
 }
 
 std::size_t DrawList::MeshInstanceCount() const {

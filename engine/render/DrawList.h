@@ -12,6 +12,7 @@
 
 namespace powder {
 
+class GrainStore;
 struct Mesh;
 
 /// What one camera draws in a frame, gathered from the scene without GL (by `DrawListBuilder`) and drawn by the GL
@@ -115,14 +116,24 @@ struct DrawList {
 
     Mat4 view = Mat4::Identity();
     Mat4 viewProjection = Mat4::Identity();
-    /// The camera's right and up in the world, which particles face along.
+    /// The camera's right and up in the world, which particles face along, and where it looks.
     Vector3 cameraRight = Vector3::right();
     Vector3 cameraUp = Vector3::up();
+    Vector3 cameraForward = Vector3::forward();
     Lighting lighting;
+    /// Game time of the frame, in seconds: what sparks and smoke are aged by.
+    double time = 0.0;
+    /// The scene's grains, brought up to date for this frame; null for a scene that has none listed.
+    const GrainStore* grains = nullptr;
 
     /// Keyed batches in drawing order. A batch left empty by a camera stays until `DropEmptyBatches`, keeping its
     /// storage for the next camera or frame.
     std::map<BatchKey, MeshBatch> meshBatches;
+    /// Shadows on the ground: meshes flattened along the light (the instances' transforms do the flattening),
+    /// drawn after everything opaque, each ground pixel darkened once however many shadows fall on it.
+    std::map<BatchKey, MeshBatch> shadowBatches;
+    /// What the shadows multiply the ground by.
+    Color shadowColor = Color::white();
     /// Far to near within each range; ranges by texture handle.
     std::vector<ParticleInstance> particles;
     std::vector<ParticleRange> particleRanges;

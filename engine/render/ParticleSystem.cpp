@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/render/Drawables.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
 
@@ -188,12 +189,14 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
 }
 
 void ParticleSystem::OnEnable() {
+    Drawables::Enlist(*this, &Drawables::particles, true);
     if (main.playOnAwake) {
         PlaySelf();
     }
 }
 
 void ParticleSystem::OnDisable() {
+    Drawables::Enlist(*this, &Drawables::particles, false);
     particles.clear();
     BecomeStopped();
 }

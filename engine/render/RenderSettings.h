@@ -3,6 +3,8 @@
 #include "engine/core/EngineLocal.h"
 #include "engine/math/Color.h"
 
+#include <cstdint>
+
 namespace powder {
 
 /// Settings of the scene's rendering that every camera reads: each engine's own (the active one's, see
@@ -16,6 +18,15 @@ struct RenderSettings {
     static inline EngineLocal<float> fogEndDistance{300.0f};
     /// Light that reaches every lit surface whichever way it faces.
     static inline EngineLocal<Color> ambientLight{Color{0.212f, 0.227f, 0.259f, 1.0f}};
+
+    /// Whether models' parts that cast shadows darken the ground below them, flattened along the first
+    /// directional light onto the plane at height `shadowPlaneY`, multiplied by `shadowColor`.
+    static inline EngineLocal<bool> shadows{false};
+    static inline EngineLocal<float> shadowPlaneY{0.0f};
+    static inline EngineLocal<Color> shadowColor{Color{0.62f, 0.62f, 0.68f, 1.0f}};
+
+    /// Marks left on the ground (where grains burned) belong to one generation: moving it on clears them.
+    static inline EngineLocal<std::uint64_t> marksGeneration{0};
 };
 
 } // namespace powder

@@ -4,6 +4,7 @@
 #include "engine/render/DiagnosticsOverlay.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/Drawables.h"
 #include "engine/render/GlDevice.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
@@ -120,7 +121,15 @@ void SceneRenderer::RenderScene(Scene& scene) {
     const auto start = std::chrono::steady_clock::now();
     s.device.BeginFrame();
     s.stats = RenderStats{};
-    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
+    // The scene's own list, not a search of the scene, which may hold hundreds of thousands of grains.
+    std::vector<Camera*> cameras;
+    if (const Drawables* drawables = Drawables::Of(scene)) {
+        for (Camera* camera : drawables->cameras.Items()) {
+            if (camera != nullptr) {
+                cameras.push_back(camera);
+            }
+        }
+    }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // A hook may destroy or switch off a camera that has not rendered yet.
