@@ -77,11 +77,13 @@ struct DrawList {
         float positionSize[4];
         float color[4];
     };
-    /// Consecutive particles drawn by one call, with one texture.
+    /// Consecutive particles drawn by one call, with one texture and one way of blending.
     struct ParticleRange {
         unsigned texture = 0;
         std::size_t first = 0;
         std::size_t count = 0;
+        /// Added to what lies behind (fire, sparks: the material's shader "Additive") rather than laid over it.
+        bool additive = false;
     };
 
     /// Consecutive translucent things drawn by one call: instances `first` to `first + count` of a mesh batch, or
@@ -94,6 +96,8 @@ struct DrawList {
         unsigned texture = 0;
         std::size_t first = 0;
         std::size_t count = 0;
+        /// Particles that add light.
+        bool additive = false;
     };
 
     struct LineVertex {

@@ -329,7 +329,7 @@ void DrawListBuilder::CollectWorldText(TextureSource& textures, DrawList& list) 
 
 void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) {
     particleDepths.clear();
-    for (auto& [texture, entries] : particleBatches) {
+    for (auto& [key, entries] : particleBatches) {
         entries.clear();
     }
     std::size_t total = 0;
@@ -343,18 +343,18 @@ void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) 
         const Material& material = system->renderer.sharedMaterial();
         const unsigned texture =
             material.mainTexture.empty() ? textures.SoftDisc().id : textures.File(material.mainTexture).id;
-        auto& entries = particleBatches[texture];
+        auto& entries = particleBatches[{texture, material.shader == "Additive"}];
         const Transform& t = system->GetTransform();
         const bool local = system->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
         for (const ParticleSystem::Particle& p : particleScratch) {
             const Vector3 world = local ? t.TransformPoint(p.position) : p.position;
             const Color c = p.GetCurrentColor(*system).ToColor() * material.color;
-            if (c.a <= 0.0f || p.startSize <= 0.0f) {
+            const float size = p.GetCurrentSize(*system);
+            if (c.a <= 0.0f || size <= 0.0f) {
                 continue;
             }
-            entries.emplace_back(
-                view.DepthOf(world),
-                DrawList::ParticleInstance{{world.x, world.y, world.z, p.startSize}, {c.r, c.g, c.b, c.a}});
+            entries.emplace_back(view.DepthOf(world),
+                                 DrawList::ParticleInstance{{world.x, world.y, world.z, size}, {c.r, c.g, c.b, c.a}});
             ++total;
         }
     }
@@ -362,13 +362,13 @@ void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) 
         return;
     }
     list.particles.reserve(total);
-    for (auto& [texture, entries] : particleBatches) {
+    for (auto& [key, entries] : particleBatches) {
         if (entries.empty()) {
             continue;
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        list.particleRanges.push_back({texture, list.particles.size(), entries.size()});
+        list.particleRanges.push_back({key.first, list.particles.size(), entries.size(), key.second});
         for (const auto& entry : entries) {
             list.particles.push_back(entry.second);
             particleDepths.push_back(entry.first);
@@ -456,14 +456,14 @@ void DrawListBuilder::OrderTranslucent(DrawList& list) {
         if (entry.first.queue != DrawList::Queue::Translucent || batch.instances.empty()) {
             continue;
         }
-        sources.push_back({&entry.first, &batch, 0});
+        sources.push_back({&entry.first, &batch, 0, false});
         for (std::size_t i = 0; i < batch.instances.size(); ++i) {
             translucentItems.push_back({batch.depths[i], source, static_cast<std::uint32_t>(i)});
         }
         ++source;
     }
     for (const DrawList::ParticleRange& range : list.particleRanges) {
-        sources.push_back({nullptr, nullptr, range.texture});
+        sources.push_back({nullptr, nullptr, range.texture, range.additive});
         for (std::size_t i = range.first; i < range.first + range.count; ++i) {
             translucentItems.push_back({particleDepths[i], source, static_cast<std::uint32_t>(i)});
         }
@@ -480,7 +480,7 @@ void DrawListBuilder::OrderTranslucent(DrawList& list) {
             }
         }
         const Source& s = sources[item.source];
-        list.translucentRuns.push_back({s.key, s.batch, s.texture, item.index, 1});
+        list.translucentRuns.push_back({s.key, s.batch, s.texture, item.index, 1, s.additive});
         lastSource = item.source;
     }
 }

@@ -76,6 +76,7 @@ private:
         const DrawList::BatchKey* key;
         const DrawList::MeshBatch* batch;
         unsigned texture;
+        bool additive;
     };
 
     const Mesh* sphere = nullptr;
@@ -93,7 +94,8 @@ private:
     bool orthographic = true;
     Mat4 view;
     std::vector<ParticleSystem::Particle> particleScratch;
-    std::map<unsigned, std::vector<std::pair<float, DrawList::ParticleInstance>>> particleBatches;
+    /// By texture and whether they add light rather than cover.
+    std::map<std::pair<unsigned, bool>, std::vector<std::pair<float, DrawList::ParticleInstance>>> particleBatches;
     std::vector<std::size_t> orderScratch;
     std::vector<DrawList::MeshInstance> sortScratch;
     std::vector<float> depthScratch;

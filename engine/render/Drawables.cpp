@@ -82,6 +82,7 @@ void Drawables::Refresh(double now, std::uint64_t marksGeneration) {
     texts.Compact();
     particles.Compact();
     models.Compact();
+    icons.Compact();
 }
 
 } // namespace powder

@@ -15,6 +15,7 @@ class MeshRenderer;
 class ModelRenderer;
 class ParticleSystem;
 class Scene;
+class ScreenIcon;
 class SpriteRenderer;
 class TextMesh;
 
@@ -80,6 +81,7 @@ public:
     List<TextMesh> texts;
     List<ParticleSystem> particles;
     List<ModelRenderer> models;
+    List<ScreenIcon> icons;
 
 private:
     static Drawables* OfObject(const Component& component);

@@ -293,9 +293,14 @@ void GlDevice::DrawTranslucent(const DrawList& list, RenderStats& stats) {
         if (program != Using::Particles) {
             UseParticleProgram(list);
             glDisable(GL_CULL_FACE);
-            BlendOver();
             glDepthMask(GL_FALSE);
             program = Using::Particles;
+        }
+        if (run.additive) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            BlendOver();
         }
         const std::size_t base = run.first * stride;
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));

@@ -2,8 +2,10 @@
 
 #include "engine/core/EngineLocal.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 
 #include <cstdint>
+#include <string>
 
 namespace powder {
 
@@ -27,6 +29,15 @@ struct RenderSettings {
 
     /// Marks left on the ground (where grains burned) belong to one generation: moving it on clears them.
     static inline EngineLocal<std::uint64_t> marksGeneration{0};
+
+    /// The ground play happens on, in world X and Z (`x` and `y` its least X and Z): cameras are fitted to
+    /// show all of it on a target of any shape (`CameraFit`), and whatever the first camera shows beyond it is
+    /// covered by the frame, where the interface sits. None while its width is 0.
+    static inline EngineLocal<Rect> playArea{Rect{}};
+    /// The frame's picture ("@name" or an image file under the assets folder, tiled in target pixels; plain
+    /// when empty) and its tint.
+    static inline EngineLocal<std::string> frameTexture{std::string()};
+    static inline EngineLocal<Color> frameColor{Color{0.12f, 0.16f, 0.22f, 1.0f}};
 };
 
 } // namespace powder

@@ -6,6 +6,7 @@
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/Drawables.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/PlayAreaFrame.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
 
@@ -25,6 +26,7 @@ struct SceneRenderer::State {
     DrawListBuilder builder;
     GlDevice device;
     DrawList list;
+    PlayAreaFrame frame;
     DiagnosticsOverlay overlay;
 
     /// The world as `camera` sees it: cleared first when `first`, drawn over the cameras before it otherwise.
@@ -135,18 +137,24 @@ void SceneRenderer::RenderScene(Scene& scene) {
     // A hook may destroy or switch off a camera that has not rendered yet.
     std::vector<Ref<Camera>> order(cameras.begin(), cameras.end());
     bool first = true;
+    // A hook may destroy the camera after it drew: held by handle.
+    Ref<Camera> framed;
     for (const Ref<Camera>& ref : order) {
         Camera* camera = ref.Get();
         if (camera == nullptr || !camera->IsActiveAndEnabled() || camera->IsDestroying()) {
             continue;
         }
         camera->Render([&](Camera& c) { s.DrawCamera(scene, c, first, debugLines); });
+        if (first) {
+            framed = ref;
+        }
         first = false;
     }
     if (first) {
         // No camera: nothing of the world shows, the interface still does.
         s.device.ClearTarget();
     }
+    s.frame.Draw(*this, scene, framed.Get());
     // Passes may add or remove passes: walk a copy.
     const std::vector<RenderPass*> passes = s.passes;
     for (RenderPass* pass : passes) {
