@@ -178,8 +178,8 @@ void DrawListBuilder::PrepareShadows(DrawList& list) {
     }
     // Along the light onto the plane y = h: p - light * (p.y - h) / light.y.
     const float h = RenderSettings::shadowPlaneY;
-    const float sx = light.x / light.y;
-    const float sz = light.z / light.y;
+    const float sx = light.x / light.y * RenderSettings::shadowLength;
+    const float sz = light.z / light.y * RenderSettings::shadowLength;
     shadowProjection = Mat4::Identity();
     shadowProjection.at(0, 1) = -sx;
     shadowProjection.at(0, 3) = h * sx;

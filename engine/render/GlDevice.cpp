@@ -211,6 +211,7 @@ void GlDevice::UseMeshProgram(const DrawList& list) {
     glUniform3f(mesh.Uniform("uAmbient"), lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
     glUniform3f(mesh.Uniform("uLightDirection"), lighting.direction.x, lighting.direction.y, lighting.direction.z);
     glUniform3f(mesh.Uniform("uLightColor"), lighting.color.r, lighting.color.g, lighting.color.b);
+    glUniform1i(mesh.Uniform("uFlat"), 0);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -398,6 +399,7 @@ void GlDevice::DrawShadows(const DrawList& list, RenderStats& stats) {
     }
     UseMeshProgram(list);
     // Multiplied into the ground; each pixel once, as the first shadow's depth turns the others away.
+    glUniform1i(mesh.Uniform("uFlat"), 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
     glDepthFunc(GL_LESS);
@@ -422,6 +424,7 @@ void GlDevice::DrawShadows(const DrawList& list, RenderStats& stats) {
                                 static_cast<GLsizei>(batch.instances.size()));
         ++stats.drawCalls;
     }
+    glUniform1i(mesh.Uniform("uFlat"), 0);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -22,6 +22,8 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUvScaleOffset;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
+// Shadows: the instance's colour alone, whatever colours the mesh carries.
+uniform int uFlat;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -32,7 +34,7 @@ void main() {
     gl_Position = uViewProjection * world;
     vNormal = mat3(model) * aNormal;
     vUv = aUv * iUvScaleOffset.xy + iUvScaleOffset.zw;
-    vColor = iColor * aColor;
+    vColor = uFlat == 1 ? iColor : iColor * aColor;
     vDepth = (uView * world).z;
 }
 )";

@@ -26,6 +26,9 @@ struct RenderSettings {
     static inline EngineLocal<bool> shadows{false};
     static inline EngineLocal<float> shadowPlaneY{0.0f};
     static inline EngineLocal<Color> shadowColor{Color{0.62f, 0.62f, 0.68f, 1.0f}};
+    /// How far shadows reach across the ground, as a multiple of the light's own slant: longer than the light
+    /// would cast makes low objects' shadows show from above.
+    static inline EngineLocal<float> shadowLength{1.0f};
 
     /// Marks left on the ground (where grains burned) belong to one generation: moving it on clears them.
     static inline EngineLocal<std::uint64_t> marksGeneration{0};

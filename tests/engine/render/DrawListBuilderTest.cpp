@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -450,6 +451,49 @@ TEST(DrawListBuilder, EverythingTranslucentRunsFarToNearAcrossBatchesAndParticle
         EXPECT_EQ(run.first, expected[i].first) << "run " << i;
         EXPECT_EQ(run.count, expected[i].count) << "run " << i;
     }
+}
+
+TEST(DrawListBuilder, ModelPartsDrawWhereTheirObjectIsAndCastShadowsWhenAsked) {
+    Gathering g;
+    SceneObject& sun = g.engine.GetScene().CreateObject("Sun");
+    sun.GetTransform().SetRotation(Quaternion::LookRotation(Vector3(1.0f, -1.0f, 0.0f).normalized()));
+    sun.AddComponent<Light>();
+    SceneObject& object = g.engine.GetScene().CreateObject("Model");
+    object.GetTransform().SetPosition({1, 2, 3});
+    object.GetTransform().SetLocalScale({2, 2, 2});
+    ModelRenderer& model = *object.AddComponent<ModelRenderer>();
+    const std::shared_ptr<const Mesh> cube(Mesh::Primitive("Cube"), [](const Mesh*) {});
+    model.Add(cube, Color::red(), {1, 0, 0}, {0.5f, 0.5f, 0.5f});
+    model.Add(cube, Color(0, 1, 0, 0.5f), {0, 1, 0});
+    model.Add(cube, Color::blue());
+    model.parts.back().visible = false;
+
+    for (const bool shadows : {false, true}) {
+        RenderSettings::shadows = shadows;
+        RenderSettings::shadowPlaneY = 0.0f;
+        g.Build();
+        RenderSettings::shadows = false;
+        const auto drawn = g.Drawn();
+        ASSERT_EQ(drawn.size(), 2u) << "an opaque and a translucent part; the hidden one is left out";
+        const DrawList::MeshInstance& opaque = drawn[0].second->instances[0];
+        // The object's scale is not the parts' unless they follow it.
+        EXPECT_EQ(PositionOf(opaque), Vector3(2, 2, 3));
+        EXPECT_FLOAT_EQ(opaque.model[0], 0.5f);
+        std::size_t flattened = 0;
+        for (const auto& [key, batch] : g.list.shadowBatches) {
+            for (const DrawList::MeshInstance& i : batch.instances) {
+                ++flattened;
+                // Along the light (1, -1, 0) from height 2 to the ground: 2 further along +X, flat.
+                EXPECT_NEAR(i.model[12], 4.0f, 1e-4f);
+                EXPECT_NEAR(i.model[13], 0.0f, 1e-4f);
+                EXPECT_NEAR(i.model[5], 0.0f, 1e-4f) << "no height left";
+            }
+        }
+        EXPECT_EQ(flattened, shadows ? 1u : 0u) << "the opaque part's shadow alone";
+    }
+    model.followScale = true;
+    g.Build();
+    EXPECT_EQ(PositionOf(g.Drawn()[0].second->instances[0]), Vector3(3, 2, 3)) << "following the object's scale";
 }
 
 TEST(DrawListBuilder, DebugLinesOnlyWhenAskedSplitByWhetherGeometryHidesThem) {

@@ -2,6 +2,7 @@
 
 #include "engine/render/DebugDraw.h"
 #include "engine/render/FontText.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/TextMesh.h"
@@ -423,6 +424,41 @@ TEST(SceneRenderer, WorldLabelIsDrawnAtItsTransform) {
     EXPECT_GT(BrightPixels(f, 60, 15, 90, 35), 20);
     EXPECT_EQ(BrightPixels(f, 0, 0, 50, 100), 0) << "nothing on the left half";
     EXPECT_EQ(BrightPixels(f, 0, 50, 100, 100), 0) << "nothing on the lower half";
+}
+
+} // namespace
+} // namespace powder
+
+namespace powder {
+namespace {
+
+TEST(SceneRenderer, ModelPartsCastShadowsAlongTheLightDarkeningTheGroundOnce) {
+    RenderFixture f;
+    f.TopDownCamera();
+    // A light from above and from the left (-X): shadows fall towards +X.
+    SceneObject& sun = f.engine.GetScene().CreateObject("Sun");
+    sun.GetTransform().SetRotation(Quaternion::LookRotation(Vector3(1.0f, -1.0f, 0.0f).normalized()));
+    sun.AddComponent<Light>();
+    RenderSettings::ambientLight = Color(1.0f, 1.0f, 1.0f);
+    RenderSettings::shadows = true;
+    RenderSettings::shadowColor = Color(0.5f, 0.5f, 0.5f);
+    RenderSettings::shadowPlaneY = 0.01f;
+    f.Shape("Plane", Vector3::zero(), Vector3::one(), Color::white()).material().shader = "Unlit";
+    // Two blocks 1 above the ground, whose shadows land 1 to the right and overlap between them.
+    for (const float z : {-0.4f, 0.4f}) {
+        SceneObject& object = f.engine.GetScene().CreateObject("Block");
+        object.GetTransform().SetPosition(Vector3(-2.0f, 1.0f, z));
+        ModelRenderer& model = *object.AddComponent<ModelRenderer>();
+        model.Add(std::shared_ptr<const Mesh>(Mesh::Primitive("Cube"), [](const Mesh*) {}), Color::red());
+    }
+    f.Draw();
+    RenderSettings::shadows = false;
+    // At 10 pixels a unit: the blocks at x -2 (pixel 30), their shadows at x -1 (pixel 40).
+    EXPECT_TRUE(Near(f.At(40, 50), ToPixel(Color(0.5f, 0.5f, 0.5f)))) << "in the shadows' overlap, darkened once";
+    EXPECT_TRUE(Near(f.At(40, 45), ToPixel(Color(0.5f, 0.5f, 0.5f)))) << "in one shadow";
+    EXPECT_TRUE(Near(f.At(60, 50), ToPixel(Color::white()))) << "beyond the shadows";
+    EXPECT_GT(f.At(30, 45).r, 200) << "the block itself";
+    EXPECT_LT(f.At(30, 45).g, 60);
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#include "looks/LooksTypes.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "looks/ArtTextures.h"
+#include "looks/DetonatorLook.h"
+#include "looks/FieldLook.h"
+#include "looks/Look.h"
+#include "looks/RocketLook.h"
+
+namespace powder {
+
+void RegisterLooksTypes() {
+    ArtTextures::Register();
+    ComponentRegistry::Register<Look>("Look");
+    ComponentRegistry::Register<FieldLook>("FieldLook");
+    ComponentRegistry::Register<DetonatorLook>("DetonatorLook");
+    ComponentRegistry::Register<RocketLook>("RocketLook");
+}
+
+} // namespace powder
