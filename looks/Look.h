@@ -11,11 +11,20 @@ namespace powder {
 /// would be (its transform's scale). A level file names the kind; what the kind looks like is the program's:
 ///
 /// - "wall": a stone wall block (a unit cube's place); "gate": a stone gate with an iron top, that moves;
+/// - "door": a steel-blue door leaf with a yellow arrow the way it slides open, away from its door's middle (a
+///   cube's place, on each leaf);
 /// - "deck": a plank deck (a cube's place); "roof": a pitched tile roof over its footprint (a cube's place), a
 ///   shelter that hides what lies under it;
+/// - "water": a blue surface whose ripples flow (a cube's place);
+/// - "conveyor": a dark belt whose yellow chevrons run along its X, between two rollers (a cube's place);
 /// - "beam": a striped arm (a cube's place); "hub": a bolted hub (a cylinder's place);
+/// - "post": a wooden stick with an iron cap standing on the ground, where ropes are tied (a cylinder's place);
 /// - "buoy": an orange float, where ropes meet (a cylinder's place);
-/// - "turret": a turret's steel base (a cylinder's place); "barrel": its gun barrel (a cube's place).
+/// - "turret": a turret's steel base (a cylinder's place); "barrel": its gun barrel (a cube's place);
+/// - "pad": a rocket jumper's launch pad, steel ringed with hazard stripes; "fuse": the orange ring where fire
+///   sets a jumper off; "target": the red ring a jumper lands in; "reach": a faint gold ring, how near fire must
+///   come to a key (each a flat cylinder's or cube's place, sized by its footprint);
+/// - "store": sacking under a powder store's heap, as wide as the store's range (on the store).
 class Look : public Behaviour {
 public:
     std::string kind;

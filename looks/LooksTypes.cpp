@@ -4,7 +4,10 @@
 #include "looks/ArtTextures.h"
 #include "looks/DetonatorLook.h"
 #include "looks/FieldLook.h"
+#include "looks/JumperLook.h"
+#include "looks/KeyLook.h"
 #include "looks/Look.h"
+#include "looks/PlateLook.h"
 #include "looks/RocketLook.h"
 
 namespace powder {
@@ -15,6 +18,9 @@ void RegisterLooksTypes() {
     ComponentRegistry::Register<FieldLook>("FieldLook");
     ComponentRegistry::Register<DetonatorLook>("DetonatorLook");
     ComponentRegistry::Register<RocketLook>("RocketLook");
+    ComponentRegistry::Register<PlateLook>("PlateLook");
+    ComponentRegistry::Register<KeyLook>("KeyLook");
+    ComponentRegistry::Register<JumperLook>("JumperLook");
 }
 
 } // namespace powder

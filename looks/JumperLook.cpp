@@ -1,0 +1,51 @@
+#include "looks/JumperLook.h"
+
+#include "engine/math/Mathf.h"
+#include "looks/ArtMeshes.h"
+#include "looks/LookParts.h"
+#include "mechanisms/RocketJumper.h"
+
+namespace powder {
+
+void JumperLook::Awake() {
+    ModelRenderer& model = LookParts::ModelOf(GetSceneObject());
+    model.followScale = false;
+    rocket = LookParts::Add(model, ArtMeshes::Jumper(), Color::white(), Vector3::zero(), Vector3::one() * 1.3f);
+}
+
+void JumperLook::LateUpdate() {
+    ModelRenderer* model = GetSceneObject().GetComponent<ModelRenderer>();
+    const RocketJumper* jumper = GetSceneObject().GetComponentInParent<RocketJumper>();
+    if (model == nullptr || jumper == nullptr) {
+        return;
+    }
+    const Transform* from = jumper->startPoint.Get();
+    const Transform* to = jumper->endPoint.Get();
+    const Vector3 here = GetTransform().Position();
+    Vector3 aim = Vector3::forward();
+    lift = 0.0f;
+    if (from != nullptr && to != nullptr) {
+        const Vector3 jump = to->Position() - from->Position();
+        const float length = jump.magnitude();
+        aim = length > 1e-4f ? jump / length : aim;
+        // How far along the jump it is, and the arc's height there.
+        const float along = length > 1e-4f ? Mathf::Clamp01(Vector3::Dot(here - from->Position(), aim) / length) : 0.0f;
+        const float height = arcPerLength * length;
+        lift = 4.0f * height * along * (1.0f - along);
+        // Along the arc's slope while it flies.
+        const float slope = 4.0f * height * (1.0f - 2.0f * along) / Mathf::Max(length, 1e-4f);
+        if (seen && (here - last).sqrMagnitude() > 1e-8f) {
+            aim = (aim + Vector3::up() * slope).normalized();
+        }
+    }
+    last = here;
+    seen = true;
+    // Its own object may be turned by its jumper (a turret's barrel): the parts are placed in its frame.
+    const Quaternion inverse = GetTransform().Rotation().Inverse();
+    ModelRenderer::Part& r = (*model)[rocket];
+    // The mesh lies with its axis a little above its origin: it stands where its object is.
+    r.position = inverse * Vector3(0.0f, lift - 0.12f, 0.0f);
+    r.rotation = inverse * Quaternion::LookRotation(aim);
+}
+
+} // namespace powder
