@@ -112,7 +112,8 @@ void RocketLook::LateUpdate() {
     const float since = static_cast<float>(now - flewAt);
     ring.visible = false;
     const float grow = 1.0f + rise * growthPerRise;
-    const Vector3 at(0.0f, rise, rise * travelPerRise);
+    // Lift-off kicks it up off its pad at once, so that it moves from its first frame of flight.
+    const Vector3 at(0.0f, rise + liftOffKick, rise * travelPerRise + liftOffKick * 1.5f);
     r.position = at;
     r.scale = Vector3::one() * grow;
     // The flame flickers behind the nozzle, longest as it lifts off.

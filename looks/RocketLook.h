@@ -18,6 +18,8 @@ public:
     /// How far up the screen the rocket goes, and how much larger it shows, per unit its body has risen.
     static constexpr float travelPerRise = 1.25f;
     static constexpr float growthPerRise = 0.14f;
+    /// How far it jumps off its pad the moment it ignites.
+    static constexpr float liftOffKick = 0.07f;
 
     void Awake() override;
     void LateUpdate() override;
