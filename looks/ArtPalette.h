@@ -14,7 +14,7 @@ constexpr Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
 
 /// The colours of the game's visual language, one set per kind of object (docs/art.md shows them). Kinds are
 /// told apart by hue first: warm reds and oranges for what fire does (the detonator, rockets, jumpers), gold for
-/// keys, amber and cyan for the two kinds of plate, steel blue for doors, stone grey for walls, blue for water,
+/// keys, amber and cyan for the two kinds of plate, violet for doors, stone grey for walls, blue for water,
 /// wood browns for ropes, posts and decks, all on a warm sand field inside a deep slate frame.
 struct ArtPalette {
     // The field and its frame.
@@ -41,8 +41,8 @@ struct ArtPalette {
     static constexpr Color target = Hex(0xFF6D2E);
 
     // Doors, keys, plates, water.
-    static constexpr Color doorLeaf = Hex(0x3F7CAC);
-    static constexpr Color doorLeafTop = Hex(0x5B9BD0);
+    static constexpr Color doorLeaf = Hex(0x6C4BB4);
+    static constexpr Color doorLeafTop = Hex(0x8D6FD6);
     static constexpr Color doorMark = Hex(0xFFD54F);
     static constexpr Color gold = Hex(0xFFC928);
     static constexpr Color goldDark = Hex(0xC8901A);

@@ -11,7 +11,7 @@ namespace powder {
 /// would be (its transform's scale). A level file names the kind; what the kind looks like is the program's:
 ///
 /// - "wall": a stone wall block (a unit cube's place); "gate": a stone gate with an iron top, that moves;
-/// - "door": a steel-blue door leaf with a yellow arrow the way it slides open, away from its door's middle (a
+/// - "door": a violet door leaf with a yellow arrow the way it slides open, away from its door's middle (a
 ///   cube's place, on each leaf);
 /// - "deck": a plank deck (a cube's place); "roof": a pitched tile roof over its footprint (a cube's place), a
 ///   shelter that hides what lies under it;
