@@ -5,6 +5,7 @@
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/ScreenIcon.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -459,6 +460,32 @@ TEST(SceneRenderer, ModelPartsCastShadowsAlongTheLightDarkeningTheGroundOnce) {
     EXPECT_TRUE(Near(f.At(60, 50), ToPixel(Color::white()))) << "beyond the shadows";
     EXPECT_GT(f.At(30, 45).r, 200) << "the block itself";
     EXPECT_LT(f.At(30, 45).g, 60);
+}
+
+TEST(SceneRenderer, NothingOfTheWorldShowsBeyondThePlayAreaAndScreenIconsShowOverTheFrame) {
+    RenderFixture f;
+    Camera& camera = f.TopDownCamera();
+    camera.backgroundColor = Color(0.0f, 0.0f, 0.4f);
+    f.SunFromAbove();
+    // At 10 pixels a unit, the play area is the middle 40 by 40 pixels.
+    RenderSettings::playArea = Rect(-2.0f, -2.0f, 4.0f, 4.0f);
+    RenderSettings::frameColor = Color(0.2f, 0.2f, 0.2f);
+    f.Shape("Cube", Vector3::zero(), Vector3::one(), Color::green());
+    // Where a band above the field would show level objects (grains, a ferry) under the interface.
+    f.Shape("Cube", Vector3(0.0f, 0.0f, 3.5f), Vector3::one(), Color::red());
+    f.Shape("Cube", Vector3(-3.5f, 0.0f, 0.0f), Vector3::one(), Color::red());
+    SceneObject& iconObject = f.engine.GetScene().CreateObject("Icon");
+    ScreenIcon& icon = *iconObject.AddComponent<ScreenIcon>();
+    icon.position = Vector2(0.9f, 0.9f);
+    icon.size = Vector2(0.1f, 0.1f);
+    icon.color = Color(1.0f, 1.0f, 0.0f);
+    f.Draw();
+    RenderSettings::playArea = Rect();
+    EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color::green()))) << "inside the play area";
+    EXPECT_TRUE(Near(f.At(50, 15), ToPixel(Color(0.2f, 0.2f, 0.2f)))) << "the object above the field is covered";
+    EXPECT_TRUE(Near(f.At(15, 50), ToPixel(Color(0.2f, 0.2f, 0.2f)))) << "the object left of the field is covered";
+    EXPECT_TRUE(Near(f.At(90, 50), ToPixel(Color(0.2f, 0.2f, 0.2f)))) << "the background beyond is covered too";
+    EXPECT_TRUE(Near(f.At(90, 10), ToPixel(Color(1.0f, 1.0f, 0.0f)))) << "the icon, over the frame";
 }
 
 } // namespace
