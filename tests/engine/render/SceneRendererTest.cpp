@@ -488,5 +488,27 @@ TEST(SceneRenderer, NothingOfTheWorldShowsBeyondThePlayAreaAndScreenIconsShowOve
     EXPECT_TRUE(Near(f.At(90, 10), ToPixel(Color(1.0f, 1.0f, 0.0f)))) << "the icon, over the frame";
 }
 
+TEST(SceneRenderer, ATranslucentRoofOverAGrainIsDrawnOverIt) {
+    RenderFixture f;
+    f.TopDownCamera();
+    f.SunFromAbove();
+    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f);
+    MeshRenderer& grain = f.Shape("Sphere", Vector3::zero(), Vector3::one() * 2.0f, Color::green());
+    grain.material().shader = "Grain";
+    MeshRenderer& roof =
+        f.Shape("Cube", Vector3(0.0f, 2.0f, 0.0f), Vector3(4.0f, 0.1f, 4.0f), Color(1.0f, 0.0f, 0.0f, 0.6f));
+    roof.material().shader = "Unlit";
+    f.Draw();
+    // Seen through the roof: mostly the roof's red, a little of the grain's green.
+    const testing::Pixel seen = f.At(50, 50);
+    EXPECT_GT(seen.r, 120) << seen;
+    EXPECT_GT(seen.g, 10) << "the grain shows through: " << seen;
+    EXPECT_GT(seen.r, seen.g) << seen;
+    // Beside the grain, the roof over the background alone.
+    const testing::Pixel beside = f.At(65, 50);
+    EXPECT_GT(beside.r, 120) << beside;
+    EXPECT_LT(beside.g, 5) << beside;
+}
+
 } // namespace
 } // namespace powder
