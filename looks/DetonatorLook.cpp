@@ -32,11 +32,6 @@ void DetonatorLook::Awake() {
     model[flash].visible = false;
 }
 
-DetonatorLook::Touch DetonatorLook::TouchNow(const Detonator&) const {
-    // The detonator's touch state (pressed, refused) is shown here once it has one.
-    return Touch::None;
-}
-
 void DetonatorLook::LateUpdate() {
     Detonator* detonator = GetSceneObject().GetComponent<Detonator>();
     ModelRenderer* model = GetSceneObject().GetComponent<ModelRenderer>();
@@ -49,13 +44,6 @@ void DetonatorLook::LateUpdate() {
         lit = true;
         litAt = now;
     }
-    const Touch was = touch;
-    touch = TouchNow(*detonator);
-    if (touch == Touch::Refused && was != Touch::Refused) {
-        refusal = 0.0f;
-    }
-    refusal = touch == Touch::Refused ? Mathf::Min(refusal + Host()->DeltaTime() / 0.6f, 1.0f) : 0.0f;
-
     ModelRenderer::Part& b = (*model)[button];
     ModelRenderer::Part& p = (*model)[pulse];
     ModelRenderer::Part& f = (*model)[flash];
@@ -79,16 +67,8 @@ void DetonatorLook::LateUpdate() {
     p.material->color = Color(ArtPalette::button.r, ArtPalette::button.g, ArtPalette::button.b, 0.7f * (1.0f - phase));
     // The button breathes with the pulse.
     const float breath = 0.5f + 0.5f * std::cos(phase * 2.0f * Mathf::PI);
-    Color colour = Color::Lerp(ArtPalette::button, Color(1.0f, 0.45f, 0.4f), 0.25f * breath);
     b.position = Vector3(0.0f, buttonHeight, 0.0f);
-    if (touch == Touch::Pressed) {
-        b.position.y = buttonHeight - 0.04f;
-        colour = Color::Lerp(ArtPalette::button, Color::white(), 0.35f);
-    } else if (touch == Touch::Refused) {
-        colour = Color::Lerp(Color(0.35f, 0.35f, 0.38f), colour, refusal);
-        b.position.x = 0.03f * std::sin(refusal * 40.0f) * (1.0f - refusal);
-    }
-    b.material->color = colour;
+    b.material->color = Color::Lerp(ArtPalette::button, Color(1.0f, 0.45f, 0.4f), 0.25f * breath);
 }
 
 } // namespace powder

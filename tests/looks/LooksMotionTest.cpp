@@ -1,15 +1,22 @@
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "looks/ArtMeshes.h"
+#include "looks/DetonatorLook.h"
 #include "looks/JumperLook.h"
 #include "looks/KeyLook.h"
 #include "looks/LooksTypes.h"
 #include "looks/PlateLook.h"
 #include "looks/RocketLook.h"
+#include "mechanisms/Detonator.h"
+#include "mechanisms/Key.h"
 #include "mechanisms/PressurePlate.h"
 #include "mechanisms/RocketJumper.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace powder {
 namespace {
@@ -137,6 +144,65 @@ TEST(JumperLook, TheRocketRidesAnArcHighestHalfWayAndAimsAlongIt) {
     EXPECT_LT(measured[0], measured[1]);
     // Past the top it points down the arc.
     EXPECT_LT(nose().y, 0.0f);
+}
+
+TEST(DetonatorLook, ItPulsesUntilItIsLitThenItsButtonSinksAndGlows) {
+    Stage s;
+    AnimatorController controller;
+    controller.parameters.push_back(AnimatorControllerParameter{"Activated", false, false});
+    SceneObject& object = s.engine.GetScene().CreateObject("Detonator");
+    Animator& animator = *object.AddComponent<Animator>();
+    animator.controller = &controller;
+    object.AddComponent<Detonator>()->animator = &animator;
+    object.AddComponent<DetonatorLook>();
+    // The pulse spreads and fades over its period, again and again.
+    float smallest = 10.0f;
+    float largest = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        s.Frames(1);
+        const ModelRenderer::Part& pulse = PartOf(object, ArtMeshes::ThinRing());
+        EXPECT_TRUE(pulse.visible);
+        smallest = std::min(smallest, pulse.scale.x);
+        largest = std::max(largest, pulse.scale.x);
+    }
+    EXPECT_LT(smallest, 0.6f);
+    EXPECT_GT(largest, 0.9f);
+    const float raised = PartOf(object, ArtMeshes::Button()).position.y;
+    animator.SetBool("Activated", true);
+    s.Frames(1);
+    EXPECT_FALSE(PartOf(object, ArtMeshes::ThinRing()).visible) << "no more invitation";
+    EXPECT_LT(PartOf(object, ArtMeshes::Button()).position.y, raised);
+    EXPECT_TRUE(PartOf(object, ArtMeshes::FlatDisc()).visible) << "its flash";
+    s.Frames(30);
+    EXPECT_FALSE(PartOf(object, ArtMeshes::FlatDisc()).visible) << "one flash, gone";
+}
+
+TEST(KeyLook, ACollectedKeyLeavesTheFieldAndFliesToItsSlotWhereItStays) {
+    Stage s;
+    AnimatorController controller;
+    controller.parameters.push_back(AnimatorControllerParameter{"Collected", false, false});
+    SceneObject& object = s.engine.GetScene().CreateObject("Key");
+    object.GetTransform().SetPosition(Vector3(2.0f, 0.0f, -1.0f));
+    Animator& animator = *object.AddComponent<Animator>();
+    animator.controller = &controller;
+    object.AddComponent<Key>()->animator = &animator;
+    const KeyLook& look = *object.AddComponent<KeyLook>();
+    s.Frames(10);
+    EXPECT_FALSE(look.Collected());
+    EXPECT_EQ(look.Icon(), nullptr);
+    EXPECT_TRUE(PartOf(object, ArtMeshes::Key()).visible);
+    animator.SetBool("Collected", true);
+    s.Frames(1);
+    ASSERT_TRUE(look.Collected());
+    ASSERT_NE(look.Icon(), nullptr);
+    EXPECT_FALSE(PartOf(object, ArtMeshes::Key()).visible) << "off the field: it is the picture now";
+    EXPECT_EQ(look.Icon()->texture, "@key");
+    s.Frames(static_cast<int>(KeyLook::flightTime / frame) + 2);
+    EXPECT_NEAR(look.Icon()->position.x, KeyLook::slot.x, 1e-4f);
+    EXPECT_NEAR(look.Icon()->position.y, KeyLook::slot.y, 1e-4f);
+    EXPECT_NEAR(look.Icon()->size.x, KeyLook::slotSize, 1e-4f);
+    s.Frames(60);
+    EXPECT_NEAR(look.Icon()->position.x, KeyLook::slot.x, 1e-4f) << "it stays in its slot";
 }
 
 } // namespace
