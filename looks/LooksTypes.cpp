@@ -9,6 +9,7 @@
 #include "looks/Look.h"
 #include "looks/PlateLook.h"
 #include "looks/RocketLook.h"
+#include "looks/WaterLook.h"
 
 namespace powder {
 
@@ -21,6 +22,7 @@ void RegisterLooksTypes() {
     ComponentRegistry::Register<PlateLook>("PlateLook");
     ComponentRegistry::Register<KeyLook>("KeyLook");
     ComponentRegistry::Register<JumperLook>("JumperLook");
+    ComponentRegistry::Register<WaterLook>("WaterLook");
 }
 
 } // namespace powder

@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/physics/Collision.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "looks/ArtMeshes.h"
@@ -9,6 +10,7 @@
 #include "looks/LooksTypes.h"
 #include "looks/PlateLook.h"
 #include "looks/RocketLook.h"
+#include "looks/WaterLook.h"
 #include "mechanisms/Detonator.h"
 #include "mechanisms/Key.h"
 #include "mechanisms/PressurePlate.h"
@@ -203,6 +205,25 @@ TEST(KeyLook, ACollectedKeyLeavesTheFieldAndFliesToItsSlotWhereItStays) {
     EXPECT_NEAR(look.Icon()->size.x, KeyLook::slotSize, 1e-4f);
     s.Frames(60);
     EXPECT_NEAR(look.Icon()->position.x, KeyLook::slot.x, 1e-4f) << "it stays in its slot";
+}
+
+TEST(WaterLook, EveryGrainTheWaterPutsOutGoesUpInAPuffOfSteamWhereItTouched) {
+    Stage s;
+    SceneObject& water = s.engine.GetScene().CreateObject("Water");
+    WaterLook& look = *water.AddComponent<WaterLook>();
+    SceneObject& grain = s.engine.GetScene().CreateObject("Grain");
+    grain.GetTransform().SetPosition(Vector3(1.5f, 0.1f, -2.0f));
+    ASSERT_NE(look.Steam(), nullptr);
+    EXPECT_EQ(look.Steam()->particleCount(), 0);
+    Collision contact;
+    contact.sceneObject = &grain;
+    contact.transform = &grain.GetTransform();
+    look.OnCollisionEnter(contact);
+    look.OnCollisionEnter(contact);
+    EXPECT_EQ(look.Steam()->particleCount(), 2 * WaterLook::puff);
+    // It rises and is gone within its life.
+    s.Frames(60);
+    EXPECT_EQ(look.Steam()->particleCount(), 0);
 }
 
 } // namespace
