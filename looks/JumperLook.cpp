@@ -11,6 +11,25 @@ void JumperLook::Awake() {
     ModelRenderer& model = LookParts::ModelOf(GetSceneObject());
     model.followScale = false;
     rocket = LookParts::Add(model, ArtMeshes::Jumper(), Color::white(), Vector3::zero(), Vector3::one() * 1.3f);
+    ParticleSystem& s = *GetSceneObject().AddComponent<ParticleSystem>();
+    s.main.playOnAwake = false;
+    s.main.loop = false;
+    s.main.startLifetime = 0.45f;
+    s.main.startSpeed = 0.2f;
+    s.main.startSize = 0.14f;
+    s.main.startColor = Color(1.0f, 0.8f, 0.4f, 0.9f);
+    s.main.maxParticles = 160;
+    s.main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    s.emission.enabled = false;
+    s.shape.shapeType = ParticleSystem::ShapeType::Sphere;
+    s.shape.radius = 0.03f;
+    s.colorOverLifetime.enabled = true;
+    s.colorOverLifetime.color = LookParts::GradientOf(
+        {{Color(1.0f, 0.9f, 0.5f), 0.0f}, {Color(1.0f, 0.4f, 0.1f), 0.3f}, {Color(0.6f, 0.6f, 0.6f), 1.0f}},
+        {{0.9f, 0.0f}, {0.0f, 1.0f}});
+    s.sizeOverLifetime.enabled = true;
+    s.sizeOverLifetime.size = AnimationCurve::Linear(0.0f, 0.8f, 1.0f, 2.0f);
+    trail = Ref<ParticleSystem>(&s);
 }
 
 void JumperLook::LateUpdate() {
@@ -24,6 +43,7 @@ void JumperLook::LateUpdate() {
     const Vector3 here = GetTransform().Position();
     Vector3 aim = Vector3::forward();
     lift = 0.0f;
+    const bool moving = seen && (here - last).sqrMagnitude() > 1e-8f;
     if (from != nullptr && to != nullptr) {
         const Vector3 jump = to->Position() - from->Position();
         const float length = jump.magnitude();
@@ -34,7 +54,7 @@ void JumperLook::LateUpdate() {
         lift = 4.0f * height * along * (1.0f - along);
         // Along the arc's slope while it flies.
         const float slope = 4.0f * height * (1.0f - 2.0f * along) / Mathf::Max(length, 1e-4f);
-        if (seen && (here - last).sqrMagnitude() > 1e-8f) {
+        if (moving) {
             aim = (aim + Vector3::up() * slope).normalized();
         }
     }
@@ -46,6 +66,10 @@ void JumperLook::LateUpdate() {
     // The mesh lies with its axis a little above its origin: it stands where its object is.
     r.position = inverse * Vector3(0.0f, lift - 0.12f, 0.0f);
     r.rotation = inverse * Quaternion::LookRotation(aim);
+    if (ParticleSystem* t = trail.Get(); t != nullptr && moving) {
+        const Vector3 nozzle = here + Vector3(0.0f, lift, 0.0f) - aim * 0.4f;
+        t->EmitFrom(nozzle, aim * -0.5f, 2);
+    }
 }
 
 } // namespace powder

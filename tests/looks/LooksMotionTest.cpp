@@ -128,6 +128,8 @@ TEST(JumperLook, TheRocketRidesAnArcHighestHalfWayAndAimsAlongIt) {
     root.SetActive(true);
     s.Frames(2);
     EXPECT_NEAR(look.Lift(), 0.0f, 1e-5f) << "waiting on its pad";
+    ASSERT_NE(look.Trail(), nullptr);
+    EXPECT_EQ(look.Trail()->particleCount(), 0) << "no trail while it waits";
     // Aimed from its start to its end while it waits: the mesh's nose (+Z) along the jump.
     // As drawn: the object's turn (its jumper may turn it) and the part's.
     auto nose = [&] {
@@ -144,6 +146,7 @@ TEST(JumperLook, TheRocketRidesAnArcHighestHalfWayAndAimsAlongIt) {
     EXPECT_NEAR(measured[1], JumperLook::arcPerLength * 4.0f, 1e-4f);
     EXPECT_NEAR(measured[0], measured[2], 1e-4f);
     EXPECT_LT(measured[0], measured[1]);
+    EXPECT_GT(look.Trail()->particleCount(), 0) << "a trail while it flies";
     // Past the top it points down the arc.
     EXPECT_LT(nose().y, 0.0f);
 }
