@@ -4,6 +4,7 @@
 #include "app/Command.h"
 #include "app/CommandOptions.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/render/CameraFit.h"
 #include "engine/render/FontText.h"
 #include "engine/render/HeadlessGl.h"
 #include "engine/render/OffscreenTarget.h"
@@ -147,8 +148,11 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
         out << file.string() << "\n";
         return true;
     };
+    // The cameras framed for the picture's shape, as the window frames them for its own.
+    CameraFit fit;
     const auto play = [&] {
         // Frame 0 is the scene as loaded, before any frame has run.
+        fit.Apply(engine.GetScene(), options.width, options.height);
         if (options.first == 0) {
             if (options.debug) {
                 AuthorLines::Draw(engine);
@@ -159,6 +163,7 @@ int RenderFrames(const RenderOptions& options, std::ostream& out, std::ostream& 
             }
         }
         for (std::uint64_t frame = 1; frame <= options.last; ++frame) {
+            fit.Apply(engine.GetScene(), options.width, options.height);
             session.RunFrame(session.NextFrameLength(options.frameLength));
             if (frame >= options.first && (frame - options.first) % options.step == 0 && !write(frame)) {
                 return 1;

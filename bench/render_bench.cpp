@@ -1,7 +1,12 @@
-// The renderer's CPU cost per frame with 1,000, 10,000 and 100,000 grains, and its draw calls in each case:
-// instancing should keep the calls the same whatever the count. Beside it, as a baseline, the bare walk over the
-// scene's mesh renderers that any renderer has to make. The GPU's own work (Mesa's software rasteriser here) is
-// waited for outside the measured time.
+// The renderer's cost per frame with 1,000, 10,000 and 100,000 grains, and its draw calls in each case:
+// instancing should keep the calls the same whatever the count. Two fields: one at rest (a third of its grains
+// in burning colours that stay put), one burning (a tenth of its grains change colour and size every frame, as
+// burning grains do). Each prints three figures: the renderer's own CPU work (gathering what is drawn and the
+// data it uploads), the frame on this thread with the GL calls (where Mesa's software rasteriser also does its
+// vertex work), and the frame until the GPU has finished (the software rasteriser is the floor a test machine
+// has). Beside it, as a baseline, the bare walk over the scene's mesh renderers that a renderer walking the
+// scene has to make.
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HeadlessGl.h"
 #include "engine/render/Light.h"
@@ -14,34 +19,42 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <epoxy/gl.h>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace powder {
 namespace {
 
 struct Figures {
-    double renderMs = 0;
     double prepareMs = 0;
+    double submitMs = 0;
+    double finishedMs = 0;
     double walkMs = 0;
     int drawCalls = 0;
     int meshDrawCalls = 0;
 };
-std::map<int, Figures> figures;
+/// By (burning, grains).
+std::map<std::pair<bool, int>, Figures> figures;
 
-/// A field of grains seen from above: spheres with colours of their own (a third of them burning), a ground,
-/// a light and a camera.
+/// A field of grains seen from above, drawn as the game's grain template draws them (its material), with a
+/// ground, a light and a camera at the phone's size.
 struct Field {
     HeadlessGl gl;
     Engine engine;
+    Engine::Scope use{engine};
     std::unique_ptr<OffscreenTarget> target;
     std::unique_ptr<SceneRenderer> renderer;
+    std::vector<MeshRenderer*> burning;
+    std::shared_ptr<Material> grainMaterial;
 
-    explicit Field(int grains) {
-        target = std::make_unique<OffscreenTarget>(270, 480);
+    Field(int grains, bool burn) {
+        target = std::make_unique<OffscreenTarget>(540, 960);
         renderer = std::make_unique<SceneRenderer>();
         renderer->SetTarget(target->Width(), target->Height(), target->Framebuffer());
         Camera::CreateTopDown(engine.GetScene(), 20.0f).orthographicSize = 12.0f;
@@ -51,6 +64,13 @@ struct Field {
         ground.GetTransform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<MeshFilter>()->primitive = "Cube";
         ground.AddComponent<MeshRenderer>()->material().color = Color(0.78f, 0.7f, 0.55f);
+        // The grain template's own material, shared by every grain that is not burning.
+        auto grainTemplate = engine.Assets().LoadTemplate("powder/grain.json");
+        if (grainTemplate) {
+            grainMaterial = (*grainTemplate)->GetComponent<MeshRenderer>()->Slot().Shared();
+        } else {
+            grainMaterial = std::make_shared<Material>();
+        }
         SceneObject& field = engine.GetScene().CreateObject("PowderField");
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(grains))));
         for (int i = 0; i < grains; ++i) {
@@ -61,40 +81,73 @@ struct Field {
             grain.GetTransform().SetLocalPosition({x, 0.05f, z});
             grain.GetTransform().SetLocalScale({0.1f, 0.1f, 0.1f});
             grain.AddComponent<MeshFilter>()->primitive = "Sphere";
-            grain.AddComponent<MeshRenderer>()->material().color =
-                i % 3 == 0 ? Color(1.0f, 0.48f, 0.1f) : Color(0.29f, 0.25f, 0.21f);
+            MeshRenderer& r = *grain.AddComponent<MeshRenderer>();
+            r.SetSharedMaterial(grainMaterial);
+            if (burn ? i % 10 == 0 : i % 3 == 0) {
+                r.material().color = Color(1.0f, 0.48f, 0.1f);
+                burning.push_back(&r);
+            }
+        }
+    }
+
+    /// What burning grains do between two frames: a new colour and size.
+    void Burn(int frame) {
+        const float t = static_cast<float>(frame % 15) / 15.0f;
+        const Color hot = Color::Lerp(grainMaterial->color, Color(1.0f, 0.48f, 0.1f), t);
+        for (MeshRenderer* r : burning) {
+            r->material().color = hot;
+            r->GetTransform().SetLocalScale(Vector3::one() * (0.1f + 0.06f * t));
         }
     }
 };
 
-void RendererFrame(benchmark::State& state) {
+void Frame(benchmark::State& state, bool burn) {
     const int grains = static_cast<int>(state.range(0));
-    Field field(grains);
-    double total = 0;
+    Field field(grains, burn);
+    Scene& scene = field.engine.GetScene();
+    // The first frame uploads everything; the figures are those of the frames after it.
+    field.renderer->RenderScene(scene);
+    glFinish();
     double prepare = 0;
+    double submit = 0;
+    double finished = 0;
     int frames = 0;
     for (auto _ : state) {
+        if (burn) {
+            state.PauseTiming();
+            field.Burn(frames);
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
-        field.renderer->Render();
-        prepare += field.renderer->Stats().prepareSeconds * 1000.0;
-        const auto end = std::chrono::steady_clock::now();
-        state.PauseTiming();
+        field.renderer->RenderScene(scene);
+        const auto submitted = std::chrono::steady_clock::now();
         glFinish();
-        state.ResumeTiming();
-        total += std::chrono::duration<double, std::milli>(end - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        prepare += field.renderer->Stats().prepareSeconds * 1000.0;
+        submit += std::chrono::duration<double, std::milli>(submitted - start).count();
+        finished += std::chrono::duration<double, std::milli>(end - start).count();
         ++frames;
     }
-    Figures& f = figures[grains];
-    f.renderMs = total / frames;
+    Figures& f = figures[{burn, grains}];
     f.prepareMs = prepare / frames;
+    f.submitMs = submit / frames;
+    f.finishedMs = finished / frames;
     f.drawCalls = field.renderer->Stats().drawCalls;
     f.meshDrawCalls = field.renderer->Stats().meshDrawCalls;
     state.counters["draw_calls"] = f.drawCalls;
 }
 
+void RendererFrameAtRest(benchmark::State& state) {
+    Frame(state, false);
+}
+
+void RendererFrameBurning(benchmark::State& state) {
+    Frame(state, true);
+}
+
 void SceneWalk(benchmark::State& state) {
     const int grains = static_cast<int>(state.range(0));
-    Field field(grains);
+    Field field(grains, false);
     double total = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -108,10 +161,11 @@ void SceneWalk(benchmark::State& state) {
         total += std::chrono::duration<double, std::milli>(end - start).count();
         ++frames;
     }
-    figures[grains].walkMs = total / frames;
+    figures[{false, grains}].walkMs = total / frames;
 }
 
-BENCHMARK(RendererFrame)->Arg(1)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RendererFrameAtRest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RendererFrameBurning)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(SceneWalk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
@@ -121,13 +175,11 @@ int main(int argc, char** argv) {
     powder::RegisterAllTypes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // "renderer" is the renderer's own work (scene walk, instance data, sorting); "with submission" adds the GL
-    // calls, where Mesa's software rasteriser also does its vertex work on this thread.
-    std::printf("\n%10s  %14s  %22s  %22s  %10s  %15s\n", "grains", "renderer (ms)", "with submission (ms)",
-                "baseline: walk (ms)", "draw calls", "of them meshes");
-    for (const auto& [grains, f] : powder::figures) {
-        std::printf("%10d  %14.3f  %22.3f  %22.3f  %10d  %15d\n", grains, f.prepareMs, f.renderMs, f.walkMs,
-                    f.drawCalls, f.meshDrawCalls);
+    std::printf("\n%-8s  %8s  %14s  %16s  %16s  %14s  %10s  %8s\n", "field", "grains", "renderer (ms)", "with GL calls",
+                "GPU finished", "baseline: walk", "draw calls", "meshes");
+    for (const auto& [key, f] : powder::figures) {
+        std::printf("%-8s  %8d  %14.3f  %16.3f  %16.3f  %14.3f  %10d  %8d\n", key.first ? "burning" : "at rest",
+                    key.second, f.prepareMs, f.submitMs, f.finishedMs, f.walkMs, f.drawCalls, f.meshDrawCalls);
     }
     benchmark::Shutdown();
     return 0;

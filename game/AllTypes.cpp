@@ -3,6 +3,7 @@
 #include "effects/EffectsTypes.h"
 #include "engine/runtime/EngineTypes.h"
 #include "game/GameTypes.h"
+#include "looks/LooksTypes.h"
 #include "mechanisms/MechanismsTypes.h"
 #include "powder/PowderTypes.h"
 #include "routines/RoutinesTypes.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
     RegisterEffectsTypes();
     RegisterPowderTypes();
     RegisterMechanismsTypes();
+    RegisterLooksTypes();
     RegisterGameTypes();
 }
 

@@ -10,10 +10,13 @@
 #include "game/ObjectsEnablerOnAwake.h"
 #include "game/OfflineTimeTracker.h"
 #include "game/PlayerController.h"
+#include "looks/LooksTypes.h"
 
 namespace powder {
 
 void RegisterGameTypes() {
+    // The game's levels and scenes name the looks of their objects.
+    RegisterLooksTypes();
     ComponentRegistry::Register<AnalyticsController>("AnalyticsController");
     ComponentRegistry::Register<GameController>("GameController");
     ComponentRegistry::Register<LevelController>("LevelController");

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/math/Quaternion.h"
+#include "engine/render/Drawables.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
 
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace powder {
+
+void Camera::OnEnable() {
+    Drawables::Enlist(*this, &Drawables::cameras, true);
+}
+
+void Camera::OnDisable() {
+    Drawables::Enlist(*this, &Drawables::cameras, false);
+}
 
 void Camera::Fields(FieldVisitor& v) {
     v("orthographic", orthographic);

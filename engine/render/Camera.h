@@ -31,6 +31,8 @@ public:
     int pixelHeight = 1920;
 
     void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     /// Width over height: the one set by SetAspect, else the pixel size's.
     float Aspect() const;

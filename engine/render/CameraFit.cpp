@@ -2,10 +2,13 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Drawables.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace powder {
 
@@ -31,15 +34,55 @@ void CameraFit::Apply(Scene& scene, int width, int height) {
         return;
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    for (Camera* camera : scene.FindObjectsOfType<Camera>(true)) {
+    const Rect area = RenderSettings::playArea.In(scene.Context());
+    // The scene's own list of enabled cameras rather than a search of a scene that may hold a hundred thousand
+    // grains; a camera switched on later is fitted from the next call.
+    std::vector<Camera*> cameras;
+    if (const Drawables* drawables = Drawables::Of(scene)) {
+        for (Camera* camera : drawables->cameras.Items()) {
+            if (camera != nullptr) {
+                cameras.push_back(camera);
+            }
+        }
+    } else {
+        cameras = scene.FindObjectsOfType<Camera>(true);
+    }
+    for (Camera* camera : cameras) {
         auto [it, added] = authored.try_emplace(
             camera->GetInstanceID(), Authored{camera->orthographicSize, camera->fieldOfView, camera->Aspect()});
         const Authored& a = it->second;
-        camera->orthographicSize = OrthographicSize(a.orthographicSize, a.aspect, aspect);
-        camera->fieldOfView = FieldOfView(a.fieldOfView, a.aspect, aspect);
         camera->pixelWidth = width;
         camera->pixelHeight = height;
+        if (area.width > 0.0f && area.height > 0.0f) {
+            FrameArea(*camera, area, aspect);
+            continue;
+        }
+        camera->orthographicSize = OrthographicSize(a.orthographicSize, a.aspect, aspect);
+        camera->fieldOfView = FieldOfView(a.fieldOfView, a.aspect, aspect);
     }
+}
+
+void CameraFit::FrameArea(Camera& camera, Rect area, float aspect) {
+    // The area's corners as the camera sees them: across and up from its line of sight, and how far ahead.
+    const Transform& t = camera.GetTransform();
+    const Vector3 right = t.Right();
+    const Vector3 up = t.Up();
+    const Vector3 forward = t.Forward();
+    float halfHeight = 0.0f;
+    float halfTangent = 0.0f;
+    for (const float x : {area.xMin(), area.xMax()}) {
+        for (const float z : {area.yMin(), area.yMax()}) {
+            const Vector3 offset = Vector3(x, 0.0f, z) - t.Position();
+            const float across = std::abs(Vector3::Dot(offset, right));
+            const float above = std::abs(Vector3::Dot(offset, up));
+            const float ahead = std::max(Vector3::Dot(offset, forward), 1e-3f);
+            const float needed = std::max(above, across / aspect);
+            halfHeight = std::max(halfHeight, needed);
+            halfTangent = std::max(halfTangent, needed / ahead);
+        }
+    }
+    camera.orthographicSize = halfHeight;
+    camera.fieldOfView = std::min(2.0f * std::atan(halfTangent) * Mathf::Rad2Deg, 179.0f);
 }
 
 } // namespace powder

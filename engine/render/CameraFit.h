@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Rect.h"
+
 #include <cstdint>
 #include <unordered_map>
 
@@ -8,9 +10,12 @@ namespace powder {
 class Camera;
 class Scene;
 
-/// Keeps each camera's authored view in sight on a target of any shape: the view authored for the camera's own
-/// pixel size (a portrait phone screen by default) is widened or heightened, never cropped, to fit the target.
-/// A camera's authored view is taken the first time it is seen.
+/// Keeps each camera's view right for a target of any shape. While the scene's render settings name a play area
+/// (`RenderSettings::playArea`), every camera is fitted to show exactly all of it, filling the target's width
+/// or height, whichever it meets first (a portrait phone screen: the width), the rest left to the frame and the
+/// interface. Otherwise the view authored for the camera's own pixel size (a portrait phone screen by default)
+/// is widened or heightened, never cropped, to fit the target; a camera's authored view is taken the first
+/// time it is seen.
 class CameraFit {
 public:
     /// The orthographic half-height, or the vertical field of view in degrees, that shows at least the
@@ -20,6 +25,10 @@ public:
 
     /// Fits every camera of `scene` to a target of `width` by `height` pixels.
     void Apply(Scene& scene, int width, int height);
+
+    /// Sets the orthographic size and the field of view that show all of `area` (world X and Z, on the ground)
+    /// from where the camera stands, at aspect `aspect`.
+    static void FrameArea(Camera& camera, Rect area, float aspect);
 
 private:
     struct Authored {

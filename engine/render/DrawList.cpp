@@ -3,19 +3,24 @@
 namespace powder {
 
 void DrawList::Clear() {
-    for (auto& [key, batch] : meshBatches) {
-        batch.instances.clear();
-        batch.depths.clear();
-        batch.largestPixels = 0.0f;
+    for (auto* batches : {&meshBatches, &shadowBatches}) {
+        for (auto& [key, batch] : *batches) {
+            batch.instances.clear();
+            batch.depths.clear();
+            batch.largestPixels = 0.0f;
+        }
     }
+    grains = nullptr;
     particles.clear();
     particleRanges.clear();
+    translucentRuns.clear();
     depthTestedLines.clear();
     overlaidLines.clear();
 }
 
 void DrawList::DropEmptyBatches() {
     std::erase_if(meshBatches, [](const auto& entry) { return entry.second.instances.empty(); });
+    std::erase_if(shadowBatches, [](const auto& entry) { return entry.second.instances.empty(); });
 }
 
 std::size_t DrawList::MeshInstanceCount() const {

@@ -12,14 +12,17 @@
 
 namespace powder {
 
+class GrainStore;
 struct Mesh;
 
 /// What one camera draws in a frame, gathered from the scene without GL (by `DrawListBuilder`) and drawn by the GL
-/// layer as it stands: the camera's matrices, the lighting, instanced mesh batches in drawing order, camera-facing
-/// particles and debug lines. Kept from frame to frame so that its storage is reused.
+/// layer as it stands: the camera's matrices, the lighting, instanced mesh batches, camera-facing particles, the
+/// order in which everything translucent is drawn, and debug lines. Kept from frame to frame so that its storage
+/// is reused.
 struct DrawList {
     /// When a batch is drawn. Opaque batches first, writing depth; translucent ones after them, blended over what
-    /// lies behind, reading depth without writing it, each batch's instances far to near.
+    /// lies behind, reading depth without writing it, far to near across every translucent batch and particle
+    /// (`translucentRuns`).
     enum class Queue : std::uint8_t { Opaque, Translucent };
     /// How a batch's surfaces are shaded. In this order within a queue: unlit before lit.
     enum class Shading : std::uint8_t { Unlit, Lit };
@@ -64,6 +67,9 @@ struct DrawList {
         std::vector<float> depths;
         /// How large the largest instance of a sphere batch shows on the target, in pixels.
         float largestPixels = 0.0f;
+        /// Where this batch's instances start among all batches' instances, in the order of the batches' keys:
+        /// the GL layer uploads them in one buffer.
+        std::size_t firstInstance = 0;
     };
 
     struct ParticleInstance {
@@ -71,11 +77,27 @@ struct DrawList {
         float positionSize[4];
         float color[4];
     };
-    /// Consecutive particles drawn by one call, with one texture.
+    /// Consecutive particles drawn by one call, with one texture and one way of blending.
     struct ParticleRange {
         unsigned texture = 0;
         std::size_t first = 0;
         std::size_t count = 0;
+        /// Added to what lies behind (fire, sparks: the material's shader "Additive") rather than laid over it.
+        bool additive = false;
+    };
+
+    /// Consecutive translucent things drawn by one call: instances `first` to `first + count` of a mesh batch, or
+    /// particles `first` to `first + count` of `particles` (all of one texture).
+    struct TranslucentRun {
+        /// The batch drawn; null for particles.
+        const BatchKey* batch = nullptr;
+        const MeshBatch* meshBatch = nullptr;
+        /// The particles' texture.
+        unsigned texture = 0;
+        std::size_t first = 0;
+        std::size_t count = 0;
+        /// Particles that add light.
+        bool additive = false;
     };
 
     struct LineVertex {
@@ -98,17 +120,30 @@ struct DrawList {
 
     Mat4 view = Mat4::Identity();
     Mat4 viewProjection = Mat4::Identity();
-    /// The camera's right and up in the world, which particles face along.
+    /// The camera's right and up in the world, which particles face along, and where it looks.
     Vector3 cameraRight = Vector3::right();
     Vector3 cameraUp = Vector3::up();
+    Vector3 cameraForward = Vector3::forward();
     Lighting lighting;
+    /// Game time of the frame, in seconds: what sparks and smoke are aged by.
+    double time = 0.0;
+    /// The scene's grains, brought up to date for this frame; null for a scene that has none listed.
+    const GrainStore* grains = nullptr;
 
     /// Keyed batches in drawing order. A batch left empty by a camera stays until `DropEmptyBatches`, keeping its
     /// storage for the next camera or frame.
     std::map<BatchKey, MeshBatch> meshBatches;
+    /// Shadows on the ground: meshes flattened along the light (the instances' transforms do the flattening),
+    /// drawn after everything opaque, each ground pixel darkened once however many shadows fall on it.
+    std::map<BatchKey, MeshBatch> shadowBatches;
+    /// What the shadows multiply the ground by.
+    Color shadowColor = Color::white();
     /// Far to near within each range; ranges by texture handle.
     std::vector<ParticleInstance> particles;
     std::vector<ParticleRange> particleRanges;
+    /// Every translucent instance and particle far to near (sprites by sorting order first), in runs that one call
+    /// each draws. Ties keep batches in key order, then particles.
+    std::vector<TranslucentRun> translucentRuns;
     /// Pairs of vertices; the first hidden by nearer geometry, the second drawn over everything.
     std::vector<LineVertex> depthTestedLines;
     std::vector<LineVertex> overlaidLines;

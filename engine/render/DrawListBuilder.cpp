@@ -3,18 +3,22 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/Drawables.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureSource.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -27,35 +31,6 @@ void WriteColor(float* out, Color c) {
     out[1] = c.g;
     out[2] = c.b;
     out[3] = c.a;
-}
-
-/// The live drawables of `object` and its descendants, depth first, each object's components in order: the
-/// order the scene's own searches give.
-template <class Drawables>
-void GatherFrom(const SceneObject& object, Drawables& out) {
-    if (!object.ActiveInHierarchy()) {
-        return;
-    }
-    for (const std::unique_ptr<Component>& component : object.Components()) {
-        const auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
-        if (behaviour == nullptr || !behaviour->IsActiveAndEnabled() || behaviour->IsDestroying()) {
-            continue;
-        }
-        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(behaviour)) {
-            out.meshes.push_back(mesh);
-        } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(behaviour)) {
-            out.sprites.push_back(sprite);
-        } else if (const auto* text = dynamic_cast<const TextMesh*>(behaviour)) {
-            out.texts.push_back(text);
-        } else if (const auto* light = dynamic_cast<const Light*>(behaviour)) {
-            out.lights.push_back(light);
-        } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(behaviour)) {
-            out.particles.push_back(particles);
-        }
-    }
-    for (Transform* child : object.GetTransform().Children()) {
-        GatherFrom(child->GetSceneObject(), out);
-    }
 }
 
 Mesh BuildCoarseSphere() {
@@ -111,41 +86,116 @@ void DrawListBuilder::Build(const Scene& scene, const Camera& camera, TextureSou
     const Quaternion rotation = camera.GetTransform().Rotation();
     list.cameraRight = rotation * Vector3::right();
     list.cameraUp = rotation * Vector3::up();
+    list.cameraForward = rotation * Vector3::forward();
     orthographic = camera.orthographic;
     pixelsPerUnit = static_cast<float>(camera.pixelHeight) /
                     (2.0f * (orthographic ? std::max(camera.orthographicSize, 1e-6f)
                                           : std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad)));
-    Gather(scene);
+    drawables = Drawables::Of(scene);
+    if (drawables == nullptr) {
+        return;
+    }
+    const SceneHost* host = scene.Host();
+    list.time = host != nullptr ? host->Now() : 0.0;
+    drawables->Refresh(list.time, RenderSettings::marksGeneration);
+    list.grains = &drawables->Grains();
+    CollectLighting(list);
     CollectMeshes(textures, list);
+    CollectModels(textures, list);
     CollectSprites(textures, list);
     CollectWorldText(textures, list);
     CollectParticles(textures, list);
     if (debugLines) {
         CollectLines(list);
     }
-    CollectLighting(list);
     Finish(list);
 }
 
-void DrawListBuilder::Gather(const Scene& scene) {
-    // One walk for every kind: a scene of many grains costs its walk once per camera, not once per kind.
-    drawables.meshes.clear();
-    drawables.sprites.clear();
-    drawables.texts.clear();
-    drawables.lights.clear();
-    drawables.particles.clear();
-    for (Transform* root : scene.Roots()) {
-        GatherFrom(root->GetSceneObject(), drawables);
+namespace {
+
+/// Drawn unless being destroyed (the lists hold only what is enabled on active objects) or a hole.
+template <class T>
+bool Live(const T* item) {
+    return item != nullptr && !item->IsDestroying();
+}
+
+} // namespace
+
+void DrawListBuilder::AddInstance(TextureSource& textures, DrawList& list, const Mesh& source, const Material& material,
+                                  Vector3 position, const Quaternion& rotation, Vector3 scale, bool castsShadow) {
+    const unsigned texture =
+        material.mainTexture.empty() ? textures.White().id : textures.File(material.mainTexture).id;
+    const bool translucent = material.color.a < opaqueAlpha;
+    const DrawList::Shading shading = material.shader == "Unlit" ? DrawList::Shading::Unlit : DrawList::Shading::Lit;
+    const DrawList::BatchKey key{translucent ? DrawList::Queue::Translucent : DrawList::Queue::Opaque, shading, &source,
+                                 texture, scale.x * scale.y * scale.z < 0.0f};
+    // Neighbours mostly share a batch: look the batch up only when the key changes.
+    if (lastBatch == nullptr || !(key == lastKey)) {
+        lastBatch = &list.meshBatches[key];
+        lastKey = key;
+    }
+    DrawList::MeshBatch& batch = *lastBatch;
+    DrawList::MeshInstance& instance = batch.instances.emplace_back();
+    Mat4::WriteTrs(instance.model, position, rotation, scale);
+    WriteColor(instance.color, material.color);
+    instance.uvScaleOffset[0] = material.mainTextureScale.x;
+    instance.uvScaleOffset[1] = material.mainTextureScale.y;
+    const float t = static_cast<float>(std::fmod(list.time, 3600.0));
+    instance.uvScaleOffset[2] = material.mainTextureOffset.x + material.mainTextureScroll.x * t;
+    instance.uvScaleOffset[3] = material.mainTextureOffset.y + material.mainTextureScroll.y * t;
+    const float depth = view.DepthOf(position);
+    if (translucent) {
+        batch.depths.push_back(depth);
+    }
+    if (&source == sphere) {
+        const float extent = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        const float pixels = orthographic ? extent * pixelsPerUnit : extent * pixelsPerUnit / std::max(depth, 1e-3f);
+        batch.largestPixels = std::max(batch.largestPixels, pixels);
+    }
+    if (castsShadow && shadowing && !translucent) {
+        DrawList::MeshBatch& shadow = list.shadowBatches[DrawList::BatchKey{
+            DrawList::Queue::Opaque, DrawList::Shading::Unlit, &source, textures.White().id, false}];
+        DrawList::MeshInstance& flat = shadow.instances.emplace_back();
+        Mat4 model;
+        std::memcpy(model.m, instance.model, sizeof(model.m));
+        const Mat4 flattened = shadowProjection * model;
+        std::memcpy(flat.model, flattened.m, sizeof(flat.model));
+        WriteColor(flat.color, list.shadowColor);
+        flat.uvScaleOffset[0] = flat.uvScaleOffset[1] = 1.0f;
+        flat.uvScaleOffset[2] = flat.uvScaleOffset[3] = 0.0f;
     }
 }
 
+void DrawListBuilder::PrepareShadows(DrawList& list) {
+    const Vector3 light = list.lighting.direction;
+    // A light that grazes the ground casts no useful shadow; without a light there is none.
+    shadowing = RenderSettings::shadows &&
+                std::max({list.lighting.color.r, list.lighting.color.g, list.lighting.color.b}) > 0.0f &&
+                light.y < -0.2f;
+    list.shadowColor = RenderSettings::shadowColor;
+    if (!shadowing) {
+        return;
+    }
+    // Along the light onto the plane y = h: p - light * (p.y - h) / light.y.
+    const float h = RenderSettings::shadowPlaneY;
+    const float sx = light.x / light.y * RenderSettings::shadowLength;
+    const float sz = light.z / light.y * RenderSettings::shadowLength;
+    shadowProjection = Mat4::Identity();
+    shadowProjection.at(0, 1) = -sx;
+    shadowProjection.at(0, 3) = h * sx;
+    shadowProjection.at(1, 1) = 0.0f;
+    shadowProjection.at(1, 3) = h;
+    shadowProjection.at(2, 1) = -sz;
+    shadowProjection.at(2, 3) = h * sz;
+}
+
 void DrawListBuilder::CollectMeshes(TextureSource& textures, DrawList& list) {
-    const unsigned white = textures.White().id;
-    // Neighbours in the hierarchy mostly share a batch (a field of grains): look the batch up only when the key
-    // changes.
-    DrawList::BatchKey lastKey;
-    DrawList::MeshBatch* last = nullptr;
-    for (const MeshRenderer* renderer : drawables.meshes) {
+    PrepareShadows(list);
+    lastBatch = nullptr;
+    for (const MeshRenderer* renderer : drawables->Meshes()) {
+        if (!Live(renderer)) {
+            continue;
+        }
         const MeshFilter* filter = renderer->GetSceneObject().GetComponent<MeshFilter>();
         if (filter == nullptr) {
             continue;
@@ -158,40 +208,41 @@ void DrawListBuilder::CollectMeshes(TextureSource& textures, DrawList& list) {
         if (material.color.a <= 0.0f) {
             continue;
         }
-        const unsigned texture = material.mainTexture.empty() ? white : textures.File(material.mainTexture).id;
         const Transform& t = renderer->GetTransform();
-        const Vector3 scale = t.LossyScale();
-        const bool translucent = material.color.a < opaqueAlpha;
-        const DrawList::BatchKey key{translucent ? DrawList::Queue::Translucent : DrawList::Queue::Opaque,
-                                     DrawList::Shading::Lit, &source, texture, scale.x * scale.y * scale.z < 0.0f};
-        if (last == nullptr || !(key == lastKey)) {
-            last = &list.meshBatches[key];
-            lastKey = key;
+        AddInstance(textures, list, source, material, t.Position(), t.Rotation(), t.LossyScale(), false);
+    }
+}
+
+void DrawListBuilder::CollectModels(TextureSource& textures, DrawList& list) {
+    lastBatch = nullptr;
+    for (const ModelRenderer* model : drawables->models.Items()) {
+        if (!Live(model)) {
+            continue;
         }
-        DrawList::MeshBatch& batch = *last;
-        DrawList::MeshInstance& instance = batch.instances.emplace_back();
-        const Vector3 position = t.Position();
-        Mat4::WriteTrs(instance.model, position, t.Rotation(), scale);
-        WriteColor(instance.color, material.color);
-        instance.uvScaleOffset[0] = material.mainTextureScale.x;
-        instance.uvScaleOffset[1] = material.mainTextureScale.y;
-        instance.uvScaleOffset[2] = material.mainTextureOffset.x;
-        instance.uvScaleOffset[3] = material.mainTextureOffset.y;
-        const float depth = view.DepthOf(position);
-        if (translucent) {
-            batch.depths.push_back(depth);
-        }
-        if (&source == sphere) {
-            const float extent = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-            const float pixels =
-                orthographic ? extent * pixelsPerUnit : extent * pixelsPerUnit / std::max(depth, 1e-3f);
-            batch.largestPixels = std::max(batch.largestPixels, pixels);
+        const Transform& t = model->GetTransform();
+        const Vector3 origin = t.Position();
+        const Quaternion turn = t.Rotation();
+        const Vector3 objectScale = model->followScale ? t.LossyScale() : Vector3::one();
+        for (const ModelRenderer::Part& part : model->parts) {
+            if (!part.visible || part.mesh == nullptr || part.mesh->triangles.empty() || part.material == nullptr ||
+                part.material->color.a <= 0.0f) {
+                continue;
+            }
+            const Vector3 offset = Vector3::Scale(objectScale, part.position);
+            AddInstance(textures, list, *part.mesh, *part.material, origin + turn * offset, turn * part.rotation,
+                        Vector3::Scale(objectScale, part.scale), part.castsShadow);
         }
     }
 }
 
 void DrawListBuilder::CollectSprites(TextureSource& textures, DrawList& list) {
-    std::vector<const SpriteRenderer*>& sprites = drawables.sprites;
+    std::vector<const SpriteRenderer*>& sprites = spriteScratch;
+    sprites.clear();
+    for (const SpriteRenderer* sprite : drawables->sprites.Items()) {
+        if (Live(sprite)) {
+            sprites.push_back(sprite);
+        }
+    }
     std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder < b->sortingOrder;
     });
@@ -230,7 +281,10 @@ void DrawListBuilder::CollectSprites(TextureSource& textures, DrawList& list) {
 
 void DrawListBuilder::CollectWorldText(TextureSource& textures, DrawList& list) {
     const Mesh* quad = Mesh::Primitive("Quad");
-    for (const TextMesh* label : drawables.texts) {
+    for (const TextMesh* label : drawables->texts.Items()) {
+        if (!Live(label)) {
+            continue;
+        }
         if (label->color.a <= 0.0f || label->text.empty()) {
             continue;
         }
@@ -274,29 +328,33 @@ void DrawListBuilder::CollectWorldText(TextureSource& textures, DrawList& list) 
 }
 
 void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) {
-    for (auto& [texture, entries] : particleBatches) {
+    particleDepths.clear();
+    for (auto& [key, entries] : particleBatches) {
         entries.clear();
     }
     std::size_t total = 0;
-    for (const ParticleSystem* system : drawables.particles) {
+    for (const ParticleSystem* system : drawables->particles.Items()) {
+        if (!Live(system)) {
+            continue;
+        }
         if (system->GetParticles(particleScratch) == 0) {
             continue;
         }
         const Material& material = system->renderer.sharedMaterial();
         const unsigned texture =
             material.mainTexture.empty() ? textures.SoftDisc().id : textures.File(material.mainTexture).id;
-        auto& entries = particleBatches[texture];
+        auto& entries = particleBatches[{texture, material.shader == "Additive"}];
         const Transform& t = system->GetTransform();
         const bool local = system->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
         for (const ParticleSystem::Particle& p : particleScratch) {
             const Vector3 world = local ? t.TransformPoint(p.position) : p.position;
             const Color c = p.GetCurrentColor(*system).ToColor() * material.color;
-            if (c.a <= 0.0f || p.startSize <= 0.0f) {
+            const float size = p.GetCurrentSize(*system);
+            if (c.a <= 0.0f || size <= 0.0f) {
                 continue;
             }
-            entries.emplace_back(
-                view.DepthOf(world),
-                DrawList::ParticleInstance{{world.x, world.y, world.z, p.startSize}, {c.r, c.g, c.b, c.a}});
+            entries.emplace_back(view.DepthOf(world),
+                                 DrawList::ParticleInstance{{world.x, world.y, world.z, size}, {c.r, c.g, c.b, c.a}});
             ++total;
         }
     }
@@ -304,15 +362,16 @@ void DrawListBuilder::CollectParticles(TextureSource& textures, DrawList& list) 
         return;
     }
     list.particles.reserve(total);
-    for (auto& [texture, entries] : particleBatches) {
+    for (auto& [key, entries] : particleBatches) {
         if (entries.empty()) {
             continue;
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        list.particleRanges.push_back({texture, list.particles.size(), entries.size()});
+        list.particleRanges.push_back({key.first, list.particles.size(), entries.size(), key.second});
         for (const auto& entry : entries) {
             list.particles.push_back(entry.second);
+            particleDepths.push_back(entry.first);
         }
     }
 }
@@ -330,7 +389,10 @@ void DrawListBuilder::CollectLighting(DrawList& list) const {
     DrawList::Lighting& lighting = list.lighting;
     lighting.direction = Vector3::down();
     lighting.color = Color::clear();
-    for (const Light* light : drawables.lights) {
+    for (const Light* light : drawables->lights.Items()) {
+        if (!Live(light)) {
+            continue;
+        }
         if (light->type == Light::Type::Directional) {
             lighting.direction = light->GetTransform().Forward().normalized();
             lighting.color = light->color * light->intensity;
@@ -345,6 +407,7 @@ void DrawListBuilder::CollectLighting(DrawList& list) const {
 }
 
 void DrawListBuilder::Finish(DrawList& list) {
+    std::size_t firstInstance = 0;
     for (auto& entry : list.meshBatches) {
         // A named reference rather than a structured binding: clang 14 cannot capture bindings in lambdas.
         DrawList::MeshBatch& batch = entry.second;
@@ -352,6 +415,8 @@ void DrawListBuilder::Finish(DrawList& list) {
         const bool coarse = key.mesh == sphere && batch.largestPixels <= coarseSpherePixels;
         batch.mesh = coarse ? &coarseSphere : key.mesh;
         batch.fixedMesh = coarse || std::find(primitives.begin(), primitives.end(), key.mesh) != primitives.end();
+        batch.firstInstance = firstInstance;
+        firstInstance += batch.instances.size();
         if (batch.depths.empty()) {
             continue;
         }
@@ -369,6 +434,54 @@ void DrawListBuilder::Finish(DrawList& list) {
         }
         batch.instances.swap(sortScratch);
         batch.depths.swap(depthScratch);
+    }
+    for (auto& entry : list.shadowBatches) {
+        DrawList::MeshBatch& batch = entry.second;
+        batch.mesh = entry.first.mesh;
+        batch.fixedMesh = true;
+        batch.firstInstance = firstInstance;
+        firstInstance += batch.instances.size();
+    }
+    OrderTranslucent(list);
+}
+
+void DrawListBuilder::OrderTranslucent(DrawList& list) {
+    // Each batch and each particle range is far to near already; merged by depth, a stretch of one source stays in
+    // its own order, so every run is a contiguous range of that source.
+    translucentItems.clear();
+    std::uint32_t source = 0;
+    sources.clear();
+    for (const auto& entry : list.meshBatches) {
+        const DrawList::MeshBatch& batch = entry.second;
+        if (entry.first.queue != DrawList::Queue::Translucent || batch.instances.empty()) {
+            continue;
+        }
+        sources.push_back({&entry.first, &batch, 0, false});
+        for (std::size_t i = 0; i < batch.instances.size(); ++i) {
+            translucentItems.push_back({batch.depths[i], source, static_cast<std::uint32_t>(i)});
+        }
+        ++source;
+    }
+    for (const DrawList::ParticleRange& range : list.particleRanges) {
+        sources.push_back({nullptr, nullptr, range.texture, range.additive});
+        for (std::size_t i = range.first; i < range.first + range.count; ++i) {
+            translucentItems.push_back({particleDepths[i], source, static_cast<std::uint32_t>(i)});
+        }
+        ++source;
+    }
+    std::stable_sort(translucentItems.begin(), translucentItems.end(),
+                     [](const TranslucentItem& a, const TranslucentItem& b) { return a.depth > b.depth; });
+    for (const TranslucentItem& item : translucentItems) {
+        if (!list.translucentRuns.empty()) {
+            DrawList::TranslucentRun& last = list.translucentRuns.back();
+            if (lastSource == item.source && last.first + last.count == item.index) {
+                ++last.count;
+                continue;
+            }
+        }
+        const Source& s = sources[item.source];
+        list.translucentRuns.push_back({s.key, s.batch, s.texture, item.index, 1, s.additive});
+        lastSource = item.source;
     }
 }
 

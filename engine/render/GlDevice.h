@@ -2,16 +2,20 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/GlMeshCache.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlTextures.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace powder {
 
-struct DrawList;
+class GrainStore;
 struct RenderStats;
 
 /// The renderer's GL layer: the shaders, buffers, meshes and textures on the GPU, and the calls that draw a draw
@@ -39,7 +43,7 @@ public:
     void BeginCamera(std::optional<Color> background);
     /// Clears the whole target to black, for a frame without a camera.
     void ClearTarget();
-    /// Draws a camera's list: opaque then translucent mesh batches, particles, then lines.
+    /// Draws a camera's list: opaque mesh batches, then everything translucent far to near, then lines.
     void Draw(const DrawList& list, RenderStats& stats);
 
     /// Flat drawing in target pixels from the lower left, blended, without depth.
@@ -48,8 +52,22 @@ public:
     void End2D();
 
 private:
-    void DrawMeshes(const DrawList& list, RenderStats& stats);
-    void DrawParticles(const DrawList& list, RenderStats& stats);
+    void UploadInstances(const DrawList& list);
+    void UseMeshProgram(const DrawList& list);
+    void UseParticleProgram(const DrawList& list);
+    /// Instances `first` to `first + count` of one batch.
+    void DrawBatch(const DrawList::BatchKey& key, const DrawList::MeshBatch& batch, std::size_t first,
+                   std::size_t count, RenderStats& stats);
+    void DrawOpaque(const DrawList& list, RenderStats& stats);
+    void DrawTranslucent(const DrawList& list, RenderStats& stats);
+    /// Brings the GPU's copy of the grains and their marks up to date with the list's store.
+    void UploadGrains(const GrainStore& grains);
+    void DrawGrains(const DrawList& list, RenderStats& stats);
+    void DrawShadows(const DrawList& list, RenderStats& stats);
+    void UseEffectProgram(const DrawList& list, int kind);
+    /// Effects of `kind` from `buffer`, `count` of them from the start.
+    void DrawEffects(unsigned buffer, std::size_t count, RenderStats& stats);
+    void DrawFire(const DrawList& list, bool glowsAndMarks, RenderStats& stats);
     void DrawLines(const DrawList& list, RenderStats& stats);
     void SetFog(const GlProgram& program, const DrawList& list) const;
 
@@ -60,6 +78,8 @@ private:
     GlProgram particle;
     GlProgram line;
     GlProgram ui;
+    GlProgram grain;
+    GlProgram effect;
     /// Every mesh batch's instances of a camera, one range per batch.
     unsigned instanceBuffer = 0;
     unsigned particleVao = 0;
@@ -69,10 +89,24 @@ private:
     unsigned lineBuffer = 0;
     unsigned uiVao = 0;
     unsigned uiBuffer = 0;
+    unsigned stripCorners = 0;
+    /// The grains of the last store drawn, kept between frames, and what they were copied from.
+    unsigned grainVao = 0;
+    unsigned grainBuffer = 0;
+    std::size_t grainCapacity = 0;
+    std::uint64_t grainSerial = 0;
+    std::uint64_t grainVersion = 0;
+    /// The same for the store's scorch marks.
+    unsigned markBuffer = 0;
+    std::size_t markCapacity = 0;
+    std::uint64_t markVersion = 0;
+    /// Glows, sparks and smoke, written anew each frame; one vertex array reads whichever buffer is bound.
+    unsigned effectVao = 0;
+    unsigned effectStream = 0;
     GlTextures textures;
     GlMeshCache meshes;
     /// Each batch's mesh on the GPU, resolved before the batches are drawn.
-    std::vector<const GlMeshCache::GpuMesh*> batchMeshes;
+    std::unordered_map<const DrawList::MeshBatch*, const GlMeshCache::GpuMesh*> batchMeshes;
 };
 
 } // namespace powder

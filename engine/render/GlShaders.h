@@ -16,6 +16,12 @@ struct GlShaders {
     static const GlShaders line;
     /// Flat textured quads in target pixels.
     static const GlShaders ui;
+    /// Grains: camera-facing quads shaded as small balls, glowing through the hot ramp as they burn
+    /// (`GrainShading`).
+    static const GlShaders grain;
+    /// What fire leaves around grains (`GrainStore`): glows, scorch marks, sparks and smoke, by the uniform
+    /// `uKind` (0 to 3).
+    static const GlShaders effect;
 };
 
 } // namespace powder

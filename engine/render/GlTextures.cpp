@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/TextRasterizer.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -72,6 +73,19 @@ TextureView GlTextures::File(const std::string& path) {
     auto it = files.find(path);
     if (it == files.end()) {
         Texture texture;
+        if (ProceduralTextures::Names(path)) {
+            if (const std::optional<ProceduralTextures::Picture> picture = ProceduralTextures::Make(path)) {
+                texture.id = MakeTexture(picture->width, picture->height, picture->rgba.data(), picture->repeat);
+                texture.width = picture->width;
+                texture.height = picture->height;
+            } else {
+                Log::Warning("[SceneRenderer] no picture is made under the name " + path);
+                texture.id = MakeWhite();
+            }
+            it = files.emplace(path, texture).first;
+            it->second.lastUsed = frame;
+            return {it->second.id, it->second.width, it->second.height};
+        }
         const std::filesystem::path file = assetsRoot / path;
         int w = 0;
         int h = 0;

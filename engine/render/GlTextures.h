@@ -15,7 +15,8 @@ namespace powder {
 
 class TextRasterizer;
 
-/// Textures on the GPU: image files under the assets folder (kept for the renderer's life), lines of text set by
+/// Textures on the GPU: image files under the assets folder and pictures the program makes ("@name",
+/// `ProceduralTextures`), both kept for the renderer's life, lines of text set by
 /// the text rasteriser (freed when no frame has drawn them for a while), plain white and a soft round dot. Needs
 /// a current context from construction to destruction.
 class GlTextures final : public TextureSource {

@@ -15,6 +15,9 @@ public:
     Color color = Color::white();
     float intensity = 1.0f;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     void Fields(FieldVisitor& v) override {
         v("type", type);
         v("color", color);

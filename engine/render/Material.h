@@ -29,6 +29,10 @@ public:
     /// different names different ones. Identifiers are positive.
     static int PropertyToID(std::string_view name);
 
+    /// How surfaces drawn with it are shaded: empty (lit by the scene's light), "Unlit" (their colour as it is), or
+    /// "Grain" (a grain of powder: a shaded round dot facing the camera whatever the mesh, drawn from data kept
+    /// between frames, glowing while its colour moves from "_Color" as first drawn towards "_BurnColor").
+    std::string shader;
     /// The colour property "_Color".
     Color color = Color::white();
     /// Further named colours; "_Color" itself is `color`, never an entry here.
@@ -37,6 +41,9 @@ public:
     std::string mainTexture;
     Vector2 mainTextureOffset{0.0f, 0.0f};
     Vector2 mainTextureScale{1.0f, 1.0f};
+    /// How fast the main texture slides, in texture units per second of game time, added to the offset as
+    /// drawn: a belt that runs, water that flows.
+    Vector2 mainTextureScroll{0.0f, 0.0f};
 
     bool HasProperty(std::string_view name) const;
     bool HasProperty(int id) const;
@@ -48,11 +55,13 @@ public:
     void SetColor(int id, Color value);
 
     void Fields(FieldVisitor& v) {
+        v("shader", shader);
         v("color", color);
         v("colors", colors);
         v("mainTexture", mainTexture);
         v("mainTextureOffset", mainTextureOffset);
         v("mainTextureScale", mainTextureScale);
+        v("mainTextureScroll", mainTextureScroll);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/render/Drawables.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
 
@@ -40,6 +41,14 @@ float SmoothNoise(std::uint32_t seed, int axis, float x) {
 }
 
 } // namespace
+
+float ParticleSystem::Particle::GetCurrentSize(const ParticleSystem& system) const {
+    if (!system.sizeOverLifetime.enabled) {
+        return startSize;
+    }
+    const float life = startLifetime > 0.0f ? Mathf::Clamp01(1.0f - remainingLifetime / startLifetime) : 1.0f;
+    return startSize * system.sizeOverLifetime.size.Evaluate(life);
+}
 
 Color32 ParticleSystem::Particle::GetCurrentColor(const ParticleSystem& system) const {
     Color tint = Color::white();
@@ -167,6 +176,26 @@ void ParticleSystem::Emit(int count) {
     WakeForParticles();
 }
 
+void ParticleSystem::EmitFrom(Vector3 position, Vector3 velocity, int count) {
+    if (!CanPlay() || count <= 0) {
+        return;
+    }
+    if (state == State::Stopped) {
+        generator = static_cast<std::uint32_t>(randomSeed);
+    }
+    const Vector3 own = main.simulationSpace == SimulationSpace::World ? GetTransform().Position() : Vector3::zero();
+    for (int i = 0; i < count && particleCount() < Capacity(); ++i) {
+        const std::size_t before = particles.size();
+        EmitOne();
+        if (particles.size() > before) {
+            Particle& p = particles.back();
+            p.position = p.position - own + position;
+            p.velocity += velocity;
+        }
+    }
+    WakeForParticles();
+}
+
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     out.assign(particles.begin(), particles.end());
     return particleCount();
@@ -188,12 +217,14 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
 }
 
 void ParticleSystem::OnEnable() {
+    Drawables::Enlist(*this, &Drawables::particles, true);
     if (main.playOnAwake) {
         PlaySelf();
     }
 }
 
 void ParticleSystem::OnDisable() {
+    Drawables::Enlist(*this, &Drawables::particles, false);
     particles.clear();
     BecomeStopped();
 }

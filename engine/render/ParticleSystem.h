@@ -148,6 +148,17 @@ public:
         }
     };
 
+    /// Multiplies each particle's start size by `size` at its age (0 at birth, 1 at death).
+    struct SizeOverLifetimeModule {
+        bool enabled = false;
+        AnimationCurve size = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 1.0f);
+
+        void Fields(FieldVisitor& v) {
+            v("enabled", enabled);
+            v("size", size);
+        }
+    };
+
     /// A smooth pseudo-random drift, fixed by each particle's seed, added to the motion.
     struct NoiseModule {
         bool enabled = false;
@@ -177,12 +188,15 @@ public:
 
         /// The start colour tinted by the system's colour over lifetime at this particle's age.
         Color32 GetCurrentColor(const ParticleSystem& system) const;
+        /// The start size scaled by the system's size over lifetime at this particle's age.
+        float GetCurrentSize(const ParticleSystem& system) const;
     };
 
     MainModule main;
     EmissionModule emission;
     ShapeModule shape;
     ColorOverLifetimeModule colorOverLifetime;
+    SizeOverLifetimeModule sizeOverLifetime;
     NoiseModule noise;
     /// The particle renderer's material: `renderer.material()` is this system's own instance. Kept here rather
     /// than in a renderer component of its own, so a system and its look always travel together.
@@ -204,6 +218,9 @@ public:
     void Clear(bool withChildren = true);
     /// Emits `count` particles now, whatever the emission module says, up to `main.maxParticles`.
     void Emit(int count);
+    /// The same from `position` (in the simulation space) rather than from the system's own, each with `velocity`
+    /// added to what the shape gives it: a trail left by something that moves without the system.
+    void EmitFrom(Vector3 position, Vector3 velocity, int count);
     /// True while the system (or, with `withChildren`, any below it) emits or has live particles.
     bool IsAlive(bool withChildren = true) const;
 
@@ -230,6 +247,7 @@ public:
         v("emission", emission);
         v("shape", shape);
         v("colorOverLifetime", colorOverLifetime);
+        v("sizeOverLifetime", sizeOverLifetime);
         v("noise", noise);
         v("renderer", renderer);
         v("randomSeed", randomSeed);

@@ -4,7 +4,9 @@
 #include "engine/render/DiagnosticsOverlay.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/Drawables.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/PlayAreaFrame.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
 
@@ -24,6 +26,7 @@ struct SceneRenderer::State {
     DrawListBuilder builder;
     GlDevice device;
     DrawList list;
+    PlayAreaFrame frame;
     DiagnosticsOverlay overlay;
 
     /// The world as `camera` sees it: cleared first when `first`, drawn over the cameras before it otherwise.
@@ -128,24 +131,38 @@ void SceneRenderer::RenderScene(Scene& scene) {
     const auto start = std::chrono::steady_clock::now();
     s.device.BeginFrame();
     s.stats = RenderStats{};
-    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
+    // The scene's own list, not a search of the scene, which may hold hundreds of thousands of grains.
+    std::vector<Camera*> cameras;
+    if (const Drawables* drawables = Drawables::Of(scene)) {
+        for (Camera* camera : drawables->cameras.Items()) {
+            if (camera != nullptr) {
+                cameras.push_back(camera);
+            }
+        }
+    }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // A hook may destroy or switch off a camera that has not rendered yet.
     std::vector<Ref<Camera>> order(cameras.begin(), cameras.end());
     bool first = true;
+    // A hook may destroy the camera after it drew: held by handle.
+    Ref<Camera> framed;
     for (const Ref<Camera>& ref : order) {
         Camera* camera = ref.Get();
         if (camera == nullptr || !camera->IsActiveAndEnabled() || camera->IsDestroying()) {
             continue;
         }
         camera->Render([&](Camera& c) { s.DrawCamera(scene, c, first, debugLines); });
+        if (first) {
+            framed = ref;
+        }
         first = false;
     }
     if (first) {
         // No camera: nothing of the world shows, the interface still does.
         s.device.ClearTarget();
     }
+    s.frame.Draw(*this, scene, framed.Get());
     // Passes may add or remove passes: walk a copy.
     const std::vector<RenderPass*> passes = s.passes;
     for (RenderPass* pass : passes) {

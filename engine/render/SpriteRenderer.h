@@ -16,6 +16,9 @@ public:
     /// Higher orders draw over lower ones.
     int sortingOrder = 0;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     void Fields(FieldVisitor& v) override {
         v("sprite", sprite);
         v("color", color);

@@ -22,6 +22,9 @@ public:
     float characterSize = 1.0f;
     Alignment alignment = Alignment::Center;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     void Fields(FieldVisitor& v) override {
         v("text", text);
         v("color", color);

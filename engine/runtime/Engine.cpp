@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Drawables.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -26,6 +27,9 @@ Engine::Engine() {
     templates.host = this;
     // Colliders and bodies of the running scene find their world here; it is made when the first one asks.
     scene.OfferService<PhysicsWorld>([this] { return &Physics(); });
+    // What the running scene draws lists itself here, so that drawing never walks the whole scene.
+    drawables = std::make_unique<Drawables>();
+    scene.OfferService<Drawables>([this] { return drawables.get(); });
     // The engine's own component types are always there for data files.
     RegisterEngineTypes();
 }

@@ -15,6 +15,7 @@
 namespace powder {
 
 class AssetDatabase;
+class Drawables;
 class PhysicsWorld;
 class SettingsStore;
 
@@ -227,6 +228,8 @@ private:
     RoutineScheduler scheduler;
     // Declared before the scenes so that it outlives every collider in them.
     std::unique_ptr<PhysicsWorld> physics;
+    // The same for the running scene's drawables, which list themselves here.
+    std::unique_ptr<Drawables> drawables;
     Scene templates{false};
     std::unique_ptr<AssetDatabase> assets;
     Scene scene{true};

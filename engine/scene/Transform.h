@@ -108,7 +108,15 @@ public:
             watchQueued = true;
             watch->push_back(this);
         }
+        if (drawWatch != nullptr && !drawQueued) {
+            drawQueued = true;
+            drawWatch->push_back(this);
+        }
     }
+    /// The same for the renderer, which keeps copies of some placements (grains): a watch of its own, beside
+    /// physics'.
+    std::vector<Transform*>* drawWatch = nullptr;
+    bool drawQueued = false;
 
 private:
     friend class SceneObject;

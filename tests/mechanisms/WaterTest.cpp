@@ -1,5 +1,6 @@
 #include "mechanisms/Water.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsScene.h"
 #include "tests/mechanisms/PowderPhysicsFixture.h"
@@ -28,6 +29,14 @@ public:
     }
 };
 
+/// A pool as the water template makes it, without its look: a 2 x 2 box at the origin.
+SceneObject& MakeWater(PowderPhysicsFixture& f) {
+    SceneObject& water = f.engine.GetScene().CreateObject("Water");
+    water.AddComponent<BoxCollider>()->SetSize(Vector3(2, 0.2f, 2));
+    water.AddComponent<Water>();
+    return water;
+}
+
 TEST(Water, WhatDropsIntoItIsGoneAtTheEndOfTheFrameItTouches) {
     struct Case {
         const char* name;
@@ -44,9 +53,7 @@ TEST(Water, WhatDropsIntoItIsGoneAtTheEndOfTheFrameItTouches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PowderPhysicsFixture f;
-        SceneObject* waterTemplate = f.Template("mechanisms/water.json");
-        ASSERT_NE(waterTemplate, nullptr);
-        SceneObject& water = f.engine.Instantiate(*waterTemplate, nullptr, Vector3(0, 0, 0));
+        SceneObject& water = MakeWater(f);
         ASSERT_NE(water.GetComponent<Water>(), nullptr);
         auto* contacts = water.AddComponent<ContactRecorder>();
         SceneObject& dropped = c.drop(f);
@@ -72,9 +79,7 @@ TEST(Water, WhatDropsIntoItIsGoneAtTheEndOfTheFrameItTouches) {
 
 TEST(Water, TriggerVolumesPassingThroughAreLeftAlone) {
     PowderPhysicsFixture f;
-    SceneObject* waterTemplate = f.Template("mechanisms/water.json");
-    ASSERT_NE(waterTemplate, nullptr);
-    f.engine.Instantiate(*waterTemplate, nullptr, Vector3(0, 0, 0));
+    MakeWater(f);
     SceneObject& probe = testing::MakeSphere(f.engine, "Probe", Vector3(0, 1, 0), 0.1f);
     probe.GetComponent<SphereCollider>()->SetIsTrigger(true);
     auto* log = probe.AddComponent<ContactRecorder>();
@@ -86,9 +91,7 @@ TEST(Water, TriggerVolumesPassingThroughAreLeftAlone) {
 
 TEST(Water, GrainsInTheFieldAreGoneFromItsSearchesToo) {
     PowderPhysicsFixture f;
-    SceneObject* waterTemplate = f.Template("mechanisms/water.json");
-    ASSERT_NE(waterTemplate, nullptr);
-    f.engine.Instantiate(*waterTemplate, nullptr, Vector3(0, 0, 0));
+    MakeWater(f);
     Powder* wet = f.Drop(Vector3(0.5f, 0.6f, 0.5f));
     Powder* dry = f.Drop(Vector3(2.5f, 0.6f, 0.5f)); // off the water: falls on past it
     ASSERT_NE(wet, nullptr);

@@ -1,5 +1,6 @@
 #include "effects/EffectsTypes.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/render/GrainShading.h"
 #include "engine/runtime/EngineTypes.h"
 #include "powder/Powder.h"
 #include "powder/PowderTypes.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 // The grain as the renderer draws it, from its template.
@@ -40,21 +42,39 @@ TEST(Powder, GrainChangesColourAsItBurns) {
     grain.GetTransform().SetLocalScale(Vector3(3.0f, 3.0f, 3.0f));
     grain.burnTime = 1.0f;
     const Ref<MeshRenderer> renderer(grain.GetSceneObject().GetComponent<MeshRenderer>());
+    const std::uint8_t seed = GrainShading::SeedOf(renderer->GetInstanceID());
+    // What the grain shows at its centre, lit from straight above, at a colour of its burn: itself through the
+    // hot ramp, and its glow over it.
+    auto shown = [&](Color color) {
+        const float heat = GrainShading::Heat(color, grain.statick, grain.berned);
+        const Color centre = GrainShading::Centre(color, seed, heat, Color::white(), Color::black());
+        const Color glow = GrainShading::Glow(heat, 0.0f);
+        return ToPixel(Color(centre.r + glow.r, centre.g + glow.g, centre.b + glow.b));
+    };
     f.Frame();
-    EXPECT_TRUE(Near(f.At(50, 50), ToPixel(grain.statick)));
+    EXPECT_TRUE(Near(f.At(50, 50), shown(grain.statick)));
 
     grain.BlowUp();
     std::vector<Pixel> seen;
     // Three quarters of the burn, while the grain is still large enough to read its colour at the centre.
     for (int frame = 0; frame < 45 && renderer; ++frame) {
         f.Frame();
-        // Each picture shows the grain's colour of that frame.
-        ASSERT_TRUE(Near(f.At(50, 50), ToPixel(renderer->sharedMaterial().color))) << "frame " << frame;
+        // Each picture shows the grain's colour of that frame, through the hot ramp.
+        ASSERT_TRUE(Near(f.At(50, 50), shown(renderer->sharedMaterial().color), 4)) << "frame " << frame;
         seen.push_back(f.At(50, 50));
     }
     ASSERT_EQ(seen.size(), 45u);
-    EXPECT_TRUE(Near(seen[29], ToPixel(Color::Lerp(grain.statick, grain.berned, 0.5f)), 6)) << "half way";
-    EXPECT_TRUE(Near(seen.back(), ToPixel(Color::Lerp(grain.statick, grain.berned, 0.75f)), 6)) << "3/4 way";
+    EXPECT_TRUE(Near(seen[29], shown(Color::Lerp(grain.statick, grain.berned, 0.5f)), 6)) << "half way";
+    EXPECT_TRUE(Near(seen.back(), shown(Color::Lerp(grain.statick, grain.berned, 0.75f)), 6)) << "3/4 way";
+    // The ramp: white-yellow as it lights, orange half way, red late, yellow giving way to
+    // red in its second half.
+    EXPECT_GT(seen[1].b, 120) << "white-yellow as it lights";
+    EXPECT_GT(seen[29].r, seen[29].g + 40) << "orange half way";
+    EXPECT_LT(seen[29].b, 80);
+    EXPECT_GT(seen.back().r, 2 * seen.back().g) << "red late";
+    for (std::size_t i = 31; i < seen.size(); ++i) {
+        EXPECT_LE(seen[i].g, seen[i - 1].g + 1) << "cooling, frame " << i;
+    }
 }
 
 TEST(Powder, TenThousandGrainsDrawInOneCallPerMeshAndMaterialKind) {

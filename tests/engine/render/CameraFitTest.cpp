@@ -1,6 +1,7 @@
 #include "engine/render/CameraFit.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,33 @@ TEST(CameraFit, FitsEachCameraFromWhatWasAuthoredNotFromTheLastFit) {
     const Vector3 corner = camera.WorldToViewportPoint(Vector3(5.0f * 0.5625f, 0.0f, 5.0f));
     EXPECT_LE(corner.x, 1.0f + 1e-5f);
     EXPECT_LE(corner.y, 1.0f + 1e-5f);
+}
+
+TEST(CameraFit, APlayAreaFillsThePortraitScreensWidthOrTheLandscapeScreensHeight) {
+    for (const bool orthographic : {true, false}) {
+        Engine engine;
+        Engine::Scope use(engine);
+        Camera& camera = Camera::CreateTopDown(engine.GetScene(), 20.0f);
+        camera.orthographic = orthographic;
+        // A field 12 wide and 10 deep under the camera.
+        RenderSettings::playArea = Rect(-6.0f, -5.0f, 12.0f, 10.0f);
+        CameraFit fit;
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1600, 900}}) {
+            fit.Apply(engine.GetScene(), w, h);
+            // Its near corners, on the ground, as the camera maps them.
+            const Vector3 low = camera.WorldToViewportPoint(Vector3(-6.0f, 0.0f, -5.0f));
+            const Vector3 high = camera.WorldToViewportPoint(Vector3(6.0f, 0.0f, 5.0f));
+            EXPECT_NEAR(low.x + high.x, 1.0f, 1e-3f) << "centred across, " << w << "x" << h;
+            EXPECT_NEAR(low.y + high.y, 1.0f, 1e-3f) << "centred up and down, " << w << "x" << h;
+            if (w < h) {
+                EXPECT_NEAR(low.x, 0.0f, 1e-3f) << "edge to edge across a portrait screen";
+                EXPECT_GT(low.y, 0.0f);
+            } else {
+                EXPECT_NEAR(low.y, 0.0f, 1e-3f) << "top to bottom of a landscape screen";
+                EXPECT_GT(low.x, 0.0f);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -409,6 +410,90 @@ TEST(DrawListBuilder, ParticlesRunFarToNearInOneRangePerTexture) {
     EXPECT_FLOAT_EQ(p.positionSize[0], 1.0f);
     EXPECT_FLOAT_EQ(p.positionSize[3], 2.0f);
     EXPECT_NEAR(p.color[0], Color::gray().r, 1.0f / 255.0f) << "its start colour";
+}
+
+TEST(DrawListBuilder, EverythingTranslucentRunsFarToNearAcrossBatchesAndParticles) {
+    Gathering g;
+    const Mesh* cube = Mesh::Primitive("Cube");
+    const Mesh* sphere = Mesh::Primitive("Sphere");
+    g.Shape("Cube", {0, 1, 0}, Color(1, 0, 0, 0.5f));
+    g.Shape("Sphere", {0, 3, 0}, Color(0, 1, 0, 0.5f));
+    g.Shape("Cube", {0, 4, 0}, Color(0, 0, 1, 0.5f));
+    g.Shape("Cube", {0, 5, 0}, Color(0, 0, 1, 0.5f));
+    g.Shape("Cube", {0, 0, 0}, Color::white());
+    SceneObject& sparks = g.engine.GetScene().CreateObject("Sparks");
+    ParticleSystem& system = *sparks.AddComponent<ParticleSystem>();
+    system.emission.enabled = false;
+    ParticleSystem::Particle p;
+    p.position = {0, 2, 0};
+    p.startSize = 1.0f;
+    p.startColor = Color32::FromColor(Color::white());
+    p.startLifetime = p.remainingLifetime = 10.0f;
+    system.SetParticles({p});
+    g.Build();
+
+    const struct {
+        const Mesh* mesh;
+        std::size_t first;
+        std::size_t count;
+    } expected[] = {{cube, 0, 1}, {nullptr, 0, 1}, {sphere, 0, 1}, {cube, 1, 2}};
+    ASSERT_EQ(g.list.translucentRuns.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const DrawList::TranslucentRun& run = g.list.translucentRuns[i];
+        if (expected[i].mesh == nullptr) {
+            EXPECT_EQ(run.batch, nullptr) << "run " << i << " is particles";
+            EXPECT_EQ(run.texture, FakeTextures::softDisc);
+        } else {
+            ASSERT_NE(run.batch, nullptr) << "run " << i;
+            EXPECT_EQ(run.batch->mesh, expected[i].mesh) << "run " << i;
+            EXPECT_EQ(run.batch->queue, DrawList::Queue::Translucent);
+        }
+        EXPECT_EQ(run.first, expected[i].first) << "run " << i;
+        EXPECT_EQ(run.count, expected[i].count) << "run " << i;
+    }
+}
+
+TEST(DrawListBuilder, ModelPartsDrawWhereTheirObjectIsAndCastShadowsWhenAsked) {
+    Gathering g;
+    SceneObject& sun = g.engine.GetScene().CreateObject("Sun");
+    sun.GetTransform().SetRotation(Quaternion::LookRotation(Vector3(1.0f, -1.0f, 0.0f).normalized()));
+    sun.AddComponent<Light>();
+    SceneObject& object = g.engine.GetScene().CreateObject("Model");
+    object.GetTransform().SetPosition({1, 2, 3});
+    object.GetTransform().SetLocalScale({2, 2, 2});
+    ModelRenderer& model = *object.AddComponent<ModelRenderer>();
+    const std::shared_ptr<const Mesh> cube(Mesh::Primitive("Cube"), [](const Mesh*) {});
+    model.Add(cube, Color::red(), {1, 0, 0}, {0.5f, 0.5f, 0.5f});
+    model.Add(cube, Color(0, 1, 0, 0.5f), {0, 1, 0});
+    model.Add(cube, Color::blue());
+    model.parts.back().visible = false;
+
+    for (const bool shadows : {false, true}) {
+        RenderSettings::shadows = shadows;
+        RenderSettings::shadowPlaneY = 0.0f;
+        g.Build();
+        RenderSettings::shadows = false;
+        const auto drawn = g.Drawn();
+        ASSERT_EQ(drawn.size(), 2u) << "an opaque and a translucent part; the hidden one is left out";
+        const DrawList::MeshInstance& opaque = drawn[0].second->instances[0];
+        // The object's scale is not the parts' unless they follow it.
+        EXPECT_EQ(PositionOf(opaque), Vector3(2, 2, 3));
+        EXPECT_FLOAT_EQ(opaque.model[0], 0.5f);
+        std::size_t flattened = 0;
+        for (const auto& [key, batch] : g.list.shadowBatches) {
+            for (const DrawList::MeshInstance& i : batch.instances) {
+                ++flattened;
+                // Along the light (1, -1, 0) from height 2 to the ground: 2 further along +X, flat.
+                EXPECT_NEAR(i.model[12], 4.0f, 1e-4f);
+                EXPECT_NEAR(i.model[13], 0.0f, 1e-4f);
+                EXPECT_NEAR(i.model[5], 0.0f, 1e-4f) << "no height left";
+            }
+        }
+        EXPECT_EQ(flattened, shadows ? 1u : 0u) << "the opaque part's shadow alone";
+    }
+    model.followScale = true;
+    g.Build();
+    EXPECT_EQ(PositionOf(g.Drawn()[0].second->instances[0]), Vector3(3, 2, 3)) << "following the object's scale";
 }
 
 TEST(DrawListBuilder, DebugLinesOnlyWhenAskedSplitByWhetherGeometryHidesThem) {

@@ -2,8 +2,10 @@
 
 #include "engine/render/DebugDraw.h"
 #include "engine/render/FontText.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/ScreenIcon.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -122,6 +124,29 @@ TEST(SceneRenderer, FadedRenderersDrawFarthestFirst) {
     f.Shape("Cube", Vector3(0.0f, 0.0f, 0.0f), Vector3::one(), Color(0.0f, 1.0f, 0.0f, 0.5f));
     f.Draw();
     EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color(0.5f, 0.25f, 0.0f))));
+}
+
+TEST(SceneRenderer, TranslucentMeshesOfDifferentKindsDrawFarthestFirstAcrossKinds) {
+    // Two kinds of mesh, each the nearer one in one case: whichever order the kinds' batches come in, the far
+    // one must be drawn first. Opaque spheres lie under both, as grains under a roof do.
+    const struct {
+        const char* farKind;
+        const char* nearKind;
+    } cases[] = {{"Cube", "Cylinder"}, {"Cylinder", "Cube"}};
+    for (const auto& c : cases) {
+        RenderFixture f;
+        f.TopDownCamera();
+        f.SunFromAbove();
+        f.Shape("Plane", Vector3::zero(), Vector3::one(), Color::blue());
+        f.Shape("Sphere", Vector3(-1.45f, 0.4f, 0.05f), Vector3::one() * 0.8f, Color::white());
+        f.Shape(c.farKind, Vector3(0.0f, 1.0f, 0.0f), Vector3(4.0f, 0.2f, 1.0f), Color(0.0f, 1.0f, 0.0f, 0.5f));
+        f.Shape(c.nearKind, Vector3(0.0f, 2.0f, 0.0f), Vector3(4.0f, 0.2f, 1.0f), Color(1.0f, 0.0f, 0.0f, 0.5f));
+        f.Draw();
+        // Red over (green over blue).
+        EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color(0.5f, 0.25f, 0.25f)))) << c.farKind << " far";
+        // Over the white grain: red over (green over white).
+        EXPECT_TRUE(Near(f.At(35, 49), ToPixel(Color(0.75f, 0.5f, 0.25f)), 5)) << c.farKind << " far, over a grain";
+    }
 }
 
 /// A picture, red on its left half and green on its right, in a folder used as the assets folder.
@@ -400,6 +425,89 @@ TEST(SceneRenderer, WorldLabelIsDrawnAtItsTransform) {
     EXPECT_GT(BrightPixels(f, 60, 15, 90, 35), 20);
     EXPECT_EQ(BrightPixels(f, 0, 0, 50, 100), 0) << "nothing on the left half";
     EXPECT_EQ(BrightPixels(f, 0, 50, 100, 100), 0) << "nothing on the lower half";
+}
+
+} // namespace
+} // namespace powder
+
+namespace powder {
+namespace {
+
+TEST(SceneRenderer, ModelPartsCastShadowsAlongTheLightDarkeningTheGroundOnce) {
+    RenderFixture f;
+    f.TopDownCamera();
+    // A light from above and from the left (-X): shadows fall towards +X.
+    SceneObject& sun = f.engine.GetScene().CreateObject("Sun");
+    sun.GetTransform().SetRotation(Quaternion::LookRotation(Vector3(1.0f, -1.0f, 0.0f).normalized()));
+    sun.AddComponent<Light>();
+    RenderSettings::ambientLight = Color(1.0f, 1.0f, 1.0f);
+    RenderSettings::shadows = true;
+    RenderSettings::shadowColor = Color(0.5f, 0.5f, 0.5f);
+    RenderSettings::shadowPlaneY = 0.01f;
+    f.Shape("Plane", Vector3::zero(), Vector3::one(), Color::white()).material().shader = "Unlit";
+    // Two blocks 1 above the ground, whose shadows land 1 to the right and overlap between them.
+    for (const float z : {-0.4f, 0.4f}) {
+        SceneObject& object = f.engine.GetScene().CreateObject("Block");
+        object.GetTransform().SetPosition(Vector3(-2.0f, 1.0f, z));
+        ModelRenderer& model = *object.AddComponent<ModelRenderer>();
+        model.Add(std::shared_ptr<const Mesh>(Mesh::Primitive("Cube"), [](const Mesh*) {}), Color::red());
+    }
+    f.Draw();
+    RenderSettings::shadows = false;
+    // At 10 pixels a unit: the blocks at x -2 (pixel 30), their shadows at x -1 (pixel 40).
+    EXPECT_TRUE(Near(f.At(40, 50), ToPixel(Color(0.5f, 0.5f, 0.5f)))) << "in the shadows' overlap, darkened once";
+    EXPECT_TRUE(Near(f.At(40, 45), ToPixel(Color(0.5f, 0.5f, 0.5f)))) << "in one shadow";
+    EXPECT_TRUE(Near(f.At(60, 50), ToPixel(Color::white()))) << "beyond the shadows";
+    EXPECT_GT(f.At(30, 45).r, 200) << "the block itself";
+    EXPECT_LT(f.At(30, 45).g, 60);
+}
+
+TEST(SceneRenderer, NothingOfTheWorldShowsBeyondThePlayAreaAndScreenIconsShowOverTheFrame) {
+    RenderFixture f;
+    Camera& camera = f.TopDownCamera();
+    camera.backgroundColor = Color(0.0f, 0.0f, 0.4f);
+    f.SunFromAbove();
+    // At 10 pixels a unit, the play area is the middle 40 by 40 pixels.
+    RenderSettings::playArea = Rect(-2.0f, -2.0f, 4.0f, 4.0f);
+    RenderSettings::frameColor = Color(0.2f, 0.2f, 0.2f);
+    f.Shape("Cube", Vector3::zero(), Vector3::one(), Color::green());
+    // Where a band above the field would show level objects (grains, a ferry) under the interface.
+    f.Shape("Cube", Vector3(0.0f, 0.0f, 3.5f), Vector3::one(), Color::red());
+    f.Shape("Cube", Vector3(-3.5f, 0.0f, 0.0f), Vector3::one(), Color::red());
+    SceneObject& iconObject = f.engine.GetScene().CreateObject("Icon");
+    ScreenIcon& icon = *iconObject.AddComponent<ScreenIcon>();
+    icon.position = Vector2(0.9f, 0.9f);
+    icon.size = Vector2(0.1f, 0.1f);
+    icon.color = Color(1.0f, 1.0f, 0.0f);
+    f.Draw();
+    RenderSettings::playArea = Rect();
+    EXPECT_TRUE(Near(f.At(50, 50), ToPixel(Color::green()))) << "inside the play area";
+    EXPECT_TRUE(Near(f.At(50, 15), ToPixel(Color(0.2f, 0.2f, 0.2f)))) << "the object above the field is covered";
+    EXPECT_TRUE(Near(f.At(15, 50), ToPixel(Color(0.2f, 0.2f, 0.2f)))) << "the object left of the field is covered";
+    EXPECT_TRUE(Near(f.At(90, 50), ToPixel(Color(0.2f, 0.2f, 0.2f)))) << "the background beyond is covered too";
+    EXPECT_TRUE(Near(f.At(90, 10), ToPixel(Color(1.0f, 1.0f, 0.0f)))) << "the icon, over the frame";
+}
+
+TEST(SceneRenderer, ATranslucentRoofOverAGrainIsDrawnOverIt) {
+    RenderFixture f;
+    f.TopDownCamera();
+    f.SunFromAbove();
+    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f);
+    MeshRenderer& grain = f.Shape("Sphere", Vector3::zero(), Vector3::one() * 2.0f, Color::green());
+    grain.material().shader = "Grain";
+    MeshRenderer& roof =
+        f.Shape("Cube", Vector3(0.0f, 2.0f, 0.0f), Vector3(4.0f, 0.1f, 4.0f), Color(1.0f, 0.0f, 0.0f, 0.6f));
+    roof.material().shader = "Unlit";
+    f.Draw();
+    // Seen through the roof: mostly the roof's red, a little of the grain's green.
+    const testing::Pixel seen = f.At(50, 50);
+    EXPECT_GT(seen.r, 120) << seen;
+    EXPECT_GT(seen.g, 10) << "the grain shows through: " << seen;
+    EXPECT_GT(seen.r, seen.g) << seen;
+    // Beside the grain, the roof over the background alone.
+    const testing::Pixel beside = f.At(65, 50);
+    EXPECT_GT(beside.r, 120) << beside;
+    EXPECT_LT(beside.g, 5) << beside;
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+#include <cstddef>
+
+namespace powder {
+
+/// The look of the detonator, on its object: a big red button on a steel base ringed with hazard stripes, with
+/// a slow pulse around it that invites a tap until it is lit; once it is set off the button goes all the way
+/// down, glows and flashes, and the pulse stops. A new detonator is a new level: it clears the
+/// scorch marks of the last one (`RenderSettings::marksGeneration`).
+class DetonatorLook : public Behaviour {
+public:
+    /// Seconds from one pulse to the next.
+    static constexpr float pulsePeriod = 1.4f;
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    bool lit = false;
+    double litAt = 0.0;
+    std::size_t button = 0;
+    std::size_t pulse = 0;
+    std::size_t flash = 0;
+};
+
+} // namespace powder
