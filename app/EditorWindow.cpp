@@ -473,7 +473,6 @@ void EditorWindow::LayoutEditing(float top) {
 void EditorWindow::LayoutInspector(const LevelObjectRef& object, float x, float top, float width) {
     const float row = Ui(22);
     const int size = static_cast<int>(Ui(14));
-    const int small = static_cast<int>(Ui(12));
     float y = top;
     auto add = [&](std::string shown, Color color, std::function<void()> click = {}, Color background = {0, 0, 0, 0},
                    float indent = 0, float rowWidth = -1) {

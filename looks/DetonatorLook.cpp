@@ -6,7 +6,6 @@
 #include "looks/ArtMeshes.h"
 #include "looks/ArtPalette.h"
 #include "looks/LookParts.h"
-#include "mechanisms/Detonator.h"
 
 #include <cmath>
 
@@ -44,6 +43,14 @@ void DetonatorLook::LateUpdate() {
         lit = true;
         litAt = now;
     }
+    const Detonator::Touch was = touch;
+    touch = detonator->TouchState();
+    if (touch == Detonator::Touch::Refused && was != Detonator::Touch::Refused) {
+        refusal = 0.0f;
+    }
+    refusal = touch == Detonator::Touch::Refused
+                  ? Mathf::Min(refusal + Host()->DeltaTime() / Detonator::refusedShowTime, 1.0f)
+                  : 0.0f;
     ModelRenderer::Part& b = (*model)[button];
     ModelRenderer::Part& p = (*model)[pulse];
     ModelRenderer::Part& f = (*model)[flash];
@@ -67,8 +74,16 @@ void DetonatorLook::LateUpdate() {
     p.material->color = Color(ArtPalette::button.r, ArtPalette::button.g, ArtPalette::button.b, 0.7f * (1.0f - phase));
     // The button breathes with the pulse.
     const float breath = 0.5f + 0.5f * std::cos(phase * 2.0f * Mathf::PI);
+    Color colour = Color::Lerp(ArtPalette::button, Color(1.0f, 0.45f, 0.4f), 0.25f * breath);
     b.position = Vector3(0.0f, buttonHeight, 0.0f);
-    b.material->color = Color::Lerp(ArtPalette::button, Color(1.0f, 0.45f, 0.4f), 0.25f * breath);
+    if (touch == Detonator::Touch::Pressed) {
+        b.position.y = buttonHeight - 0.04f;
+        colour = Color::Lerp(ArtPalette::button, Color::white(), 0.35f);
+    } else if (touch == Detonator::Touch::Refused) {
+        colour = Color::Lerp(Color(0.35f, 0.35f, 0.38f), colour, refusal);
+        b.position.x = 0.03f * std::sin(refusal * 40.0f) * (1.0f - refusal);
+    }
+    b.material->color = colour;
 }
 
 } // namespace powder

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -31,12 +32,16 @@ public:
     /// Whether `component` is a T.
     template <class T>
     bool Is(const Component& component) {
-        static const std::uint32_t query = internal::QueryTypeId(typeid(T));
-        std::int8_t& known = Known(query, component);
-        if (known < 0) {
-            known = dynamic_cast<const T*>(&component) != nullptr ? 1 : 0;
+        if constexpr (std::is_base_of_v<T, Component>) {
+            return true; // every component is one
+        } else {
+            static const std::uint32_t query = internal::QueryTypeId(typeid(T));
+            std::int8_t& known = Known(query, component);
+            if (known < 0) {
+                known = dynamic_cast<const T*>(&component) != nullptr ? 1 : 0;
+            }
+            return known == 1;
         }
-        return known == 1;
     }
 
     /// The lists of the concrete types that are Ts and have components in the scene now.

@@ -297,20 +297,20 @@ TEST(LevelEditor, EditsOfAPlacedTemplatesPartGoToThePlacementsOverrides) {
     const LevelObjectRef water = *editor->Selection();
     const LevelObjectRef surface{water.path, "Surface"};
     ASSERT_EQ(editor->SetScale(surface, {3, 0.2f, 1}), "");
-    const std::optional<EditorField> colour = FieldNamed(editor->Fields(surface), "MeshRenderer", "material.color");
-    ASSERT_TRUE(colour);
-    ASSERT_EQ(editor->SetField(surface, *colour, "#102030"), "");
+    ASSERT_EQ(editor->SetPosition(surface, {0.25f, 0.125f, 0.5f}), "");
+    const std::optional<EditorField> kind = FieldNamed(editor->Fields(surface), "Look", "kind");
+    ASSERT_TRUE(kind);
+    ASSERT_EQ(editor->SetField(surface, *kind, "conveyor"), "");
     const std::optional<EditorField> size = FieldNamed(editor->Fields(water), "BoxCollider", "size");
     ASSERT_TRUE(size);
     ASSERT_EQ(editor->SetField(water, *size, "3, 0.2, 1"), "");
     EXPECT_NE(editor->Text().find(R"("fields": {"BoxCollider": {"size": [3, 0.2, 1]}},)"), std::string::npos)
         << editor->Text();
     // Too long for one line: broken where the file's style breaks it.
-    EXPECT_NE(
-        editor->Text().find("\"overrides\": {\"Surface\": {\"scale\": [3, 0.2, 1],\n"
-                            "                                       \"fields\": {\"MeshRenderer\": {\"material\": "
-                            "{\"color\": \"#102030\"}}}}}}"),
-        std::string::npos)
+    EXPECT_NE(editor->Text().find(
+                  "\"overrides\": {\"Surface\": {\"position\": [0.25, 0.125, 0.5], \"scale\": [3, 0.2, 1],\n"
+                  "                                       \"fields\": {\"Look\": {\"kind\": \"conveyor\"}}}}}"),
+              std::string::npos)
         << editor->Text();
     EXPECT_EQ(editor->Rename(surface, "Top").rfind("a part of a placed template keeps", 0), 0u);
     EXPECT_EQ(editor->Delete(surface).rfind("a part of a placed template goes", 0), 0u);

@@ -12,6 +12,7 @@
 #include "game/LevelQueueSettings.h"
 #include "game/PlayerController.h"
 #include "game/StateHash.h"
+#include "looks/DetonatorLook.h"
 #include "mechanisms/Detonator.h"
 #include "powder/Powder.h"
 #include "routines/CoroutineUtils.h"
@@ -334,9 +335,8 @@ TEST(GameController, TheDetonatorShowsAPressHeldOnItAndAReleaseTooLateToLightIt)
     GameScene scene;
     auto& pointer = scene.engine.Input().SetSource(std::make_unique<ScriptedInputSource>());
     Detonator* detonator = scene.game->currentLevelController->GetDetonator();
-    MeshRenderer* plunger = detonator->GetSceneObject().GetComponentInChildren<MeshRenderer>();
-    ASSERT_NE(plunger, nullptr);
-    const Color base = plunger->material().color;
+    const DetonatorLook* look = detonator->GetSceneObject().GetComponent<DetonatorLook>();
+    ASSERT_NE(look, nullptr);
     int refusals = 0;
     detonator->Refused.AddForever([&] { ++refusals; });
     const Vector2 on = ScreenOf(scene, scene.DetonatorAt() + Vector3(0.2f, 0, 0));
@@ -346,13 +346,13 @@ TEST(GameController, TheDetonatorShowsAPressHeldOnItAndAReleaseTooLateToLightIt)
     pointer.Press(on);
     scene.RunUntil(scene.engine.time + 0.1);
     EXPECT_EQ(detonator->TouchState(), Touch::Pressed);
-    EXPECT_GT(plunger->material().color.g, base.g);
+    EXPECT_EQ(look->ShownTouch(), Touch::Pressed);
     // Dragged away, it is no longer pressed.
     pointer.Move(ScreenOf(scene, scene.DetonatorAt() + Vector3(2, 0, 0)));
     scene.Frame();
     scene.Frame();
     EXPECT_EQ(detonator->TouchState(), Touch::None);
-    EXPECT_EQ(plunger->material().color, base);
+    EXPECT_EQ(look->ShownTouch(), Touch::None);
     // Back on it and released too late: refused, and nothing lit.
     pointer.Move(on);
     scene.RunUntil(scene.engine.time + 0.4);
@@ -362,10 +362,11 @@ TEST(GameController, TheDetonatorShowsAPressHeldOnItAndAReleaseTooLateToLightIt)
     scene.Frame();
     EXPECT_EQ(detonator->TouchState(), Touch::Refused);
     EXPECT_EQ(refusals, 1);
-    EXPECT_NE(plunger->material().color, base);
+    EXPECT_EQ(look->ShownTouch(), Touch::Refused);
     scene.RunUntil(scene.engine.time + Detonator::refusedShowTime);
     EXPECT_EQ(detonator->TouchState(), Touch::None);
-    EXPECT_EQ(plunger->material().color, base);
+    scene.Frame();
+    EXPECT_EQ(look->ShownTouch(), Touch::None);
     EXPECT_EQ(scene.game->State(), State::Prepare);
 
     // A long press away from it refuses nothing; a quick tap on it lights it, and is no refusal.
