@@ -11,7 +11,6 @@
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "game/StateHash.h"
-#include "game/ThrowawayFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,8 +150,8 @@ std::string OutcomeText(const AttemptResult& result) {
 bool CheckData(const fs::path& file, LevelReport& report) {
     Engine engine;
     const Engine::Scope scope(engine);
-    const ThrowawayFile store;
-    engine.SetSettings(std::make_unique<SettingsStore>(store.path));
+    // A store in memory alone: the check touches no saved progress and leaves nothing on disk.
+    engine.SetSettings(std::make_unique<SettingsStore>(std::filesystem::path()));
     auto loaded = engine.Assets().LoadTemplateFile(file);
     if (!loaded) {
         report.data = "FAIL";

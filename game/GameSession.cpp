@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
+#include "game/AnalyticsLog.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
@@ -75,12 +76,16 @@ std::optional<DataError> AttemptReport::WriteRecording(const std::filesystem::pa
 }
 
 GameSession::GameSession(GameSessionDef sessionDef, std::unique_ptr<PlayerInput> playerInput)
-    : def(std::move(sessionDef)), throwaway(def.settings.has_value() || def.playersStore),
-      engine(std::make_unique<Engine>()), input(std::move(playerInput)) {
+    : def(std::move(sessionDef)), engine(std::make_unique<Engine>()), input(std::move(playerInput)) {
     assert(input && "a session needs an input");
-    if (!def.playersStore) {
-        engine->SetSettings(std::make_unique<SettingsStore>(def.settings ? *def.settings : throwaway.path));
+    if (def.store) {
+        engine->SetSettings(def.store);
+    } else if (!def.playersStore) {
+        // No path: the throwaway store lives in memory, so a killed run leaves nothing behind.
+        engine->SetSettings(std::make_unique<SettingsStore>(def.settings ? *def.settings : std::filesystem::path()));
     }
+    const Engine::Scope use(*engine);
+    AnalyticsLog::SetDestination(def.analyticsLog);
 }
 
 GameSession::~GameSession() {

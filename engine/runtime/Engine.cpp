@@ -314,9 +314,9 @@ SettingsStore& Engine::Settings() {
     return SettingsStore::Instance();
 }
 
-SettingsStore& Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+SettingsStore& Engine::SetSettings(std::shared_ptr<SettingsStore> store) {
     const Scope scope(*this);
-    SettingsStore::SetInstance(std::shared_ptr<SettingsStore>(std::move(store)));
+    SettingsStore::SetInstance(std::move(store));
     return SettingsStore::Instance();
 }
 

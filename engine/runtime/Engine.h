@@ -84,9 +84,9 @@ public:
     /// The persistent settings the game reads and saves: the player's store at `SettingsStore::DefaultPath()`,
     /// loaded on first use, unless one was given.
     SettingsStore& Settings();
-    /// Uses `store` from now on (a throwaway one for replays, a test's own); the previous store is dropped
-    /// unsaved.
-    SettingsStore& SetSettings(std::unique_ptr<SettingsStore> store);
+    /// Uses `store` from now on (a throwaway one for replays, a test's own, one that engines made one after
+    /// another share); the previous store is dropped unsaved.
+    SettingsStore& SetSettings(std::shared_ptr<SettingsStore> store);
     /// The primary pointer, sampled once per frame from the source the application gives it.
     PointerInput& Input() { return input; }
     const PointerInput& Input() const { return input; }
