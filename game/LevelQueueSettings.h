@@ -16,6 +16,7 @@ namespace powder {
 class LevelQueueSettings : public SettingsAsset {
 public:
     enum class QueueGetNextType { Cycle = 0, Random = 1 };
+    friend constexpr EnumValues ValuesOf(QueueGetNextType) { return {0, 1}; }
 
     QueueGetNextType getNextType = QueueGetNextType::Random;
     /// The level templates in play order; never empty in a loaded file.
