@@ -47,6 +47,8 @@ public:
     void DrawDebug(DebugShapes& shapes) const override;
 
     void Awake() override;
+    /// Its rope template, when a partner is set.
+    std::vector<CopiedTemplate> CopiedTemplates() const override;
     void Start() override;
     void OnDestroy() override;
 

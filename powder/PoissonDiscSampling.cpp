@@ -23,8 +23,17 @@ std::vector<Vector2> PoissonDiscSampling::Sample(float radius, Vector2 region, i
     }
     Grid grid;
     grid.cellSize = radius / 1.4142135f;
-    grid.columns = std::max(0, static_cast<int>(std::ceil(region.x / grid.cellSize)));
-    grid.rows = std::max(0, static_cast<int>(std::ceil(region.y / grid.cellSize)));
+    // Counted in double first: a region far larger than its spacing would overflow an int and the memory.
+    const double columns = std::ceil(static_cast<double>(region.x) / grid.cellSize);
+    const double rows = std::ceil(static_cast<double>(region.y) / grid.cellSize);
+    if (!(columns >= 0 && rows >= 0) || columns * rows > static_cast<double>(maxGridCells)) {
+        Log::Warning("PoissonDiscSampling: a region of " + std::to_string(region.x) + " by " +
+                     std::to_string(region.y) + " at a spacing of " + std::to_string(radius) +
+                     " is too large to sample, no points sampled");
+        return {};
+    }
+    grid.columns = static_cast<int>(columns);
+    grid.rows = static_cast<int>(rows);
     grid.cells.assign(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows), 0);
 
     std::vector<Vector2> points;

@@ -23,6 +23,10 @@ public:
     static std::vector<Vector2> GeneratePointsCircle(float radius, float sampleRegionSize,
                                                      int numSamplesBeforeRejection);
 
+    /// The most cells a region's background grid may have (a spacing of 0.01 over about 29 by 29 units); a larger
+    /// region gives no points and a warning.
+    static constexpr long long maxGridCells = 1 << 24;
+
 private:
     struct Grid {
         float cellSize;

@@ -10,7 +10,8 @@ public:
     /// Diameter of the disc, in world units.
     float range = 0;
 
-    void Fields(FieldVisitor& v) override { v("range", range); }
+    /// It sizes the sampling of the disc: at most the width of the bundled field.
+    void Fields(FieldVisitor& v) override { v("range", range, {0, 10}); }
     std::vector<Vector3> GeneratePoints() override;
     /// Its disc on the field.
     void CheckData(ProblemSink& problems) override;
