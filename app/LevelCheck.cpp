@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ProblemSink.h"
@@ -16,13 +17,30 @@
 #include <chrono>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <sstream>
-#include <unistd.h>
 
 namespace powder {
 
 namespace {
 namespace fs = std::filesystem;
+
+/// Whether something is at `path`, without throwing: a path that cannot be looked at (a link loop, a folder that
+/// may not be searched) counts as there, so that reading it reports why, as `run` reports it.
+bool Present(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error) {
+        return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    }
+    return fs::exists(status);
+}
+
+std::string Absolute(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return (error ? path : absolute.lexically_normal()).string();
+}
 } // namespace
 
 std::vector<std::string> LevelDataProblems(LevelController& level) {
@@ -92,25 +110,10 @@ std::optional<Golden> ReadGolden(const fs::path& file, const std::string& shown,
     return golden;
 }
 
-/// Writes the file whole or not at all: a failed write leaves the previous file as it was.
+/// Writes the file whole or not at all: a failed write leaves the previous file as it was, and no temporary.
 std::optional<std::string> WriteWhole(const fs::path& file, const std::string& shown, const std::string& text) {
-    const fs::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream outFile(temporary, std::ios::binary | std::ios::trunc);
-        outFile << text;
-        outFile.flush();
-        if (!outFile) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return shown + ": cannot write " + temporary.string();
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return shown + ": cannot replace it: " + error.message();
+    if (const auto failure = WriteFileDurably(file, text)) {
+        return shown + ": cannot write it: " + failure->Reason();
     }
     return std::nullopt;
 }
@@ -194,8 +197,9 @@ bool CheckData(const fs::path& file, LevelReport& report) {
 /// Replays a recording on the level; the play, or none with the reason in `report`.
 std::optional<GamePlay> Replay(const fs::path& level, const fs::path& recording, const std::string& shown,
                                std::uint64_t hashEvery, const char* aspect, LevelReport& report) {
-    if (!fs::exists(recording)) {
-        report.failures.push_back(std::string(aspect) + ": " + shown + ": no such file");
+    if (!Present(recording)) {
+        report.failures.push_back(std::string(aspect) + ": " + shown + ": no such file (looked for " +
+                                  Absolute(recording) + ")");
         return std::nullopt;
     }
     GameRun run;
@@ -355,6 +359,8 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         return 2;
     }
     std::vector<fs::path> files;
+    // The levels named on the command line that are nowhere, with where they were looked for.
+    std::map<fs::path, std::string> nowhere;
     if (options.levels.empty()) {
         auto bundled = BundledLevels(*assets, err);
         if (!bundled) {
@@ -365,9 +371,17 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         for (const fs::path& level : options.levels) {
             // A level is a file, a path inside the assets folder ("levels/trail.json") or a bundled level's name.
             const fs::path named = *assets / "levels" / (level.string() + ".json");
-            files.push_back(fs::exists(level) || level.is_absolute()            ? level
-                            : fs::exists(*assets / level) || !fs::exists(named) ? *assets / level
-                                                                                : named);
+            if (Present(level) || level.is_absolute()) {
+                files.push_back(level);
+            } else if (Present(*assets / level)) {
+                files.push_back(*assets / level);
+            } else if (Present(named)) {
+                files.push_back(named);
+            } else {
+                files.push_back(level);
+                nowhere[level] = level.string() + ": no such level: looked for " + Absolute(level) + ", " +
+                                 Absolute(*assets / level) + " and " + Absolute(named);
+            }
         }
     }
     const fs::path recordings = options.recordings ? *options.recordings : *assets / "recordings";
@@ -381,7 +395,12 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         {
             // The game's own log lines ("Triggered") are not the check's; its warnings and errors are shown.
             LogCapture log;
-            CheckLevel(file, recordings, *assets, options, report);
+            if (const auto missing = nowhere.find(file); missing != nowhere.end()) {
+                report.data = "FAIL";
+                report.failures.push_back("data: " + missing->second);
+            } else {
+                CheckLevel(file, recordings, *assets, options, report);
+            }
             for (const Log::Entry& entry : log.entries) {
                 if (entry.level != Log::Level::Info) {
                     err << report.name << ": " << entry.text << "\n";
