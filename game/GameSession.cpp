@@ -72,6 +72,7 @@ std::optional<DataError> AttemptReport::WriteRecording(const std::filesystem::pa
     InputRecorder played;
     played.recordedQueue = steps;
     played.frameLengths = frameLengths;
+    played.level = levelFile;
     return played.Write(file, false);
 }
 
@@ -155,6 +156,12 @@ void GameSession::OnStateEntered(GameController::GameState state) {
         GameController& running = *game.Get();
         LevelController* level = running.currentLevelController.Get();
         current.report.level = level != nullptr ? level->GetSceneObject().Name() : std::string();
+        // The template the attempt's level was copied from: the queue's current one until the attempt ends.
+        if (const LevelQueueSettings* queueNow = running.levelSettings.Get()) {
+            if (const LevelController* played = queueNow->CurrentLevelPrefab()) {
+                current.report.levelFile = engine->Assets().FileOf(played->GetSceneObject());
+            }
+        }
         input->AttemptBegun(running, engine->FixedDeltaTime());
     } else if ((state == State::Win || state == State::Lose) && current.report.attempt > 0 && !current.decided) {
         Decide(state == State::Win ? AttemptOutcome::Win : AttemptOutcome::Lose);

@@ -68,6 +68,8 @@ struct AttemptReport {
     int attempt = 0;
     /// The level's name (its root's), empty before its level was built.
     std::string level;
+    /// The file the level came from, as `AssetDatabase::NameOf` names it; empty when not known.
+    std::string levelFile;
     AttemptOutcome outcome = AttemptOutcome::Unfinished;
     // At the outcome: its game time (the fixed time when it came in a fixed step), the engine's frame, and the
     // grains laid and burned so far (every grain seen alive at the end of a frame of the attempt, or then; 0

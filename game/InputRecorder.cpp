@@ -12,6 +12,7 @@ namespace powder {
 void InputRecorder::Fields(FieldVisitor& v) {
     v("recordedQueue", recordedQueue);
     v("frameLengths", frameLengths);
+    v("level", level);
 }
 
 std::optional<FieldProblem> InputRecorder::CheckFields() const {

@@ -16,6 +16,7 @@ namespace powder {
 class InputRecorder : public SettingsAsset {
 public:
     enum class ActionType { Nothing = 0, MouseDown = 1, MouseHold = 2, MouseUp = 3 };
+    friend constexpr EnumValues ValuesOf(ActionType) { return {0, 3}; }
 
     struct Line {
         Vector3 position;
@@ -34,6 +35,9 @@ public:
     std::vector<Line> recordedQueue;
     /// Real (unscaled) length in seconds of each frame of the recorded attempt, from its first.
     std::vector<float> frameLengths;
+    /// The level the recording was made for, as `AssetDatabase::NameOf` names it; empty when not known (older
+    /// recordings), so that a replay can say when it plays another.
+    std::string level;
 
     void Fields(FieldVisitor& v) override;
     /// Actions outside the enumeration and frame lengths that are negative or not finite refuse the file.
