@@ -1,10 +1,14 @@
-// Feeds any bytes to the recording reader. A recording that loads answers every step and frame query, and
-// written out through the recording writer it reads back to the very same entries and frame lengths.
+// Feeds any bytes to the recording reader. A recording that loads answers every step and frame query, written out
+// through the recording writer it reads back to the very same entries, frame lengths and level, and it is replayed
+// on the first level within a cost budget of frames, so that input whose play costs without bound (a stroke drawn
+// over a great distance, say) is a finding, not only a crash.
 
 #include "engine/runtime/Engine.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/GameTypes.h"
+#include "game/AllTypes.h"
+#include "game/GameSession.h"
 #include "game/InputRecorder.h"
+#include "game/ReplayInput.h"
 
 #include <bit>
 #include <cmath>
@@ -68,13 +72,29 @@ void RequireSame(const InputRecorder& a, const InputRecorder& b) {
     for (std::size_t i = 0; i < a.frameLengths.size(); ++i) {
         Require(SameBits(a.frameLengths[i], b.frameLengths[i]), "round trip changed a frame length");
     }
+    Require(a.level == b.level, "round trip changed the level");
+}
+
+/// Replays the recording on the first level, its frames at the lengths it gives, within the budget.
+void Replay(const std::filesystem::path& file) {
+    powder::GameSessionDef def;
+    def.levels = {std::filesystem::path(POWDER_FUZZ_ASSETS) / "levels" / "trail.json"};
+    powder::GameSession session(std::move(def), std::make_unique<powder::ReplayInput>(file));
+    if (!session.Load().empty()) {
+        return;
+    }
+    for (int i = 0; i < powder::fuzz::budgetFrames + powder::fuzz::budgetLongFrames; ++i) {
+        session.RunFrame(session.NextFrameLength(InputRecorder::defaultFrameLength));
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     powder::fuzz::SilenceLog();
-    powder::RegisterGameTypes();
+    powder::RegisterAllTypes();
+    // The replays' engines read the bundled assets, as the program reads its own; nothing is written there.
+    ::setenv("POWDER_ASSETS", POWDER_FUZZ_ASSETS, 1);
     return 0;
 }
 
@@ -84,21 +104,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path copy = folder / "written.json";
     powder::fuzz::WriteBytes(file, data, size);
 
-    // An engine of its own each time: a file of another asset type may load the assets it refers to.
-    powder::Engine engine;
-    engine.SetAssetsRoot(folder);
-    powder::Result<std::unique_ptr<InputRecorder>> read = InputRecorder::Read(file);
-    if (!read) {
-        return 0;
-    }
-    InputRecorder& recording = **read;
-    Query(recording);
+    {
+        // An engine of its own each time: a file of another asset type may load the assets it refers to.
+        powder::Engine engine;
+        const powder::Engine::Scope use(engine);
+        engine.SetAssetsRoot(folder);
+        powder::Result<std::unique_ptr<InputRecorder>> read = InputRecorder::Read(file);
+        if (!read) {
+            return 0;
+        }
+        InputRecorder& recording = **read;
+        Query(recording);
 
-    // Whatever loads can be written, and what is written loads back the same.
-    Require(!recording.Write(copy, true).has_value(), "a recording that loaded cannot be written");
-    powder::Result<std::unique_ptr<InputRecorder>> back = InputRecorder::Read(copy);
-    Require(static_cast<bool>(back), "a written recording does not load");
-    Query(**back);
-    RequireSame(recording, **back);
+        // Whatever loads can be written, and what is written loads back the same.
+        Require(!recording.Write(copy, true).has_value(), "a recording that loaded cannot be written");
+        powder::Result<std::unique_ptr<InputRecorder>> back = InputRecorder::Read(copy);
+        Require(static_cast<bool>(back), "a written recording does not load");
+        Query(**back);
+        RequireSame(recording, **back);
+    }
+    // The session has an engine of its own.
+    Replay(file);
     return 0;
 }
