@@ -12,8 +12,8 @@ std::string Quoted(const std::string& value) {
 }
 
 CLI::Validator WholeNumber(std::uint64_t low, std::uint64_t high, const std::string& unit) {
-    const std::string rule =
-        "a whole number of " + unit + " from " + std::to_string(low) + " to " + std::to_string(high);
+    const std::string rule = (unit.empty() ? std::string("a whole number") : "a whole number of " + unit) + " from " +
+                             std::to_string(low) + " to " + std::to_string(high);
     return CLI::Validator(
         [low, high, rule](std::string& text) -> std::string {
             std::uint64_t value = 0;
@@ -47,6 +47,14 @@ CLI::Validator PictureSize() {
         [](std::string& text) -> std::string {
             RenderOptions probe;
             return ParseSize(text, probe) ? std::string() : Quoted(text) + " is not WxH with sizes 1 to 8192";
+        },
+        "");
+}
+
+CLI::Validator NonEmpty(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& text) -> std::string {
+            return text.empty() ? "an empty value is not " + what : std::string();
         },
         "");
 }

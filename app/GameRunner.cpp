@@ -2,6 +2,7 @@
 
 #include "app/Command.h"
 #include "app/CommandOptions.h"
+#include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/AllTypes.h"
 #include "game/AttemptTimeline.h"
@@ -15,6 +16,7 @@
 #include <iomanip>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace powder {
@@ -148,8 +150,11 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     play.status = 2;
     RegisterAllTypes();
     std::unique_ptr<PlayerInput> input;
+    const ReplayInput* replay = nullptr;
     if (run.replay) {
-        input = std::make_unique<ReplayInput>(*run.replay);
+        auto replayed = std::make_unique<ReplayInput>(*run.replay);
+        replay = replayed.get();
+        input = std::move(replayed);
     } else {
         // The idle pointer, recorded: what each attempt played is kept either way.
         input = std::make_unique<LivePointerInput>();
@@ -181,12 +186,21 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
         timeline.emplace(session);
     }
     int recordFailures = 0;
+    // Each level the recording was not made for is said once: it plays, but likely not as its author meant.
+    std::set<std::string> warnedLevels;
     session.AttemptEnded.AddForever([&](const AttemptReport& report) {
         play.results.push_back(ResultOf(report, probe->hashes));
         if (timeline) {
             for (const AttemptTimeline::Entry& entry : timeline->Finish(report)) {
                 play.results.back().timeline.push_back(AttemptTimeline::Line(entry));
             }
+        }
+        const std::string recordedFor =
+            replay != nullptr && replay->Recording() != nullptr ? replay->Recording()->level : std::string();
+        if (!recordedFor.empty() && !report.levelFile.empty() && report.levelFile != recordedFor &&
+            warnedLevels.insert(report.levelFile).second) {
+            err << command << ": warning: " << run.replay->string() << " was made for " << recordedFor << ", not for "
+                << report.levelFile << "\n";
         }
         if (!run.record) {
             return;
@@ -216,7 +230,15 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     // The run quits here, as a player's session would: the application pauses first.
     engine.RaiseApplicationPause(true);
     play.hashes = std::move(probe->hashes);
-    play.status = recordFailures > 0 ? 2 : !play.results.empty() && play.results.back().outcome == "Win" ? 0 : 1;
+    // Progress that was not kept is a failure of the run, whatever its outcome.
+    const int failedSaves = engine.Settings().FailedSaves();
+    if (failedSaves > 0) {
+        err << command << ": the settings store " << engine.Settings().Path().string() << " was not saved ("
+            << failedSaves << (failedSaves == 1 ? " save" : " saves") << " failed)\n";
+    }
+    play.status = recordFailures > 0 || failedSaves > 0                           ? 2
+                  : !play.results.empty() && play.results.back().outcome == "Win" ? 0
+                                                                                  : 1;
     return play;
 }
 
@@ -273,7 +295,8 @@ CommandRun DefineRun(CLI::App& command) {
     auto args = std::make_shared<RunArguments>();
     command.add_option("levels", args->levels,
                        "level files to play in this order, cycling, on a fresh store (default: the bundled queue)");
-    command.add_option("--recording", args->recording, "the recording to replay in every attempt (default: no input)");
+    command.add_option("--recording", args->recording, "the recording to replay in every attempt (default: no input)")
+        ->check(NonEmpty("a recording file"));
     command.add_option("--attempts", args->attempts, "attempts to play (1 to " + std::to_string(maxAttempts) + ")")
         ->check(WholeNumber(1, maxAttempts, "attempts"))
         ->capture_default_str();
@@ -290,10 +313,13 @@ CommandRun DefineRun(CLI::App& command) {
                      "print each attempt's timeline after the table: strokes, ignition, every mechanism's change "
                      "(triggers fired, doors opened, keys taken, plates pressed and released, rockets launched) with "
                      "its time and place, the burn reports, and the outcome with its reason");
-    command.add_option("--record", args->record,
-                       "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
-                       "an existing file");
-    command.add_option("--settings", args->settings, "the settings store to play on (default: a throwaway one)");
+    command
+        .add_option("--record", args->record,
+                    "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                    "an existing file")
+        ->check(NonEmpty("a recording file"));
+    command.add_option("--settings", args->settings, "the settings store to play on (default: a throwaway one)")
+        ->check(NonEmpty("a settings file"));
     return [args](std::ostream& out, std::ostream& err) {
         GameRun run = args->run;
         run.session.levels.assign(args->levels.begin(), args->levels.end());

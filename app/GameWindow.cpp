@@ -64,9 +64,8 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     renderer = std::make_unique<SceneRenderer>();
     renderer->SetTextRasterizer(text->Ok() ? text.get() : nullptr);
     if (!options.settings && !options.levels.empty()) {
-        static int count = 0;
-        throwawayStore = std::filesystem::temp_directory_path() /
-                         ("powder-play-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".json");
+        // In memory alone: no file to leave behind, and no temporary folder needed.
+        throwawayStore = std::make_shared<SettingsStore>(std::filesystem::path());
     }
     StartSession();
 }
@@ -74,10 +73,6 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
 GameWindow::~GameWindow() {
     // The engine's scene may hold what the renderer drew; both go while the context is still current.
     EndSession();
-    if (!throwawayStore.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(throwawayStore, ignored);
-    }
     renderer.reset();
     text.reset();
     if (context != nullptr) {
@@ -107,11 +102,14 @@ bool GameWindow::StartSession() {
     def.scene = options.scene;
     def.levels = options.levels;
     def.debug = options.debug;
-    if (options.settings || !throwawayStore.empty()) {
-        def.settings = options.settings ? *options.settings : throwawayStore;
+    if (throwawayStore) {
+        def.store = throwawayStore;
+    } else if (options.settings) {
+        def.settings = *options.settings;
     } else {
         def.playersStore = true;
     }
+    def.analyticsLog = options.analyticsLog;
     std::unique_ptr<PlayerInput> input;
     if (options.replay) {
         input = std::make_unique<ReplayInput>(*options.replay);

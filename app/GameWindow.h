@@ -20,6 +20,7 @@ namespace powder {
 class AudioDevice;
 class GameController;
 class SceneRenderer;
+class SettingsStore;
 
 /// How `powder play` opens its window and what it plays.
 struct PlayOptions {
@@ -38,6 +39,8 @@ struct PlayOptions {
     std::optional<std::filesystem::path> replay;
     /// The settings store played on; none for the player's own (or, with level files, a throwaway one).
     std::optional<std::filesystem::path> settings;
+    /// Where the analytics log goes (`AnalyticsLog::PlayerLog` unless told otherwise); none for nowhere.
+    std::optional<std::filesystem::path> analyticsLog;
     /// The window's size in screen units: portrait by default.
     int width = 540;
     int height = 960;
@@ -118,8 +121,8 @@ private:
     std::unique_ptr<GameSession> session;
     std::unique_ptr<GameFlow> flow;
     std::unique_ptr<AudioDevice> audio;
-    /// The store of a session on level files: one file for the window's life, so F5 keeps the queue's place.
-    std::filesystem::path throwawayStore;
+    /// The store of a session on level files: one for the window's life, so F5 keeps the queue's place.
+    std::shared_ptr<SettingsStore> throwawayStore;
     std::vector<std::filesystem::path> recordings;
     /// Attempts of the sessions before this one (F5 starts a new one), so recordings keep their numbers apart.
     int attemptsBefore = 0;

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/ProblemSink.h"
@@ -11,13 +12,13 @@
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
 #include "game/StateHash.h"
-#include "game/ThrowawayFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +29,23 @@ namespace powder {
 
 namespace {
 namespace fs = std::filesystem;
+
+/// Whether something is at `path`, without throwing: a path that cannot be looked at (a link loop, a folder that
+/// may not be searched) counts as there, so that reading it reports why, as `run` reports it.
+bool Present(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error) {
+        return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    }
+    return fs::exists(status);
+}
+
+std::string Absolute(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return (error ? path : absolute.lexically_normal()).string();
+}
 } // namespace
 
 std::vector<std::string> LevelDataProblems(LevelController& level) {
@@ -97,25 +115,10 @@ std::optional<Golden> ReadGolden(const fs::path& file, const std::string& shown,
     return golden;
 }
 
-/// Writes the file whole or not at all: a failed write leaves the previous file as it was.
+/// Writes the file whole or not at all: a failed write leaves the previous file as it was, and no temporary.
 std::optional<std::string> WriteWhole(const fs::path& file, const std::string& shown, const std::string& text) {
-    const fs::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream outFile(temporary, std::ios::binary | std::ios::trunc);
-        outFile << text;
-        outFile.flush();
-        if (!outFile) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return shown + ": cannot write " + temporary.string();
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return shown + ": cannot replace it: " + error.message();
+    if (const auto failure = WriteFileDurably(file, text)) {
+        return shown + ": cannot write it: " + failure->Reason();
     }
     return std::nullopt;
 }
@@ -155,8 +158,8 @@ std::string OutcomeText(const AttemptResult& result) {
 bool CheckData(const fs::path& file, LevelReport& report) {
     Engine engine;
     const Engine::Scope scope(engine);
-    const ThrowawayFile store;
-    engine.SetSettings(std::make_unique<SettingsStore>(store.path));
+    // A store in memory alone: the check touches no saved progress and leaves nothing on disk.
+    engine.SetSettings(std::make_unique<SettingsStore>(std::filesystem::path()));
     auto loaded = engine.Assets().LoadTemplateFile(file);
     if (!loaded) {
         report.data = "FAIL";
@@ -199,8 +202,9 @@ bool CheckData(const fs::path& file, LevelReport& report) {
 /// Replays a recording on the level; the play, or none with the reason in `report`.
 std::optional<GamePlay> Replay(const fs::path& level, const fs::path& recording, const std::string& shown,
                                std::uint64_t hashEvery, const char* aspect, LevelReport& report) {
-    if (!fs::exists(recording)) {
-        report.failures.push_back(std::string(aspect) + ": " + shown + ": no such file");
+    if (!Present(recording)) {
+        report.failures.push_back(std::string(aspect) + ": " + shown + ": no such file (looked for " +
+                                  Absolute(recording) + ")");
         return std::nullopt;
     }
     GameRun run;
@@ -360,6 +364,8 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         return 2;
     }
     std::vector<fs::path> files;
+    // The levels named on the command line that are nowhere, with where they were looked for.
+    std::map<fs::path, std::string> nowhere;
     if (options.levels.empty()) {
         auto bundled = BundledLevels(*assets, err);
         if (!bundled) {
@@ -370,9 +376,17 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         for (const fs::path& level : options.levels) {
             // A level is a file, a path inside the assets folder ("levels/trail.json") or a bundled level's name.
             const fs::path named = *assets / "levels" / (level.string() + ".json");
-            files.push_back(fs::exists(level) || level.is_absolute()            ? level
-                            : fs::exists(*assets / level) || !fs::exists(named) ? *assets / level
-                                                                                : named);
+            if (Present(level) || level.is_absolute()) {
+                files.push_back(level);
+            } else if (Present(*assets / level)) {
+                files.push_back(*assets / level);
+            } else if (Present(named)) {
+                files.push_back(named);
+            } else {
+                files.push_back(level);
+                nowhere[level] = level.string() + ": no such level: looked for " + Absolute(level) + ", " +
+                                 Absolute(*assets / level) + " and " + Absolute(named);
+            }
         }
     }
     const fs::path recordings = options.recordings ? *options.recordings : *assets / "recordings";
@@ -388,7 +402,12 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
             // The game's own log lines ("Triggered") are not the check's; its warnings and errors are shown.
             // The capture is this thread's: it hears the engines made on it, and only those.
             LogCapture log;
-            CheckLevel(files[i], recordings, *assets, options, report);
+            if (const auto missing = nowhere.find(files[i]); missing != nowhere.end()) {
+                report.data = "FAIL";
+                report.failures.push_back("data: " + missing->second);
+            } else {
+                CheckLevel(files[i], recordings, *assets, options, report);
+            }
             for (const Log::Entry& entry : log.entries) {
                 if (entry.level != Log::Level::Info) {
                     logged[i] += report.name + ": " + entry.text + "\n";

@@ -2,6 +2,7 @@
 #include "app/CommandOptions.h"
 #include "app/GameWindow.h"
 #include "app/RenderCommand.h"
+#include "game/AnalyticsLog.h"
 
 #include <memory>
 #include <string>
@@ -19,16 +20,27 @@ struct PlayArguments {
     std::string record;
     std::string replay;
     std::string settings;
+    std::string analyticsLog;
 };
 
 CommandRun DefinePlay(CLI::App& command) {
     auto args = std::make_shared<PlayArguments>();
     command.add_option("levels", args->levels, "level files to play in this order, cycling, on a fresh store");
-    command.add_option("--record", args->record,
-                       "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
-                       "an existing file");
-    command.add_option("--replay", args->replay, "a recording played back as the player's input in every attempt");
-    command.add_option("--settings", args->settings, "the settings store to play on (default: the player's)");
+    command
+        .add_option("--record", args->record,
+                    "write what each attempt played to FILE's folder as <stem>-<level>-<attempt>.json, never over "
+                    "an existing file")
+        ->check(NonEmpty("a recording file"));
+    command.add_option("--replay", args->replay, "a recording played back as the player's input in every attempt")
+        ->check(NonEmpty("a recording file"));
+    command.add_option("--settings", args->settings, "the settings store to play on (default: the player's)")
+        ->check(NonEmpty("a settings file"));
+    command
+        .add_option("--analytics-log", args->analyticsLog,
+                    std::string("the analytics log to append to, or 'off' for none (default: $") +
+                        std::string(AnalyticsLog::environmentVariable) +
+                        ", else $XDG_STATE_HOME/powder/analytics.jsonl, else ~/.local/state/powder/analytics.jsonl)")
+        ->check(NonEmpty("a log file or 'off'"));
     command.add_option("--scene", args->options.scene, "the scene file played, under the assets folder")
         ->capture_default_str();
     command.add_flag("--debug", args->options.debug,
@@ -54,6 +66,8 @@ CommandRun DefinePlay(CLI::App& command) {
         if (!args->settings.empty()) {
             options.settings = args->settings;
         }
+        // The player's log, written by default: it is what `powder stats` reads.
+        options.analyticsLog = AnalyticsLog::PlayerLog(args->analyticsLog);
         GameWindow window(options);
         if (!window.Ok()) {
             err << "powder play: " << window.Error() << "\n";

@@ -25,6 +25,7 @@ using Action = InputRecorder::ActionType;
 constexpr double maxSeconds = 3600;
 /// Points and speeds are bounded so that lengths and step counts stay far inside a double's whole numbers.
 constexpr double maxCoordinate = 1000;
+constexpr double minSpeed = 0.01;
 constexpr double maxSpeed = 1000;
 constexpr double defaultSpeed = 5;
 
@@ -84,7 +85,7 @@ public:
         RecordingPath path;
         const JsonValue* level = root.Find("level");
         if (level == nullptr || level->AsString() == nullptr || level->AsString()->empty()) {
-            throw PathFailure{"/level", "expected the level's file under the assets folder, as a string" +
+            throw PathFailure{"/level", "expected the level's file, as a string" +
                                             (level != nullptr ? Found(*level) : std::string(", found nothing"))};
         }
         path.level = *level->AsString();
@@ -131,7 +132,7 @@ private:
                                                          action + " step"};
             }
         }
-        const std::size_t before = recording->recordedQueue.size();
+        stepPlace = place;
         if (action == "wait") {
             Wait(Seconds(*step.Find("wait"), place + "/wait", "a time to wait"));
         } else if (action == "draw") {
@@ -145,15 +146,25 @@ private:
             Hold(Point(*step.Find("hold"), place + "/hold"), Seconds(*time, place + "/time", "the time to hold"));
         } else {
             const Vector3 at = Point(*step.Find("tap"), place + "/tap");
+            Reserve(2, place);
             Add(at, Action::MouseDown);
             Add(at, Action::MouseUp);
         }
-        const auto limit = static_cast<std::size_t>(std::lround(maxSeconds / stepLength));
-        if (recording->recordedQueue.size() > limit) {
+    }
+
+    /// The most steps a path may have in all.
+    std::size_t Limit() const { return static_cast<std::size_t>(std::lround(maxSeconds / stepLength)); }
+
+    /// Refuses a step that would take `more` steps after those already made: checked before any is made, so a
+    /// path that is too long costs nothing to refuse.
+    void Reserve(double more, const std::string& place) const {
+        const std::size_t made = recording->recordedQueue.size();
+        if (!(more <= static_cast<double>(Limit() - std::min(made, Limit())))) {
+            std::ostringstream steps;
+            steps << std::setprecision(12) << more;
             throw PathFailure{place, "expected at most " + std::to_string(static_cast<int>(maxSeconds)) +
-                                         " s of input in all (" + std::to_string(limit) + " fixed steps), found " +
-                                         std::to_string(recording->recordedQueue.size() - before) +
-                                         " steps here after " + std::to_string(before)};
+                                         " s of input in all (" + std::to_string(Limit()) + " fixed steps), found " +
+                                         steps.str() + " steps here after " + std::to_string(made)};
         }
     }
 
@@ -196,12 +207,14 @@ private:
     }
 
     void Wait(double seconds) {
+        Reserve(static_cast<double>(Steps(seconds)), stepPlace);
         for (std::size_t i = Steps(seconds); i > 0; --i) {
             recording->AddLine({last, Action::Nothing});
         }
     }
 
     void Hold(Vector3 at, double seconds) {
+        Reserve(static_cast<double>(Steps(seconds)) + 2, stepPlace);
         Add(at, Action::MouseDown);
         for (std::size_t i = Steps(seconds); i > 0; --i) {
             Add(at, Action::MouseHold);
@@ -213,10 +226,10 @@ private:
         double speed = defaultSpeed;
         if (const JsonValue* given = step.Find("speed")) {
             const std::optional<double> value = given->AsNumber();
-            if (!value || !(*value > 0) || *value > maxSpeed) {
-                throw PathFailure{place + "/speed",
-                                  "expected a drawing speed in units per second, over 0 and at most " +
-                                      std::to_string(static_cast<int>(maxSpeed)) + Found(*given)};
+            // Bounded below too: at a speed near 0 a segment's step count is beyond any whole number.
+            if (!value || !std::isfinite(*value) || !(*value >= minSpeed) || *value > maxSpeed) {
+                throw PathFailure{place + "/speed", "expected a drawing speed in units per second, from 0.01 to " +
+                                                        std::to_string(static_cast<int>(maxSpeed)) + Found(*given)};
             }
             speed = *value;
         }
@@ -232,25 +245,30 @@ private:
             points.push_back(Point((*items)[i], place + "/draw/" + std::to_string(i)));
         }
         // The pointer moves `speed` units per step along each segment, in as many equal moves as come nearest;
-        // every corner is a step of its own, so the line drawn keeps its shape.
+        // every corner is a step of its own, so the line drawn keeps its shape. The whole line is counted before
+        // a step of it is made.
         const double spacing = speed * stepLength;
+        std::vector<long long> counts(points.size(), 0);
+        double total = 2;
+        for (std::size_t s = 1; s < points.size(); ++s) {
+            const double dx = static_cast<double>(points[s].x) - points[s - 1].x;
+            const double dz = static_cast<double>(points[s].z) - points[s - 1].z;
+            const double length = std::sqrt(dx * dx + dz * dz);
+            if (length == 0) {
+                continue;
+            }
+            const double moves = std::max(1.0, std::round(length / spacing));
+            total += moves;
+            Reserve(total, place + "/draw/" + std::to_string(s));
+            counts[s] = static_cast<long long>(moves);
+        }
         Add(points[0], Action::MouseDown);
         for (std::size_t s = 1; s < points.size(); ++s) {
             const double x0 = points[s - 1].x;
             const double z0 = points[s - 1].z;
             const double dx = points[s].x - x0;
             const double dz = points[s].z - z0;
-            const double length = std::sqrt(dx * dx + dz * dz);
-            if (length == 0) {
-                continue;
-            }
-            const auto count = std::max<long long>(1, std::llround(length / spacing));
-            if (static_cast<double>(count) > maxSeconds / stepLength) {
-                throw PathFailure{place + "/draw/" + std::to_string(s),
-                                  "expected at most " + std::to_string(static_cast<int>(maxSeconds)) +
-                                      " s of input in all; this segment alone takes " + std::to_string(count) +
-                                      " steps at this speed"};
-            }
+            const long long count = counts[s];
             for (long long i = 1; i <= count; ++i) {
                 const double t = static_cast<double>(i) / static_cast<double>(count);
                 Add({Rounded(x0 + dx * t), 0, Rounded(z0 + dz * t)}, Action::MouseHold);
@@ -261,6 +279,8 @@ private:
 
     double stepLength;
     std::unique_ptr<InputRecorder> recording;
+    /// The place of the step being read, for the refusals of its parts.
+    std::string stepPlace;
     Vector3 last = Vector3::zero();
 };
 
@@ -276,6 +296,31 @@ Result<RecordingPath> ReadRecordingPath(const std::filesystem::path& file) {
     } catch (const PathFailure& failure) {
         return DataError{file.string(), failure.place, failure.expected};
     }
+}
+
+std::optional<std::filesystem::path> ResolveLevel(const std::string& level, const std::filesystem::path& pathFile,
+                                                  const std::filesystem::path& assets, std::string& lookedFor) {
+    const std::filesystem::path written(level);
+    std::vector<std::filesystem::path> candidates;
+    if (written.is_absolute()) {
+        candidates.push_back(written);
+    } else {
+        candidates.push_back(pathFile.parent_path() / written);
+        candidates.push_back(assets / written);
+    }
+    lookedFor.clear();
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        const auto status = std::filesystem::status(candidate, error);
+        // One that cannot even be looked at is taken, so that loading it says why.
+        if (std::filesystem::exists(status) ||
+            (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)) {
+            return candidate;
+        }
+        const std::filesystem::path shown = std::filesystem::absolute(candidate, error).lexically_normal();
+        lookedFor += (lookedFor.empty() ? "" : " and ") + (error ? candidate : shown).string();
+    }
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> RecordingFileFor(const std::filesystem::path& pathFile) {
@@ -307,7 +352,16 @@ int RunRecordPath(const std::vector<std::filesystem::path>& files, std::ostream&
             continue;
         }
         // The level must load, so that a recording is never made for a level that is not there.
-        auto level = engine.Assets().LoadTemplate(path.Value().level);
+        std::string lookedFor;
+        const std::optional<std::filesystem::path> levelFile =
+            ResolveLevel(path.Value().level, file, engine.Assets().Root(), lookedFor);
+        if (!levelFile) {
+            err << "powder record-path: " << file.string() << ": /level: expected a level file, found none: looked for "
+                << lookedFor << "\n";
+            status = 2;
+            continue;
+        }
+        auto level = engine.Assets().LoadTemplateFile(*levelFile);
         if (!level) {
             err << "powder record-path: " << file.string()
                 << ": /level: expected a level that loads: " << level.Error().Message() << "\n";
@@ -321,6 +375,7 @@ int RunRecordPath(const std::vector<std::filesystem::path>& files, std::ostream&
             continue;
         }
         InputRecorder& recording = *path.Value().recording;
+        recording.level = engine.Assets().NameOf(*levelFile);
         if (auto problem = recording.Write(*target, true)) {
             err << "powder record-path: cannot write the recording: " << problem->Message() << "\n";
             status = 2;

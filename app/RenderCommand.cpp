@@ -57,10 +57,10 @@ bool ParseFrameRange(const std::string& text, RenderOptions& options) {
     std::uint64_t first = 0;
     std::uint64_t last = 0;
     std::uint64_t step = 1;
-    if (!ParseNumber(parts[0], first) || !ParseNumber(parts[1], last) || last < first) {
+    if (!ParseNumber(parts[0], first) || !ParseNumber(parts[1], last) || last < first || last > maxRenderFrame) {
         return false;
     }
-    if (parts.size() == 3 && (!ParseNumber(parts[2], step) || step == 0)) {
+    if (parts.size() == 3 && (!ParseNumber(parts[2], step) || step == 0 || step > maxRenderFrame)) {
         return false;
     }
     options.first = first;
@@ -190,8 +190,10 @@ struct RenderArguments {
 
 CommandRun DefineRender(CLI::App& command) {
     auto args = std::make_shared<RenderArguments>();
-    command.add_option("level", args->level, "the level file to play (default: the scene's first level)");
-    command.add_option("--replay", args->replay, "a recording replayed as the player's input (default: no input)");
+    command.add_option("level", args->level, "the level file to play (default: the scene's first level)")
+        ->check(NonEmpty("a level file"));
+    command.add_option("--replay", args->replay, "a recording replayed as the player's input (default: no input)")
+        ->check(NonEmpty("a recording file"));
     command.add_option("--scene", args->options.scene, "the scene file played, under the assets folder")
         ->capture_default_str();
     command
@@ -201,11 +203,15 @@ CommandRun DefineRender(CLI::App& command) {
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 RenderOptions probe;
-                return ParseFrameRange(text, probe) ? std::string()
-                                                    : Quoted(text) + " is not A:B or A:B:STEP with A <= B, STEP > 0";
+                return ParseFrameRange(text, probe)
+                           ? std::string()
+                           : Quoted(text) + " is not A:B or A:B:STEP with A <= B <= " + std::to_string(maxRenderFrame) +
+                                 " and STEP from 1 to " + std::to_string(maxRenderFrame);
             },
             ""));
-    command.add_option("--out", args->options.outDir, "the folder the PNG files go to (made when missing)")->required();
+    command.add_option("--out", args->options.outDir, "the folder the PNG files go to (made when missing)")
+        ->required()
+        ->check(NonEmpty("a folder"));
     command.add_option("--size", args->size, "picture size in pixels, WxH (each 1 to 8192; default 540x960)")
         ->check(PictureSize());
     command.add_flag("--debug", args->options.debug,

@@ -30,7 +30,11 @@ struct RenderOptions {
     bool debug = false;
 };
 
-/// Parses "A:B" or "A:B:STEP" into `options`; false when it is not that (B below A, or a step of 0).
+/// The last frame `render` plays: as many as `scene --frames` runs.
+constexpr std::uint64_t maxRenderFrame = 10'000'000;
+
+/// Parses "A:B" or "A:B:STEP" into `options`; false when it is not that (B below A or above `maxRenderFrame`, or
+/// a step of 0 or above it).
 bool ParseFrameRange(const std::string& text, RenderOptions& options);
 /// Parses "WxH" (both positive, at most 8192) into `options`.
 bool ParseSize(const std::string& text, RenderOptions& options);

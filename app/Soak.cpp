@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -333,6 +334,7 @@ CommandRun DefineSoak(CLI::App& command) {
         ->check(WholeNumber(1, 100'000'000, "attempts"))
         ->capture_default_str();
     command.add_option("--seed", args->options.seed, "seed of the random input; the same seed plays the same attempts")
+        ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max(), ""))
         ->capture_default_str();
     command
         .add_option("--seconds", args->options.seconds,
@@ -352,6 +354,7 @@ CommandRun DefineSoak(CLI::App& command) {
     command
         .add_option("--progress-every", args->options.progressEvery,
                     "print the figures so far after every N attempts (0 for never)")
+        ->check(WholeNumber(0, 100'000'000, "attempts"))
         ->capture_default_str();
     return [args](std::ostream& out, std::ostream& err) {
         SoakOptions options = args->options;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,7 +81,7 @@ bool Is(const std::string* text, std::string_view expected) {
 
 class Tally {
 public:
-    explicit Tally(std::vector<std::string>& warnings) : warnings(warnings) {}
+    explicit Tally(std::function<void(const std::string&)> warn) : warn(std::move(warn)) {}
 
     void Add(const JsonValue& record, std::size_t line) {
         SessionState& session = sessions[Text(record, "session")];
@@ -130,8 +131,8 @@ private:
         const std::string* type = parameters != nullptr ? parameters->FindString("LevelEndType") : nullptr;
         std::optional<int> level = ParseLevel(parameters != nullptr ? parameters->FindString("LevelNumber") : nullptr);
         if (!Is(type, "Win") && !Is(type, "Lose") && !Is(type, "Restart")) {
-            warnings.push_back("line " + std::to_string(line) +
-                               ": an end of \"Level Ended\" without a known LevelEndType, not counted");
+            warn("line " + std::to_string(line) +
+                 ": an end of \"Level Ended\" without a known LevelEndType, not counted");
             return;
         }
         std::optional<double> seconds;
@@ -159,7 +160,7 @@ private:
         }
     }
 
-    std::vector<std::string>& warnings;
+    std::function<void(const std::string&)> warn;
     std::map<std::string, SessionState> sessions;
     std::map<LevelKey, LevelRow> rows;
 };
@@ -231,23 +232,18 @@ void PrintJson(const std::filesystem::path& log, const std::map<LevelKey, LevelR
 } // namespace
 
 int RunStats(const std::filesystem::path& log, const StatsOptions& options, std::ostream& out, std::ostream& err) {
-    const AnalyticsLog::Contents contents = AnalyticsLog::Read(log);
-    if (contents.error) {
-        err << "powder stats: " << *contents.error << "\n";
+    Tally tally([&](const std::string& warning) {
+        err << "powder stats: warning: " << log.string() << ": " << warning << "\n";
+    });
+    // Line by line: a log of any size is read in the memory of its longest line.
+    const std::optional<std::string> error = AnalyticsLog::ReadRecords(
+        log, [&tally](const JsonValue& record, std::size_t line) { tally.Add(record, line); },
+        [&err](const std::string& warning) { err << "powder stats: warning: " << warning << "\n"; });
+    if (error) {
+        err << "powder stats: " << *error << "\n";
         return 1;
     }
-    for (const std::string& warning : contents.warnings) {
-        err << "powder stats: warning: " << warning << "\n";
-    }
-    std::vector<std::string> warnings;
-    Tally tally(warnings);
-    for (std::size_t i = 0; i < contents.records.size(); ++i) {
-        tally.Add(contents.records[i], contents.lineNumbers[i]);
-    }
     const std::map<LevelKey, LevelRow>& rows = tally.Finish();
-    for (const std::string& warning : warnings) {
-        err << "powder stats: warning: " << log.string() << ": " << warning << "\n";
-    }
     if (options.json) {
         PrintJson(log, rows, out);
     } else if (rows.empty()) {
@@ -265,7 +261,8 @@ Command StatsCommand() {
                     std::string log;
                 };
                 auto args = std::make_shared<Arguments>();
-                command.add_option("--log", args->log, "the analytics log to read (default: the player's)");
+                command.add_option("--log", args->log, "the analytics log to read (default: the player's)")
+                    ->check(NonEmpty("a log file"));
                 command.add_flag("--json", args->options.json, "print the figures as JSON");
                 return [args](std::ostream& out, std::ostream& err) {
                     const std::optional<std::filesystem::path> log =

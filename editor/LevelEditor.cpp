@@ -2,7 +2,7 @@
 
 #include "editor/StrokePath.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/DurableFile.h"
+#include "engine/core/DurableFile.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFilter.h"

@@ -1,14 +1,18 @@
 // Feeds any bytes to the recording reader. A recording that loads answers every step and frame query, and
-// written out through the recording writer it reads back to the very same entries and frame lengths. Then it is
-// played as a live pointer, frame by frame (its frames' lengths, each entry's action as the pointer's edges in
-// that frame, at its point), on a small level of the fuzzer's own: that live attempt's replay must raise the same
-// events in the same steps and reach the same state after every step.
+// written out through the recording writer it reads back to the very same entries, frame lengths and level. Then
+// it is played as a live pointer, frame by frame (its frames' lengths, each entry's action as the pointer's edges
+// in that frame, at its point), on a small level of the fuzzer's own: that live attempt's replay must raise the
+// same events in the same steps and reach the same state after every step. Last it is replayed on the first
+// level within a cost budget of frames, so that input whose play costs without bound (a stroke drawn over a great
+// distance, say) is a finding, not only a crash.
 
 #include "engine/runtime/Engine.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/AllTypes.h"
+#include "game/GameSession.h"
 #include "game/InputRecorder.h"
 #include "game/LiveReplayCheck.h"
+#include "game/ReplayInput.h"
 
 #include <algorithm>
 #include <bit>
@@ -93,6 +97,20 @@ void RequireSame(const InputRecorder& a, const InputRecorder& b) {
     for (std::size_t i = 0; i < a.frameLengths.size(); ++i) {
         Require(SameBits(a.frameLengths[i], b.frameLengths[i]), "round trip changed a frame length");
     }
+    Require(a.level == b.level, "round trip changed the level");
+}
+
+/// Replays the recording on the first level, its frames at the lengths it gives, within the budget.
+void Replay(const std::filesystem::path& file) {
+    powder::GameSessionDef def;
+    def.levels = {std::filesystem::path(POWDER_FUZZ_ASSETS) / "levels" / "trail.json"};
+    powder::GameSession session(std::move(def), std::make_unique<powder::ReplayInput>(file));
+    if (!session.Load().empty()) {
+        return;
+    }
+    for (int i = 0; i < powder::fuzz::budgetFrames + powder::fuzz::budgetLongFrames; ++i) {
+        session.RunFrame(session.NextFrameLength(InputRecorder::defaultFrameLength));
+    }
 }
 
 /// Frames played live at most: enough for taps, drags and an ignition, few enough to keep each run short.
@@ -145,8 +163,8 @@ void RequireLiveIsReplayed(const InputRecorder& recording) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     powder::fuzz::SilenceLog();
     powder::RegisterAllTypes();
-    // The game sessions of the live check find the game scene and its assets here.
-    setenv("POWDER_ASSETS", POWDER_FUZZ_ASSETS, 1);
+    // The replays' engines read the bundled assets, as the program reads its own; nothing is written there.
+    ::setenv("POWDER_ASSETS", POWDER_FUZZ_ASSETS, 1);
     return 0;
 }
 
@@ -156,13 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path copy = folder / "written.json";
     powder::fuzz::WriteBytes(file, data, size);
 
-    // An engine of its own each time: a file of another asset type may load the assets it refers to.
-    powder::Engine engine;
-    const powder::Engine::Scope use(engine);
-    engine.SetAssetsRoot(folder);
     std::unique_ptr<InputRecorder> loaded;
     {
+        // An engine of its own each time: a file of another asset type may load the assets it refers to.
+        powder::Engine engine;
         const powder::Engine::Scope use(engine);
+        engine.SetAssetsRoot(folder);
         powder::Result<std::unique_ptr<InputRecorder>> read = InputRecorder::Read(file);
         if (!read) {
             return 0;
@@ -180,5 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InputRecorder& recording = *loaded;
 
     RequireLiveIsReplayed(recording);
+    // The session has an engine of its own.
+    Replay(file);
     return 0;
 }

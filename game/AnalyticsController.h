@@ -15,6 +15,9 @@ namespace powder {
 
 /// The analytics back ends the settings can name; only `GA` and `Flurry` are ever started.
 enum class AnalyticType { Flurry = 0, AppsFlyer = 1, FB = 2, GA = 3 };
+constexpr EnumValues ValuesOf(AnalyticType) {
+    return {0, 3};
+}
 
 /// How a level attempt ended.
 enum class EndLevelType { Win = 0, Lose = 1, Restart = 2 };

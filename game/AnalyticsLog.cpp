@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -160,43 +158,97 @@ AnalyticsLog::DestinationOverride::~DestinationOverride() {
 
 AnalyticsLog::Contents AnalyticsLog::Read(const std::filesystem::path& file) {
     Contents contents;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        contents.error = file.string() + ": cannot open: " + std::strerror(errno);
-        return contents;
+    contents.error = ReadRecords(
+        file,
+        [&contents](JsonValue record, std::size_t line) {
+            contents.records.push_back(std::move(record));
+            contents.lineNumbers.push_back(line);
+        },
+        [&contents](std::string warning) { contents.warnings.push_back(std::move(warning)); });
+    return contents;
+}
+
+std::optional<std::string> AnalyticsLog::ReadRecords(const std::filesystem::path& file,
+                                                     const std::function<void(JsonValue, std::size_t)>& record,
+                                                     const std::function<void(std::string)>& warning) {
+    // Without blocking, so that a pipe given by mistake is refused rather than waited on.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return file.string() + ": cannot open: " + std::strerror(errno);
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        contents.error = file.string() + ": cannot read";
-        return contents;
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) {
+        return file.string() + ": cannot read: " + std::strerror(errno);
     }
-    const std::string text = buffer.str();
-    std::size_t start = 0;
-    for (std::size_t lineNumber = 1; start < text.size(); ++lineNumber) {
-        const std::size_t end = text.find('\n', start);
+    if (S_ISDIR(info.st_mode)) {
+        return file.string() + ": is a folder, expected a log file";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return file.string() + ": is not a regular file, expected a log file";
+    }
+
+    std::string line;
+    bool tooLong = false;
+    std::size_t lineNumber = 1;
+    const auto finish = [&] {
         const std::string where = file.string() + ": line " + std::to_string(lineNumber) + ": ";
-        if (end == std::string::npos) {
-            contents.warnings.push_back(where + "skipped a torn last line (no newline at its end)");
+        if (tooLong) {
+            warning(where + "skipped, longer than " + std::to_string(maxLineBytes) + " bytes");
+        } else if (!line.empty()) {
+            std::string error;
+            std::optional<JsonValue> parsed = JsonValue::Parse(line, &error);
+            if (!parsed) {
+                warning(where + "skipped, " + error);
+            } else if (!parsed->IsObject()) {
+                warning(where + "skipped, expected a JSON object");
+            } else {
+                record(std::move(*parsed), lineNumber);
+            }
+        }
+        line.clear();
+        tooLong = false;
+        ++lineNumber;
+    };
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return file.string() + ": cannot read: " + std::strerror(errno);
+        }
+        if (got == 0) {
             break;
         }
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        if (line.empty()) {
-            continue;
-        }
-        std::string error;
-        std::optional<JsonValue> record = JsonValue::Parse(line, &error);
-        if (!record) {
-            contents.warnings.push_back(where + "skipped, " + error);
-        } else if (!record->IsObject()) {
-            contents.warnings.push_back(where + "skipped, expected a JSON object");
-        } else {
-            contents.records.push_back(std::move(*record));
-            contents.lineNumbers.push_back(lineNumber);
+        std::string_view chunk(buffer, static_cast<std::size_t>(got));
+        while (!chunk.empty()) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view piece = chunk.substr(0, end);
+            if (!tooLong && line.size() + piece.size() > maxLineBytes) {
+                // The rest of the line is read past, never kept.
+                tooLong = true;
+                line.clear();
+            }
+            if (!tooLong) {
+                line.append(piece);
+            }
+            if (end == std::string_view::npos) {
+                break;
+            }
+            finish();
+            chunk.remove_prefix(end + 1);
         }
     }
-    return contents;
+    if (tooLong || !line.empty()) {
+        warning(file.string() + ": line " + std::to_string(lineNumber) +
+                ": skipped a torn last line (no newline at its end)");
+    }
+    return std::nullopt;
 }
 
 } // namespace powder

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,9 +69,19 @@ public:
         /// Set when the file could not be read at all.
         std::optional<std::string> error;
     };
-    /// Reads a log. A last line without its newline is a torn write and is skipped with a warning, as is any
-    /// line that is not a JSON object; warnings and the error name the file and the line.
+    /// Reads a log whole (see `ReadRecords`).
     static Contents Read(const std::filesystem::path& file);
+
+    /// The longest line a log may hold; a longer one is skipped, unread, with a warning.
+    static constexpr std::size_t maxLineBytes = 1 << 20;
+    /// Reads a log as a stream of lines, in memory bounded by the longest line, and hands each record (a JSON
+    /// object) to `record` with its line number (from 1), in file order. A last line without its newline is a torn
+    /// write and is skipped with a warning, as is any line that is not a JSON object or is longer than
+    /// `maxLineBytes`; warnings go to `warning` and name the file and the line. Returns the error that kept the
+    /// file from being read at all: missing, unreadable, or not a regular file (a folder, a device, a pipe).
+    static std::optional<std::string> ReadRecords(const std::filesystem::path& file,
+                                                  const std::function<void(JsonValue, std::size_t)>& record,
+                                                  const std::function<void(std::string)>& warning);
 
 private:
     bool Open();

@@ -183,7 +183,9 @@ void GameController::SetState(GameState value) {
 }
 
 int GameController::ShownLevel() const {
-    return LevelQueueSettings::GlobalLevel() + 1;
+    // A stored progress past what a win can reach still shows a number in range.
+    const int global = LevelQueueSettings::GlobalLevel();
+    return global < LevelQueueSettings::maxGlobalLevel ? global + 1 : LevelQueueSettings::maxGlobalLevel + 1;
 }
 
 void GameController::StartLoseSequence() {

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
+#include "game/AnalyticsLog.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelQueueSettings.h"
@@ -72,16 +73,21 @@ std::optional<DataError> AttemptReport::WriteRecording(const std::filesystem::pa
     played.recordedQueue = steps;
     played.frameLengths = frameLengths;
     played.edges = edges;
+    played.level = levelFile;
     return played.Write(file, false);
 }
 
 GameSession::GameSession(GameSessionDef sessionDef, std::unique_ptr<PlayerInput> playerInput)
-    : def(std::move(sessionDef)), throwaway(def.settings.has_value() || def.playersStore),
-      engine(std::make_unique<Engine>()), input(std::move(playerInput)) {
+    : def(std::move(sessionDef)), engine(std::make_unique<Engine>()), input(std::move(playerInput)) {
     assert(input && "a session needs an input");
-    if (!def.playersStore) {
-        engine->SetSettings(std::make_unique<SettingsStore>(def.settings ? *def.settings : throwaway.path));
+    if (def.store) {
+        engine->SetSettings(def.store);
+    } else if (!def.playersStore) {
+        // No path: the throwaway store lives in memory, so a killed run leaves nothing behind.
+        engine->SetSettings(std::make_unique<SettingsStore>(def.settings ? *def.settings : std::filesystem::path()));
     }
+    const Engine::Scope use(*engine);
+    AnalyticsLog::SetDestination(def.analyticsLog);
 }
 
 GameSession::~GameSession() {
@@ -151,6 +157,12 @@ void GameSession::OnStateEntered(GameController::GameState state) {
         GameController& running = *game.Get();
         LevelController* level = running.currentLevelController.Get();
         current.report.level = level != nullptr ? level->GetSceneObject().Name() : std::string();
+        // The template the attempt's level was copied from: the queue's current one until the attempt ends.
+        if (const LevelQueueSettings* queueNow = running.levelSettings.Get()) {
+            if (const LevelController* played = queueNow->CurrentLevelPrefab()) {
+                current.report.levelFile = engine->Assets().FileOf(played->GetSceneObject());
+            }
+        }
         input->AttemptBegun(running, engine->FixedDeltaTime());
     } else if ((state == State::Win || state == State::Lose) && current.report.attempt > 0 && !current.decided) {
         Decide(state == State::Win ? AttemptOutcome::Win : AttemptOutcome::Lose);

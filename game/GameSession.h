@@ -5,7 +5,6 @@
 #include "engine/core/Ref.h"
 #include "game/InputRecorder.h"
 #include "game/PlayerInput.h"
-#include "game/ThrowawayFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +19,7 @@ namespace powder {
 class Engine;
 class EngineSystem;
 class LevelQueueSettings;
+class SettingsStore;
 
 /// What a game session plays, and on which settings store.
 struct GameSessionDef {
@@ -27,11 +27,16 @@ struct GameSessionDef {
     std::string scene = "scenes/game.json";
     /// Level template files played in this order as a cycling queue; empty for the scene's own queue.
     std::vector<std::filesystem::path> levels;
-    /// The settings store played on, loaded from the file when it exists; none for a throwaway one (made and
-    /// removed by the session), so that nothing played touches the player's saved progress.
+    /// The settings store played on, loaded from the file when it exists; none for a throwaway one kept in memory
+    /// alone, so that nothing played touches the player's saved progress and nothing is left behind on disk.
     std::optional<std::filesystem::path> settings;
     /// Plays on the player's own store (`SettingsStore::DefaultPath()`) instead, as the window does by default.
     bool playersStore = false;
+    /// Plays on this store, taken as it is (not loaded), instead of either: the window's throwaway store on
+    /// level files, which outlives one session so that reading the levels again keeps the queue's place.
+    std::shared_ptr<SettingsStore> store;
+    /// Where the analytics of the session's game write their log (`AnalyticsLog`); none for nowhere.
+    std::optional<std::filesystem::path> analyticsLog;
     /// Level-author mode of the game: previous and next level buttons, no analytics of wins and losses.
     bool debug = false;
     /// Every attempt moves the queue on: a loss, or an attempt given up, goes on to the next level as a win
@@ -63,6 +68,8 @@ struct AttemptReport {
     int attempt = 0;
     /// The level's name (its root's), empty before its level was built.
     std::string level;
+    /// The file the level came from, as `AssetDatabase::NameOf` names it; empty when not known.
+    std::string levelFile;
     AttemptOutcome outcome = AttemptOutcome::Unfinished;
     // At the outcome: its game time (the fixed time when it came in a fixed step), the engine's frame, and the
     // grains laid and burned so far (every grain seen alive at the end of a frame of the attempt, or then; 0
@@ -173,8 +180,6 @@ private:
     void RaiseEnded();
 
     GameSessionDef def;
-    // Declared before the engine, so the throwaway store file goes after everything that could save to it.
-    ThrowawayFile throwaway;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<EngineSystem> stepCounter;
     std::uint64_t fixedSteps = 0;

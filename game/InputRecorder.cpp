@@ -14,6 +14,7 @@ void InputRecorder::Fields(FieldVisitor& v) {
     v("recordedQueue", recordedQueue);
     v("frameLengths", frameLengths);
     v("edges", edges);
+    v("level", level);
 }
 
 std::optional<FieldProblem> InputRecorder::CheckFields() const {

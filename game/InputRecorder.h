@@ -31,6 +31,7 @@ public:
     static constexpr int actionCount = 6;
     /// Largest edge time a file may hold, either way: the frames see an edge within a frame or two of its step.
     static constexpr float maxEdgeBefore = 60;
+    friend constexpr EnumValues ValuesOf(ActionType) { return {0, actionCount - 1}; }
 
     struct Line {
         Vector3 position;
@@ -68,6 +69,9 @@ public:
     /// The edges of the steps whose press or release the frames saw before (or after) the step, in step order;
     /// a step not listed took its edges at its own time, as every step of a recording without this list did.
     std::vector<Edge> edges;
+    /// The level the recording was made for, as `AssetDatabase::NameOf` names it; empty when not known (older
+    /// recordings), so that a replay can say when it plays another.
+    std::string level;
 
     void Fields(FieldVisitor& v) override;
     /// Actions outside the enumeration, frame lengths that are negative or not finite, and edges out of step

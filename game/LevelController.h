@@ -27,6 +27,7 @@ namespace powder {
 class LevelController : public Behaviour {
 public:
     enum class MainTriggerType { One = 0, All = 1 };
+    friend constexpr EnumValues ValuesOf(MainTriggerType) { return {0, 1}; }
     using PowderSpaces = std::vector<std::shared_ptr<PowderAdditionalSpace>>;
 
     /// Raised on every main-trigger report that leaves the condition of `triggerType` holding.

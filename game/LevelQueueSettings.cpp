@@ -118,9 +118,10 @@ LevelController* LevelQueueSettings::CurrentLevelPrefab() const {
 }
 
 void LevelQueueSettings::LevelUp() {
-    // A hand-edited store could hold the largest int; progress then stays there rather than overflow.
+    // A hand-edited store could hold the largest int; progress then stays at the most that can still be shown as
+    // "Level {GlobalLevel + 1}", rather than overflow.
     const int global = GlobalLevel();
-    SetGlobalLevel(global < INT_MAX ? global + 1 : global);
+    SetGlobalLevel(global < maxGlobalLevel ? global + 1 : maxGlobalLevel);
     ChooseNext();
 }
 

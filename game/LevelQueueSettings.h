@@ -4,6 +4,7 @@
 #include "engine/scene/SettingsAsset.h"
 #include "game/LevelController.h"
 
+#include <climits>
 #include <vector>
 
 namespace powder {
@@ -16,6 +17,7 @@ namespace powder {
 class LevelQueueSettings : public SettingsAsset {
 public:
     enum class QueueGetNextType { Cycle = 0, Random = 1 };
+    friend constexpr EnumValues ValuesOf(QueueGetNextType) { return {0, 1}; }
 
     QueueGetNextType getNextType = QueueGetNextType::Random;
     /// The level templates in play order; never empty in a loaded file.
@@ -42,7 +44,12 @@ public:
     /// keeps their progress; null only when the list is empty.
     LevelController* CurrentLevelPrefab() const;
 
-    /// Steps forward (a win): `GlobalLevel` + 1, then the next level; the counters are saved.
+    /// The most progress a win makes: one less than the largest int, so that "Level {GlobalLevel + 1}" and the
+    /// level reported to analytics stay in range.
+    static constexpr int maxGlobalLevel = INT_MAX - 1;
+
+    /// Steps forward (a win): `GlobalLevel` + 1 (at most `maxGlobalLevel`), then the next level; the counters
+    /// are saved.
     void LevelUp();
     /// Steps back (debug): `GlobalLevel` - 1, or the last level from 0, then as `LevelUp`.
     void LevelDown();

@@ -19,6 +19,7 @@ namespace powder {
 class PlayerController : public Behaviour {
 public:
     enum class RecordMode { Nothing = 0, Write = 1, Read = 2 };
+    friend constexpr EnumValues ValuesOf(RecordMode) { return {0, 2}; }
 
     /// At every input step while the pointer is held, with the step's world point.
     Event<Vector3> PressedOnPosition;

@@ -17,6 +17,8 @@ public:
     std::string Load() override;
     void Attach(PlayerController& player) override;
     float FrameLength(int attemptFrame, float live) const override;
+    /// The recording once loaded; null before.
+    const InputRecorder* Recording() const { return recording.get(); }
 
 private:
     std::filesystem::path file;

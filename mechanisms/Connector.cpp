@@ -15,6 +15,13 @@ void Connector::Start() {
     }
 }
 
+std::vector<Component::CopiedTemplate> Connector::CopiedTemplates() const {
+    if (const Rope* prefab = ropePrefab.Get(); prefab != nullptr && connect) {
+        return {{"ropePrefab", &prefab->GetSceneObject()}};
+    }
+    return {};
+}
+
 void Connector::CheckData(ProblemSink& problems) {
     if (connect && !ropePrefab) {
         problems.Add(*this, "ropePrefab", "connect is set but ropePrefab is not");

@@ -26,6 +26,8 @@ public:
     void Unsubscribe(const Action& action) override { Triggered.Remove(action); }
 
     void Start() override;
+    /// Its rope template, when a partner is set.
+    std::vector<CopiedTemplate> CopiedTemplates() const override;
     const JumpPoint* RopeTo() const override { return connect && ropePrefab ? connect.Get() : nullptr; }
     /// A rope template wherever a partner is set.
     void CheckData(ProblemSink& problems) override;

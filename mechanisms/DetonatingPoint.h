@@ -10,7 +10,7 @@ public:
     Event<Vector3, float> Detonated;
     float detonateRange = 1;
 
-    void Fields(FieldVisitor& v) override { v("detonateRange", detonateRange); }
+    void Fields(FieldVisitor& v) override { v("detonateRange", detonateRange, {0, 1000}); }
 
     Connection Subscribe(Handler action) override { return Detonated.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Detonated.Remove(action); }

@@ -117,6 +117,11 @@ void Detonator::VisitState(StateVisitor& state) const {
 
 void Detonator::CheckData(ProblemSink& problems) {
     problems.Require(*this, "animator", animator);
+    if (!(powderRange > 0)) {
+        problems.Add(*this, "powderRange",
+                     "powderRange is " + ProblemSink::Number(powderRange) +
+                         ", expected more than 0: it is the reach of the ignition, which lights nothing at 0");
+    }
     problems.RequireInside(*this, "powderRange", ProblemSink::DiscExtremes(GetTransform().Position(), powderRange / 2),
                            "its starter powder");
 }

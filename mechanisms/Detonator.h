@@ -17,13 +17,17 @@ namespace powder {
 /// field around itself 0.3 seconds later.
 class Detonator : public Behaviour {
 public:
+    /// The largest `powderRange` a data file may give.
+    static constexpr float maxPowderRange = 10;
     /// Diameter of the starter disc and range of the ignition blow-up.
     float powderRange = 1;
     Ref<PowderController> powderController;
     Ref<Animator> animator;
 
     void Fields(FieldVisitor& v) override {
-        v("powderRange", powderRange);
+        // It sizes the sampling of the starter disc at every attempt: at most the width of the bundled field, the
+        // widest disc that can lie on it.
+        v("powderRange", powderRange, {0, maxPowderRange});
         v("animator", animator);
     }
 

@@ -14,7 +14,7 @@ public:
     float triggerRange = 0;
     bool isTriggered = false;
 
-    void Fields(FieldVisitor& v) override { v("triggerRange", triggerRange); }
+    void Fields(FieldVisitor& v) override { v("triggerRange", triggerRange, {0, 1000}); }
 
     Connection Subscribe(Handler action) override { return Triggered.Add(std::move(action)); }
     void Unsubscribe(const Handler& action) override { Triggered.Remove(action); }

@@ -14,6 +14,7 @@ namespace powder {
 class MovingObject : public Behaviour {
 public:
     enum class MovementType { Once = 0, Loop = 1, PingPong = 2 };
+    friend constexpr EnumValues ValuesOf(MovementType) { return {0, 2}; }
 
     Ref<MovementIntermediary> movementIntermediary;
     MovementType movementType = MovementType::Once;

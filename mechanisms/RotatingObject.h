@@ -13,6 +13,7 @@ namespace powder {
 class RotatingObject : public Behaviour {
 public:
     enum class RotaitingType { Once = 0, Loop = 1, PingPong = 2 };
+    friend constexpr EnumValues ValuesOf(RotaitingType) { return {0, 2}; }
 
     /// The Euler axes that are driven; the others keep the body's current angle.
     struct Axes {

@@ -41,6 +41,13 @@ void Stick::Awake() {
     }
 }
 
+std::vector<Component::CopiedTemplate> Stick::CopiedTemplates() const {
+    if (const Rope* prefab = ropePrefab.Get(); prefab != nullptr && connect) {
+        return {{"ropePrefab", &prefab->GetSceneObject()}};
+    }
+    return {};
+}
+
 void Stick::Start() {
     if (powder::Trigger* t = Trigger()) {
         subscription = t->Subscribe(Report::Bind<&Stick::TriggerAction>(this));

@@ -54,6 +54,8 @@ public:
     std::string Status() const override { return lit ? "lit its ropes" : !canDetonate ? "set off by a rope" : ""; }
 
     void Awake() override;
+    /// Its rope template, when a partner is set.
+    std::vector<CopiedTemplate> CopiedTemplates() const override;
     void Start() override;
     void OnDestroy() override;
 

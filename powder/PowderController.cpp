@@ -28,8 +28,12 @@ Vector2Int PowderController::ChunkFromPosition(const Vector3& position) const {
     const Vector2 size = PowderChunksSize();
     const float u = position.x - (origin.x + powderFieldOffset.x) + size.x / 2;
     const float v = position.z - (origin.z + powderFieldOffset.y) + size.y / 2;
-    return Vector2Int(static_cast<int>(std::floor(u / powderChunkSize)),
-                      static_cast<int>(std::floor(v / powderChunkSize)));
+    // Clamped before the conversion: a point far off the field (or not finite) is off the grid, never an overflow.
+    const auto index = [this](float offset) {
+        const float chunk = std::floor(offset / powderChunkSize);
+        return chunk >= -1e9f && chunk <= 1e9f ? static_cast<int>(chunk) : -1;
+    };
+    return Vector2Int(index(u), index(v));
 }
 
 void PowderController::SpawnPowderInPoint(const Vector3& position) {

@@ -38,7 +38,8 @@ public:
         v("powderChunksCount", powderChunksCount, {1, 512});
         v("powderFieldOffset", powderFieldOffset);
         v("spaceSettings", spaceSettings);
-        v("spawnRange", spawnRange, {0, 1000});
+        // The brush's disc is sampled at every input step of a drag.
+        v("spawnRange", spawnRange, {0, 2});
         v("spawnCount", spawnCount, {0, 10000});
     }
 
@@ -97,7 +98,7 @@ public:
     void FindNeighbors(const Vector3& position, float distance, bool withDynamicArea, std::vector<Powder*>& out);
     /// Lower edges belong to the field, upper ones do not; height is ignored.
     bool IntoTheField(const Vector3& position) const;
-    /// Chunk indices of the position, not clamped.
+    /// Chunk indices of the position, not clamped (-1 for a point so far off that its index would not fit).
     Vector2Int ChunkFromPosition(const Vector3& position) const;
     void AddPowderAdditionalSpace(std::shared_ptr<PowderAdditionalSpace> space);
     /// Forgets the spaces and destroys the field's grains.

@@ -22,10 +22,11 @@ public:
     float BurnUpMaxHeight() const { return burnUpMaxHeight; }
 
     void Fields(FieldVisitor& v) override {
-        v("spawnPowderHeight", spawnPowderHeight);
-        v("minPowderSpawnDistance", minPowderSpawnDistance);
-        v("burnUpDistance", burnUpDistance);
-        v("burnUpMaxHeight", burnUpMaxHeight);
+        v("spawnPowderHeight", spawnPowderHeight, {-1000, 1000});
+        // Brush discs are sampled at half this spacing: finer than half a grain's width they only cost.
+        v("minPowderSpawnDistance", minPowderSpawnDistance, {0.05, 10});
+        v("burnUpDistance", burnUpDistance, {0, 10});
+        v("burnUpMaxHeight", burnUpMaxHeight, {0, 1000});
     }
 };
 

@@ -10,7 +10,8 @@ public:
     /// Diameter of the disc, in world units.
     float range = 0;
 
-    void Fields(FieldVisitor& v) override { v("range", range); }
+    /// It sizes the sampling of the disc: at most the width of the bundled field.
+    void Fields(FieldVisitor& v) override { v("range", range, {0, 10}); }
     std::vector<Vector3> GeneratePoints(float spacing = 0.01f) override;
     /// Samples only the part of the disc on the field: a disc wholly on it gives `GeneratePoints`' points.
     std::vector<Vector3> GeneratePointsOnField(float spacing, const Rect& field) override;

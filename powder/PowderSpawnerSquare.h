@@ -15,7 +15,8 @@ public:
     float rotateAngle = 0;
 
     void Fields(FieldVisitor& v) override {
-        v("size", size);
+        // It sizes the sampling of the patch: each side at most the width of the bundled field.
+        v("size", size, {0, 10});
         v("rotateAngle", rotateAngle);
     }
     std::vector<Vector3> GeneratePoints(float spacing = 0.01f) override;

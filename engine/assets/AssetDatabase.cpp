@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -43,6 +44,34 @@ std::string Shown(const Json& j) {
         text += "...";
     }
     return text;
+}
+
+/// Text of a data file as a message shows it, in double quotes: control characters (a NUL among them) and quotes
+/// escaped as JSON escapes them, and a long one cut short, so that what is printed is what the file says, never
+/// raw bytes that a terminal acts on.
+std::string Quoted(const std::string& text) {
+    constexpr std::size_t limit = 80;
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown + (text.size() > limit ? "...\"" : "\"");
+}
+
+/// A key of the file as a JSON pointer token in a message: its control characters escaped as in `Quoted`.
+std::string Token(const std::string& key) {
+    const std::string quoted = Quoted(key);
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 /// A bound as a message shows it: whole numbers without a fraction.
@@ -80,12 +109,24 @@ public:
         throw LoadFailure{file, place, expected};
     }
 
-    static Json Parse(const std::filesystem::path& fullPath, const std::string& file, const JsonFileLimits& limits) {
+    /// `lookedFor`: a missing file's message says where it was looked for (for a file named relative to the
+    /// current folder, whose name alone does not say).
+    static Json Parse(const std::filesystem::path& fullPath, const std::string& file, const JsonFileLimits& limits,
+                      bool lookedFor = false) {
         auto read = ReadJsonFile(fullPath, limits);
         if (auto* problem = std::get_if<JsonFileProblem>(&read)) {
+            if (lookedFor && problem->kind == JsonFileProblem::Kind::Missing) {
+                throw LoadFailure{file, problem->place, problem->expected + " (looked for " + Absolute(fullPath) + ")"};
+            }
             throw LoadFailure{file, problem->place, problem->expected};
         }
         return std::move(std::get<Json>(read));
+    }
+
+    static std::string Absolute(const std::filesystem::path& path) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        return (error ? path : absolute.lexically_normal()).string();
     }
 
     void CheckHeader(const Json& root, const char* kind) const {
@@ -341,12 +382,13 @@ public:
         }
         Component* component = object.AddComponent(type->get<std::string>());
         if (component == nullptr) {
-            Fail(place + "/type", "expected a registered component type, found \"" + type->get<std::string>() + "\"");
+            Fail(place + "/type", "expected a registered component type, found " + Quoted(type->get<std::string>()));
         }
         if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
             behaviour->SetEnabled(Bool(j, place, "enabled", true));
         }
         Remember(j, place, component);
+        placeOf[component] = place;
         if (j.contains("fields")) {
             pending.push_back(Pending{component, nullptr, &j["fields"], place + "/fields", file, space});
         }
@@ -370,6 +412,29 @@ public:
 
     void QueueAssetFields(SettingsAsset& asset, const Json& fields, const std::string& place) {
         pending.push_back(Pending{nullptr, &asset, &fields, place, file, space});
+    }
+
+    /// Refuses templates whose copies copy them again: once the file's fields are read, each component that
+    /// copies a template by itself (`Component::CopiedTemplates`) leads to what the components of that template
+    /// copy in turn, and so on; a template met again on the way would be copied without end.
+    void CheckCopies() {
+        std::unordered_map<const SceneObject*, bool> finished;
+        for (const SceneObject* object : built) {
+            for (const auto& component : object->Components()) {
+                for (const Component::CopiedTemplate& copied : component->CopiedTemplates()) {
+                    std::vector<const SceneObject*> chain;
+                    if (CopiesAgain(copied.root, finished, chain)) {
+                        std::string how = "a copy of \"" + chain.front()->Name() + "\"";
+                        for (std::size_t i = 1; i + 1 < chain.size(); ++i) {
+                            how += " copies \"" + chain[i]->Name() + "\", which";
+                        }
+                        Fail(placeOf[component.get()] + "/fields/" + copied.field,
+                             "expected a template whose copies do not copy it again: " + how + " copies \"" +
+                                 chain.back()->Name() + "\" again, without end");
+                    }
+                }
+            }
+        }
     }
 
     /// Undoes a failed load: the objects built go without a trace.
@@ -479,7 +544,7 @@ private:
         frame = saved;
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             if (!seen.contains(it.key())) {
-                Fail(place + "/" + it.key(), "expected a known field name");
+                Fail(place + "/" + Token(it.key()), "expected a known field name");
             }
         }
     }
@@ -519,6 +584,13 @@ private:
                 const int x = Integer((*j)[0], place + "/0", limits);
                 const int y = Integer((*j)[1], place + "/1", limits);
                 value = Vector2Int(x, y);
+            } else if constexpr (std::is_same_v<T, Vector2>) {
+                if (!j->is_array() || j->size() != 2) {
+                    Fail(place, "expected [x, y]" + (j->is_array() ? std::string() : Found(*j)));
+                }
+                const float x = Number((*j)[0], place + "/0", limits);
+                const float y = Number((*j)[1], place + "/1", limits);
+                value = Vector2(x, y);
             } else {
                 ReadValue(*j, place, value);
             }
@@ -686,8 +758,8 @@ private:
         if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
             auto it = ids.find(space + j["ref"].get<std::string>());
             if (it == ids.end()) {
-                Fail(place + "/ref", "expected the id of an object or component in this file, found \"" +
-                                         j["ref"].get<std::string>() + "\"");
+                Fail(place + "/ref", "expected the id of an object or component in this file, found " +
+                                         Quoted(j["ref"].get<std::string>()));
             }
             Point(it->second, place, ref, wanted);
             return;
@@ -721,15 +793,14 @@ private:
             Fail(place + "/id", "expected a string" + Found(*id));
         }
         if (!ids.emplace(space + id->get<std::string>(), object).second) {
-            Fail(place + "/id",
-                 "expected an id not used before in this file, found \"" + id->get<std::string>() + "\"");
+            Fail(place + "/id", "expected an id not used before in this file, found " + Quoted(id->get<std::string>()));
         }
     }
 
     void CheckKeys(const Json& j, const std::string& place, const std::set<std::string>& keys) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!keys.contains(it.key())) {
-                Fail(place + "/" + it.key(), "expected one of the known keys");
+                Fail(place + "/" + Token(it.key()), "expected one of the known keys");
             }
         }
     }
@@ -754,6 +825,39 @@ private:
         return it->get<bool>();
     }
 
+    /// Whether copying `root` leads back to copying a template on `chain` (which then ends with it). `finished`
+    /// holds the templates already followed: false while on the chain, true once known to end.
+    static bool CopiesAgain(const SceneObject* root, std::unordered_map<const SceneObject*, bool>& finished,
+                            std::vector<const SceneObject*>& chain) {
+        if (const auto known = finished.find(root); known != finished.end()) {
+            if (!known->second) {
+                chain.push_back(root);
+                return true;
+            }
+            return false;
+        }
+        finished[root] = false;
+        chain.push_back(root);
+        std::vector<const SceneObject*> inside{root};
+        while (!inside.empty()) {
+            const SceneObject* object = inside.back();
+            inside.pop_back();
+            for (const auto& component : object->Components()) {
+                for (const Component::CopiedTemplate& copied : component->CopiedTemplates()) {
+                    if (CopiesAgain(copied.root, finished, chain)) {
+                        return true;
+                    }
+                }
+            }
+            for (const Transform* child : object->GetTransform().Children()) {
+                inside.push_back(&child->GetSceneObject());
+            }
+        }
+        chain.pop_back();
+        finished[root] = true;
+        return false;
+    }
+
     AssetDatabase& database;
     /// The file being read: the loaded one, or a template it places.
     std::string file;
@@ -762,6 +866,7 @@ private:
     std::string space;
     int unnamedInstances = 0;
     std::vector<std::unique_ptr<Json>> placedFiles;
+    std::unordered_map<const Component*, std::string> placeOf;
     std::unordered_map<std::string, Object*> ids;
     std::vector<SceneObject*> built;
     std::vector<Pending> pending;
@@ -775,11 +880,11 @@ AssetDatabase::~AssetDatabase() = default;
 Object* DataFileLoader::LoadReferenced(const std::string& written, const std::string& place) {
     const std::optional<std::string> normal = Normalised(written);
     if (!normal) {
-        Fail(place, "expected a relative path inside the assets folder, found \"" + written + "\"");
+        Fail(place, "expected a relative path inside the assets folder, found " + Quoted(written));
     }
     const std::string& path = *normal;
     if (std::find(database.loading.begin(), database.loading.end(), path) != database.loading.end()) {
-        Fail(place, "expected no cycle of files referring to each other, found \"" + path + "\"");
+        Fail(place, "expected no cycle of files referring to each other, found " + Quoted(path));
     }
     if (auto it = database.files.find(path); it != database.files.end()) {
         if (it->second.templateRoot != nullptr) {
@@ -787,7 +892,17 @@ Object* DataFileLoader::LoadReferenced(const std::string& written, const std::st
         }
         return it->second.asset.get();
     }
-    const Json root = Parse(database.root / path, path, database.limits);
+    // A file that is not there is this file's mistake, named at the reference; one that is there but broken is
+    // its own file's, named in it.
+    auto read = ReadJsonFile(database.root / path, database.limits);
+    if (const auto* problem = std::get_if<JsonFileProblem>(&read)) {
+        if (problem->kind != JsonFileProblem::Kind::Invalid) {
+            Fail(place, "expected an asset file that can be read, found " + Quoted(path) + ": " + problem->expected +
+                            " (looked for " + Absolute(database.root / path) + ")");
+        }
+        throw LoadFailure{path, problem->place, problem->expected};
+    }
+    const Json root = std::move(std::get<Json>(read));
     const auto kind = root.is_object() ? root.find("kind") : root.end();
     if (kind != root.end() && kind->is_string() && *kind == "template") {
         Result<SceneObject*> loaded = database.LoadTemplate(path);
@@ -828,7 +943,9 @@ Result<T> AssetDatabase::Load(const std::string& path, Build build, const std::f
     loading.push_back(path);
     DataFileLoader loader(*this, path);
     try {
-        T value = build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path, limits));
+        const bool relative = !outside.empty() && outside.is_relative();
+        T value =
+            build(loader, DataFileLoader::Parse(outside.empty() ? this->root / path : outside, path, limits, relative));
         loading.pop_back();
         if (top) {
             transaction = nullptr;
@@ -862,6 +979,7 @@ Result<SceneObject*> AssetDatabase::LoadTemplate(const std::string& written) {
         }
         SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
         loader.ReadPendingFields();
+        loader.CheckCopies();
         files[path].templateRoot = &object;
         transaction->push_back(path);
         return &object;
@@ -879,7 +997,7 @@ std::unique_ptr<SettingsAsset> BuildAsset(DataFileLoader& loader, const Json& ro
     }
     ComponentRegistry::AssetFactory factory = ComponentRegistry::FindAsset(type->get<std::string>());
     if (factory == nullptr) {
-        loader.Fail("/type", "expected a registered settings asset type, found \"" + type->get<std::string>() + "\"");
+        loader.Fail("/type", "expected a registered settings asset type, found " + Quoted(type->get<std::string>()));
     }
     std::unique_ptr<SettingsAsset> asset = factory();
     asset->SetName(name);
@@ -909,6 +1027,7 @@ Result<SceneObject*> AssetDatabase::LoadTemplateFile(const std::filesystem::path
             }
             SceneObject& object = loader.BuildObject(root["root"], "/root", engine.Templates(), nullptr);
             loader.ReadPendingFields();
+            loader.CheckCopies();
             files[key].templateRoot = &object;
             transaction->push_back(key);
             return &object;
@@ -923,6 +1042,30 @@ std::filesystem::path AssetDatabase::PathOf(const Object& loaded) const {
         if (entry.templateRoot == &loaded || entry.asset.get() == &loaded) {
             return key.starts_with(outside) ? std::filesystem::path(key.substr(outside.size()))
                                             : std::filesystem::path(key);
+        }
+    }
+    return {};
+}
+
+std::string AssetDatabase::NameOf(const std::filesystem::path& file) const {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error).lexically_normal();
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(root, error);
+    if (!error) {
+        const std::filesystem::path relative = canonical.lexically_relative(folder);
+        if (!relative.empty() && *relative.begin() != ".." && relative != ".") {
+            return relative.generic_string();
+        }
+    }
+    return absolute.string();
+}
+
+std::string AssetDatabase::FileOf(const SceneObject& templateRoot) const {
+    static constexpr std::string_view outside = "file:";
+    for (const auto& [key, loaded] : files) {
+        if (loaded.templateRoot == &templateRoot) {
+            return key.starts_with(outside) ? NameOf(key.substr(outside.size())) : key;
         }
     }
     return {};
@@ -971,6 +1114,7 @@ Result<std::vector<SceneObject*>> AssetDatabase::LoadScene(const std::string& wr
                 loader.BuildObject((*objects)[i], "/objects/" + std::to_string(i), staging, nullptr);
             }
             loader.ReadPendingFields();
+            loader.CheckCopies();
             return loader.roots;
         });
     if (!built) {

@@ -47,6 +47,12 @@ public:
     /// a file given by path, that file made absolute. Empty for anything else.
     std::filesystem::path PathOf(const Object& loaded) const;
 
+    /// How a level or other file is named where a recording names it: its path inside the assets folder
+    /// ("levels/trail.json", links followed) when it lies there, else its absolute path.
+    std::string NameOf(const std::filesystem::path& file) const;
+    /// `NameOf` the file a template was loaded from; empty for a template that came from no file.
+    std::string FileOf(const SceneObject& templateRoot) const;
+
     /// The version this code reads and writes.
     static constexpr int formatVersion = 1;
     /// The most entries a list field may have when its declaration sets no bound of its own.

@@ -1,7 +1,7 @@
 #include "engine/assets/DataFileWriter.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/DurableFile.h"
+#include "engine/core/DurableFile.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -128,9 +128,8 @@ std::optional<DataError> DataFileWriter::WriteAsset(SettingsAsset& asset, const 
                         {"fields", std::move(fields)}};
     const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 
-    // A fresh temporary name each time: a file beside it that happens to be named like the temporary is kept.
     const std::optional<DurableWriteError> failure =
-        WriteFileDurably(file, text, DurableWriteOptions{.replace = overwrite, .uniqueTemporary = true});
+        WriteFileDurably(file, text, DurableWriteOptions{.replace = overwrite});
     if (!failure) {
         return std::nullopt;
     }

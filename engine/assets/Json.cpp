@@ -159,6 +159,13 @@ std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* er
 Result<JsonValue> JsonValue::ReadFile(const std::filesystem::path& file) {
     auto read = ReadJsonFile(file);
     if (auto* problem = std::get_if<JsonFileProblem>(&read)) {
+        if (problem->kind == JsonFileProblem::Kind::Missing && file.is_relative()) {
+            // A bare name alone does not say which folder it was looked for in.
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(file, error).lexically_normal();
+            return DataError{file.string(), problem->place,
+                             problem->expected + " (looked for " + (error ? file : absolute).string() + ")"};
+        }
         return DataError{file.string(), problem->place, problem->expected};
     }
     try {

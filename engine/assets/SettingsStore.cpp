@@ -1,8 +1,9 @@
 #include "engine/assets/SettingsStore.h"
 
-#include "engine/assets/DurableFile.h"
 #include "engine/assets/JsonFile.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/EngineLocal.h"
+#include "engine/core/FileLock.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -254,6 +255,7 @@ T SettingsStore::Get(std::string_view key, T defaultValue) const {
 
 void SettingsStore::SetInt(std::string_view key, int value) {
     values.insert_or_assign(std::string(key), value);
+    changed.emplace(key);
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
@@ -262,6 +264,7 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
     values.insert_or_assign(std::string(key), value);
+    changed.emplace(key);
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
@@ -270,6 +273,7 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
     values.insert_or_assign(std::string(key), std::string(value));
+    changed.emplace(key);
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -285,26 +289,32 @@ void SettingsStore::DeleteKey(std::string_view key) {
     if (const auto found = values.find(key); found != values.end()) {
         values.erase(found);
     }
+    changed.emplace(key);
 }
 
 void SettingsStore::DeleteAll() {
     identity = NextIdentity();
     values.clear();
+    changed.clear();
+    clearedAll = true;
 }
 
-bool SettingsStore::Save() const {
-    if (inMemoryOnly) {
-        // Said once when the file could not be read; a write now could destroy what it holds.
+bool SettingsStore::Save() {
+    if (path.empty()) {
+        // Kept in memory by design: nothing to write, nothing lost.
+        changed.clear();
+        clearedAll = false;
+        return true;
+    }
+    if (inMemoryOnly || !Write()) {
+        // An unreadable file was said once when it was loaded; a write now could destroy what it holds.
+        ++failedSaves;
         return false;
     }
-    json entries = json::object();
-    for (const auto& [key, value] : values) {
-        entries[key] = ToJson(value);
-    }
-    const json document{{"format", fileFormat}, {"values", std::move(entries)}};
-    // Invalid UTF-8 in keys or strings becomes U+FFFD rather than losing every setting.
-    const std::string text = document.dump(4, ' ', false, json::error_handler_t::replace) + "\n";
+    return true;
+}
 
+bool SettingsStore::Write() {
     const auto fail = [this](const std::string& reason) {
         Log::Error("Cannot save settings to " + Quoted(path) + ": " + reason);
         return false;
@@ -317,7 +327,61 @@ bool SettingsStore::Save() const {
             return fail("cannot create folder " + Quoted(folder) + ": " + error.message());
         }
     }
-    // One temporary name, so the next save takes over what a killed one left behind.
+    // The read, merge and write happen under one lock, so two stores saving at once never drop each other's keys.
+    // The lock is on the folder: the store itself is replaced by every save, and a lock on it would go with it,
+    // while a lock file of its own would be one more file to leave beside it.
+    const std::filesystem::path lockPath = folder.empty() ? std::filesystem::path(".") : folder;
+    const FileLock lock(lockPath);
+    if (!lock.Held()) {
+        return fail("cannot lock its folder " + Quoted(lockPath) + ": " +
+                    std::error_code(lock.Error(), std::generic_category()).message());
+    }
+    StoredValues merged;
+    if (!clearedAll) {
+        auto read = ReadJsonFile(path);
+        std::optional<Problem> problem;
+        if (auto* fileProblem = std::get_if<JsonFileProblem>(&read)) {
+            if (fileProblem->kind == JsonFileProblem::Kind::Unreadable) {
+                return fail("cannot read it to keep what others saved: " + fileProblem->expected);
+            }
+            if (fileProblem->kind == JsonFileProblem::Kind::Invalid) {
+                problem = Problem{fileProblem->place.empty() ? std::string("the file") : fileProblem->place,
+                                  fileProblem->expected};
+            }
+        } else {
+            problem = ReadDocument(std::get<json>(read), merged);
+        }
+        if (problem) {
+            // Spoilt since this store read it: kept aside, as a load keeps it, and replaced by this store's values.
+            merged.clear();
+            const std::filesystem::path aside = AsideName(path);
+            std::filesystem::rename(path, aside, error);
+            if (error) {
+                return fail("it is invalid at " + problem->place + " and cannot be moved aside: " + error.message());
+            }
+            Log::Error("Settings file " + Quoted(path) + " was invalid at " + problem->place + ": " +
+                       problem->expected + ". It was moved to " + Quoted(aside) + ".");
+            merged = values;
+        }
+    }
+    for (const std::string& key : changed) {
+        if (const auto own = values.find(key); own != values.end()) {
+            merged.insert_or_assign(key, own->second);
+        } else {
+            merged.erase(key);
+        }
+    }
+    if (clearedAll) {
+        merged = values;
+    }
+
+    json entries = json::object();
+    for (const auto& [key, value] : merged) {
+        entries[key] = ToJson(value);
+    }
+    const json document{{"format", fileFormat}, {"values", std::move(entries)}};
+    // Invalid UTF-8 in keys or strings becomes U+FFFD rather than losing every setting.
+    const std::string text = document.dump(4, ' ', false, json::error_handler_t::replace) + "\n";
     if (auto failure = WriteFileDurably(path, text)) {
         switch (failure->step) {
         case DurableWriteError::Step::Create:
@@ -329,13 +393,21 @@ bool SettingsStore::Save() const {
             return fail("cannot replace it with " + Quoted(failure->file) + ": " + failure->Reason());
         }
     }
+    values = std::move(merged);
+    changed.clear();
+    clearedAll = false;
     return true;
 }
 
 void SettingsStore::Load() {
     values.clear();
+    changed.clear();
+    clearedAll = false;
     inMemoryOnly = false;
     identity = NextIdentity();
+    if (path.empty()) {
+        return;
+    }
     auto read = ReadJsonFile(path);
     std::optional<Problem> problem;
     StoredValues loaded;
@@ -377,6 +449,10 @@ void SettingsStore::Load() {
 void SettingsStore::SetPath(std::filesystem::path newPath) {
     path = std::move(newPath);
     inMemoryOnly = false;
+    // Every value held is this store's own to the new file.
+    for (const auto& [key, value] : values) {
+        changed.insert(key);
+    }
 }
 
 } // namespace powder

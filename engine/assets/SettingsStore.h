@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,10 +13,13 @@
 namespace powder {
 
 /// Persistent key-value settings (ints, floats, strings) kept in one JSON file.
-/// Reading a key stored with another type gives the default. Not synchronised: use from the game thread.
+/// Reading a key stored with another type gives the default. One object is not synchronised: use it from the game
+/// thread. Several stores (in this process or others) may share one file: each save writes what that store
+/// changed over what the file holds then, under a lock, so none loses another's keys.
 class SettingsStore {
 public:
-    /// A store for the file at path; starts empty until Load.
+    /// A store for the file at path; starts empty until Load. An empty path gives a store kept in memory alone
+    /// (the throwaway store of replays): it loads nothing and every save succeeds without writing.
     explicit SettingsStore(std::filesystem::path path);
 
     /// The running engine's store: the one given to `SetInstance`, else the one at DefaultPath(), loaded on the
@@ -43,11 +47,17 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Atomically replaces the file with the current values (temp file beside it, synced, renamed over it, then the
-    /// folder synced), creating its folder if needed: a crash at any moment leaves the old file or the new one.
-    /// On failure logs one error, leaves any previous file untouched and returns false. A store kept in memory
-    /// only (see Load) writes nothing and returns false without logging again.
-    bool Save() const;
+    /// Atomically replaces the file (a temporary of its own beside it, synced, renamed over it, then the folder
+    /// synced), creating its folder if needed: a crash at any moment leaves the old file or the new one. Holding
+    /// an advisory lock on its folder, it reads the file again and writes what it holds with this
+    /// store's own changes since its Load or last save (keys set and deleted) over it, so that another store
+    /// saving the same file meanwhile loses nothing; the store then holds what it wrote. On failure logs one
+    /// error, leaves any previous file untouched and returns false. A store kept in memory because its file could
+    /// not be read (see Load) writes nothing and returns false without logging again. Every false counts in
+    /// `FailedSaves`.
+    bool Save();
+    /// Saves that returned false since the store was made, so that a front end can say its progress was not kept.
+    int FailedSaves() const { return failedSaves; }
 
     /// Replaces the values with the file's. A missing file gives an empty store. A file that cannot be parsed (or
     /// is too large) gives an empty store and one logged error, and is renamed to "<name>.corrupt" (or
@@ -69,10 +79,17 @@ private:
     template <typename T>
     T Get(std::string_view key, T defaultValue) const;
 
+    /// The locked read, merge and write of `Save`.
+    bool Write();
+
     std::filesystem::path path;
     std::uint64_t identity;
     std::map<std::string, Value, std::less<>> values;
+    /// Keys set or deleted since the last Load or save; with `clearedAll`, every key the file held is gone too.
+    std::set<std::string, std::less<>> changed;
+    bool clearedAll = false;
     bool inMemoryOnly = false;
+    int failedSaves = 0;
 };
 
 } // namespace powder

@@ -11,6 +11,8 @@ public:
     void SetSize(const Vector3& value);
 
     void Fields(FieldVisitor& v) override;
+    /// The box on the checked ground.
+    void CheckData(ProblemSink& problems) override;
 
 private:
     Vector3 size = Vector3::one();

@@ -11,6 +11,8 @@ public:
     void SetRadius(float value);
 
     void Fields(FieldVisitor& v) override;
+    /// The sphere on the checked ground.
+    void CheckData(ProblemSink& problems) override;
 
 private:
     float radius = 0.5f;

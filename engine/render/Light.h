@@ -10,6 +10,7 @@ namespace powder {
 class Light final : public Behaviour {
 public:
     enum class Type { Directional };
+    friend constexpr EnumValues ValuesOf(Type) { return {0, 0}; }
 
     Type type = Type::Directional;
     Color color = Color::white();

@@ -24,6 +24,8 @@ public:
         v("primitive", primitive);
         v("mesh", ownMesh);
     }
+    /// The mesh on the checked ground: the box of its vertices, placed by the object.
+    void CheckData(ProblemSink& problems) override;
 
 private:
     Mesh ownMesh;

@@ -41,10 +41,13 @@ public:
         /// From a disc of `radius` in the local X-Y plane, along local +Z, spreading up to `angle` degrees.
         Cone,
     };
+    friend constexpr EnumValues ValuesOf(SimulationSpace) { return {0, 1}; }
+    friend constexpr EnumValues ValuesOf(ShapeType) { return {0, 1}; }
 
     /// A colour that is either one constant or a gradient over the particle's life.
     struct MinMaxGradient {
         enum class Mode { Color, Gradient };
+        friend constexpr EnumValues ValuesOf(Mode) { return {0, 1}; }
         Mode mode = Mode::Color;
         /// The constant colour; read in `Color` mode.
         Color color = Color::white();

@@ -1,9 +1,11 @@
 #include "engine/render/PngFile.h"
 
+#include "engine/core/DurableFile.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <system_error>
+#include <string_view>
 
 namespace powder {
 
@@ -11,18 +13,17 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return "no picture to write to " + file.string();
     }
-    std::filesystem::path temporary = file;
-    temporary += ".partial";
-    if (stbi_write_png(temporary.string().c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return "cannot write " + file.string();
+    // Encoded in memory first, so that the file is written by the one writer whose every write, sync and close is
+    // checked: stb's own file writer reports only that the file opened.
+    std::string encoded;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &encoded, width, height, 4, rgba.data(), width * 4) == 0) {
+        return "cannot encode the picture for " + file.string();
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return "cannot write " + file.string() + ": " + ec.message();
+    if (const auto failure = WriteFileDurably(file, encoded)) {
+        return "cannot write " + file.string() + ": " + failure->Reason();
     }
     return {};
 }

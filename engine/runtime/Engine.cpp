@@ -147,8 +147,18 @@ void Engine::CompactHookLists() {
 }
 
 void Engine::RunStarts() {
-    // Starts may enable more behaviours; those start in this pass too.
-    for (std::size_t i = 0; i < startQueue.size(); ++i) {
+    // Starts may enable more behaviours; those start in this pass too, up to a bound on how deep that goes, so that
+    // behaviours that make behaviours that make more (an object copying itself) cannot hold one frame for ever.
+    std::size_t generationEnd = startQueue.size();
+    int generation = 0;
+    std::size_t i = 0;
+    for (; i < startQueue.size(); ++i) {
+        if (i == generationEnd) {
+            generationEnd = startQueue.size();
+            if (++generation == maxStartGenerations) {
+                break;
+            }
+        }
         Behaviour* b = startQueue[i].Get();
         if (b == nullptr) {
             continue;
@@ -162,6 +172,17 @@ void Engine::RunStarts() {
         if (b->live && !b->IsDestroying()) {
             AddToHookLists(*b);
         }
+    }
+    if (i < startQueue.size()) {
+        // The rest start in the next frame's pass, still in creation order.
+        if (!startsDeferredReported) {
+            startsDeferredReported = true;
+            Log::Error("Engine: behaviours started in one frame made behaviours that start, " +
+                       std::to_string(maxStartGenerations) + " deep; the " + std::to_string(startQueue.size() - i) +
+                       " made last start in the next frame (does an object copy itself?)");
+        }
+        startQueue.erase(startQueue.begin(), startQueue.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
     }
     startQueue.clear();
 }
@@ -320,9 +341,9 @@ SettingsStore& Engine::Settings() {
     return SettingsStore::Instance();
 }
 
-SettingsStore& Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+SettingsStore& Engine::SetSettings(std::shared_ptr<SettingsStore> store) {
     const Scope scope(*this);
-    SettingsStore::SetInstance(std::shared_ptr<SettingsStore>(std::move(store)));
+    SettingsStore::SetInstance(std::move(store));
     return SettingsStore::Instance();
 }
 

@@ -25,7 +25,8 @@ class SettingsStore;
 /// game time advances by what is left; fixed steps then catch fixed time up with it, none dropped, so the two
 /// never differ by more than one fixed step.
 /// 1. Start runs for every behaviour enabled since the last frame that has not started, in creation order
-///    (behaviours created by those Starts start too); they read the frame's game time, as Update does.
+///    (behaviours created by those Starts start too, up to 64 such generations: the rest start in the next
+///    frame); they read the frame's game time, as Update does.
 /// 2. Fixed steps: while a whole fixed step of game time is not yet covered by fixed time: fixed time advances by
 ///    one step and game time reads as the fixed time; FixedUpdate of every active behaviour; each system's fixed
 ///    step (physics and its callbacks); routines waiting for the fixed step resume.
@@ -85,9 +86,9 @@ public:
     /// The persistent settings the game reads and saves: the player's store at `SettingsStore::DefaultPath()`,
     /// loaded on first use, unless one was given.
     SettingsStore& Settings();
-    /// Uses `store` from now on (a throwaway one for replays, a test's own); the previous store is dropped
-    /// unsaved.
-    SettingsStore& SetSettings(std::unique_ptr<SettingsStore> store);
+    /// Uses `store` from now on (a throwaway one for replays, a test's own, one that engines made one after
+    /// another share); the previous store is dropped unsaved.
+    SettingsStore& SetSettings(std::shared_ptr<SettingsStore> store);
     /// The primary pointer, sampled once per frame from the source the application gives it.
     PointerInput& Input() { return input; }
     const PointerInput& Input() const { return input; }
@@ -238,6 +239,9 @@ private:
 
     std::vector<Behaviour*> updateList, fixedList, lateList;
     std::vector<Ref<Behaviour>> startQueue;
+    /// How deep one frame's Starts may go in making behaviours whose Starts make more (see `RunStarts`).
+    static constexpr int maxStartGenerations = 64;
+    bool startsDeferredReported = false;
     std::vector<RefBase> pendingDestroy;
     std::vector<std::unique_ptr<Object>> graveyard;
     ClockDef clock;

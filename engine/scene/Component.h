@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace powder {
 
@@ -24,6 +25,16 @@ public:
 
     /// Declares the fields set in data files, once, by name; drives loading, template copying and dumps.
     virtual void Fields(FieldVisitor&) {}
+
+    /// A template a component copies by itself as it comes to life (a rope made when it starts, a flame), and the
+    /// field that names it.
+    struct CopiedTemplate {
+        const char* field;
+        const SceneObject* root;
+    };
+    /// The templates it copies by itself. The loader refuses a file in which copying one of them leads, through
+    /// the components its copy holds, to copying it again: such copies would go on for ever.
+    virtual std::vector<CopiedTemplate> CopiedTemplates() const { return {}; }
     /// Adds to `problems` what is wrong with this component's fields and references: a required reference not
     /// set, a time that must be positive, a partner that lacks what this needs. Changes nothing the game reads (a
     /// lookup may remember what it found). The default finds nothing.

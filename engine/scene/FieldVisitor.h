@@ -9,6 +9,7 @@
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 
+#include <concepts>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -65,13 +66,27 @@ public:
     virtual FieldCopier Copier() const = 0;
 };
 
+/// The values data may give an enumeration: `first` to `last`, every one between them included.
+struct EnumValues {
+    long long first;
+    long long last;
+};
+
+/// An enumeration declared as a field says which values data may give it, beside its own declaration, as a
+/// function that argument lookup finds: `friend constexpr EnumValues ValuesOf(Mode) { return {0, 2}; }` in the
+/// class it is nested in, or a plain function of its namespace. A value outside them refuses the file.
+template <class T>
+concept DataEnum = std::is_enum_v<T> && requires(T value) {
+    { ValuesOf(value) } -> std::same_as<EnumValues>;
+};
+
 /// A field holding an enumeration, read and written as its integer value.
 class EnumField {
 public:
     virtual ~EnumField() = default;
     virtual long long Get() const = 0;
     virtual void Set(long long value) = 0;
-    /// The values the enumeration's underlying type can hold; Set takes only these.
+    /// The values data may give it (`ValuesOf`).
     virtual long long Min() const = 0;
     virtual long long Max() const = 0;
     virtual void* Address() = 0;
@@ -109,7 +124,7 @@ public:
     void operator()(const char* name, T& value);
 
     /// Bounds that a data file must keep for one field: its value (an int or float, each component of a
-    /// Vector2Int) or, for a list, its length. Code may still set any value.
+    /// Vector2 or Vector2Int) or, for a list, its length. Code may still set any value.
     struct Limits {
         double min;
         double max;
@@ -210,22 +225,15 @@ private:
 
 template <class T>
 class EnumFieldOf final : public EnumField {
+    static_assert(DataEnum<T>, "an enumeration declared as a field says which values data may give it: "
+                               "friend constexpr EnumValues ValuesOf(T) { return {first, last}; }");
+
 public:
     explicit EnumFieldOf(T& value) : value(value) {}
     long long Get() const override { return static_cast<long long>(value); }
     void Set(long long v) override { value = static_cast<T>(v); }
-    long long Min() const override {
-        return static_cast<long long>(std::numeric_limits<std::underlying_type_t<T>>::min());
-    }
-    long long Max() const override {
-        using Underlying = std::underlying_type_t<T>;
-        // An unsigned 64-bit type holds more than long long; its values above that are not offered.
-        if constexpr (sizeof(Underlying) >= sizeof(long long) && std::is_unsigned_v<Underlying>) {
-            return std::numeric_limits<long long>::max();
-        } else {
-            return static_cast<long long>(std::numeric_limits<Underlying>::max());
-        }
-    }
+    long long Min() const override { return ValuesOf(T{}).first; }
+    long long Max() const override { return ValuesOf(T{}).last; }
     void* Address() override { return &value; }
     FieldCopier Copier() const override { return &CopyFieldValue<T>; }
 

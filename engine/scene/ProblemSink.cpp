@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -110,6 +111,47 @@ void ProblemSink::RequireInside(const Component& component, std::string field, c
             return;
         }
     }
+}
+
+void ProblemSink::RequireBoundsInside(const Component& component, std::string field, const std::vector<Vector3>& points,
+                                      std::string_view what) {
+    if (!area || points.empty()) {
+        return;
+    }
+    float minX = INFINITY;
+    float maxX = -INFINITY;
+    float minZ = INFINITY;
+    float maxZ = -INFINITY;
+    for (const Vector3& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+    }
+    // A hair of slack for the rounding of a transform: a wall authored to end on the border ends there.
+    constexpr float slack = 1e-4f;
+    const Rect& ground = area->ground;
+    const bool inside = minX >= ground.xMin() - slack && maxX <= ground.xMax() + slack &&
+                        minZ >= ground.yMin() - slack && maxZ <= ground.yMax() + slack;
+    if (!inside) {
+        // To a ten-thousandth, so that a turn's rounding does not show.
+        const auto shown = [](float v) { return Number(std::round(v * 1e4f) / 1e4f); };
+        Add(component, std::move(field),
+            std::string(what) + " spans x " + shown(minX) + " to " + shown(maxX) + ", z " + shown(minZ) + " to " +
+                shown(maxZ) + ", outside " + area->Text());
+    }
+}
+
+std::vector<Vector3> ProblemSink::BoxCorners(const Transform& transform, const Vector3& center, const Vector3& size) {
+    std::vector<Vector3> corners;
+    for (const float x : {-0.5f, 0.5f}) {
+        for (const float y : {-0.5f, 0.5f}) {
+            for (const float z : {-0.5f, 0.5f}) {
+                corners.push_back(transform.TransformPoint(center + Vector3(size.x * x, size.y * y, size.z * z)));
+            }
+        }
+    }
+    return corners;
 }
 
 std::string ProblemSink::PathOf(const SceneObject& object) const {

@@ -14,6 +14,7 @@ namespace powder {
 class Component;
 class RefBase;
 class SceneObject;
+class Transform;
 
 /// Collects what is wrong with the data of a tree of objects (a level): each problem names the object by its path
 /// below the tree's root, the component's type, the field and what was expected. `powder check` prints them; an
@@ -65,6 +66,14 @@ public:
     /// Without an area it adds nothing.
     void RequireInside(const Component& component, std::string field, const std::vector<Vector2>& points,
                        std::string_view what);
+
+    /// Adds "<what> spans x A to B, z C to D, outside <area>" when the planar extent of `points` (world points, the
+    /// corners of what the component occupies) reaches beyond the area. Edges count as inside: a wall may run up
+    /// to the field's border. Without an area it adds nothing.
+    void RequireBoundsInside(const Component& component, std::string field, const std::vector<Vector3>& points,
+                             std::string_view what);
+    /// The eight world corners of the box of `size` centred on `center` in the space of `transform`.
+    static std::vector<Vector3> BoxCorners(const Transform& transform, const Vector3& center, const Vector3& size);
 
     /// The object's path of names below the root ("Door/Left"); "the root" for the root itself.
     std::string PathOf(const SceneObject& object) const;

@@ -10,6 +10,7 @@ namespace powder {
 class Canvas : public Behaviour {
 public:
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+    friend constexpr EnumValues ValuesOf(RenderMode) { return {0, 2}; }
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     /// The canvas's own rectangle, before its local scale.

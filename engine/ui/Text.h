@@ -13,6 +13,7 @@ class Text : public Behaviour {
 public:
     /// How lines sit against the label's position.
     enum class Alignment { Left, Center, Right };
+    friend constexpr EnumValues ValuesOf(Alignment) { return {0, 2}; }
 
     std::string text;
     Color color = Color::white();

@@ -84,5 +84,42 @@ TEST(CommandLine, TheSceneCommandRunsTheBundledScene) {
     EXPECT_NE(outcome.out.find("game time: 0.240 s"), std::string::npos) << outcome.out;
 }
 
+TEST(CommandLine, ValuesThatWouldWrapOrBeEmptyAreRefusedWithTheirRule) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        // A negative count would wrap to a huge one.
+        {{"soak", "--seed", "-1"}, "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
+        {{"soak", "--progress-every", "-1"},
+         "--progress-every: '-1' is not a whole number of attempts from 0 to 100000000"},
+        {{"render", "--frames", "0:18446744073709551615", "--out", "x"},
+         "--frames: '0:18446744073709551615' is not A:B or A:B:STEP with A <= B <= 10000000"},
+        {{"render", "--frames", "0:10:0", "--out", "x"}, "--frames: '0:10:0' is not A:B or A:B:STEP"},
+        // An empty value would silently mean none.
+        {{"run", "--recording", ""}, "--recording: an empty value is not a recording file"},
+        {{"run", "--settings", ""}, "--settings: an empty value is not a settings file"},
+        {{"run", "--record", ""}, "--record: an empty value is not a recording file"},
+        {{"play", "--replay", ""}, "--replay: an empty value is not a recording file"},
+        {{"play", "--analytics-log", ""}, "--analytics-log: an empty value is not a log file or 'off'"},
+        {{"render", "--frames", "0:1", "--out", ""}, "--out: an empty value is not a folder"},
+        {{"stats", "--log", ""}, "--log: an empty value is not a log file"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Invoke(c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments.front() << " " << c.arguments[1];
+        EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+        EXPECT_NE(outcome.err.find(c.error), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(CommandLine, AWordThatIsNoCommandIsNamedWithTheCommandsThereAre) {
+    const Outcome outcome = Invoke({"rnu", "levels/trail.json"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "powder: 'rnu' is not a command; the commands are scene, render, stats, run, check, "
+                           "record-path, play, edit, soak, screens\nRun with --help for more information.\n");
+}
+
 } // namespace
 } // namespace powder

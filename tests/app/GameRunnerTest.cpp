@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/CommandLine.h"
+#include "tests/support/ProgramOutput.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,92 @@ TEST(GameRunner, ThePlayersSavedProgressIsNotTouched) {
     run.session.settings.reset();
     const Played fresh = Play(run);
     EXPECT_NE(fresh.out.find("Trail"), std::string::npos) << fresh.out;
+}
+
+/// What `powder ARGUMENTS` prints on both streams when run as a process of its own with `environment` before it
+/// (variables, or a `ulimit`), then "rc=" and its exit status.
+std::string Program(const std::string& environment, const std::string& arguments) {
+    return testing::ProgramOutput("(" + environment + " '" + POWDER_PROGRAM + "' " + arguments + ") 2>&1; echo rc=$?");
+}
+
+std::string Quote(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+TEST(GameRunner, NoTemporaryFolderIsNeededAndNothingIsLeftInIt) {
+    const testing::TempFolder folder;
+    testing::TempFolder::Write(folder / "a-file", "not a folder");
+    const std::string run =
+        "run " + Quote(Asset("levels/trail.json")) + " --recording " + Quote(Asset("recordings/trail_win.json"));
+    // A temporary folder that is missing, that is a file, or that is fine but must stay empty: the throwaway
+    // store lives in memory.
+    for (const fs::path& temporary : {folder / "missing", folder / "a-file", folder.path / "empty"}) {
+        fs::create_directories(folder / "empty");
+        const std::string output = Program("TMPDIR=" + Quote(temporary), run);
+        EXPECT_NE(output.find(" Win "), std::string::npos) << temporary << "\n" << output;
+        EXPECT_NE(output.find("rc=0"), std::string::npos) << temporary << "\n" << output;
+    }
+    EXPECT_TRUE(fs::is_empty(folder / "empty"));
+}
+
+TEST(GameRunner, AWriteLimitedInSizeIsReportedAndFailsTheRunWithNothingLeftBehind) {
+    const testing::TempFolder folder;
+    // A file-size limit of one block (1024 bytes): a recording is larger. SIGXFSZ used to kill the run (status
+    // 153) and leave the recording's temporary behind.
+    const std::string output = Program("ulimit -f 1;", "run " + Quote(Asset("levels/trail.json")) + " --recording " +
+                                                           Quote(Asset("recordings/trail_win.json")) + " --record " +
+                                                           Quote(folder / "played.json"));
+    EXPECT_NE(output.find("cannot write the recording"), std::string::npos) << output;
+    EXPECT_NE(output.find("File too large"), std::string::npos) << output;
+    EXPECT_NE(output.find("rc=2"), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(folder.path)) << "no recording, whole or in part";
+}
+
+TEST(GameRunner, ASaveOfTheSettingsStoreThatFailsFailsTheRun) {
+    const testing::TempFolder folder;
+    testing::TempFolder::Write(folder / "plain", "a file where the store's folder should be");
+    GameRun run;
+    run.session.levels = {Asset("levels/trail.json")};
+    run.replay = Asset("recordings/trail_win.json");
+    run.session.settings = folder / "plain" / "settings.json";
+    // The level is won, but the progress the win saves is not kept: that is no success.
+    const Played played = Play(run);
+    EXPECT_EQ(played.status, 2) << played.out << played.err;
+    EXPECT_NE(played.out.find(" Win "), std::string::npos) << played.out;
+    EXPECT_NE(played.err.find("the settings store " + (folder / "plain" / "settings.json").string() + " was not saved"),
+              std::string::npos)
+        << played.err;
+}
+
+TEST(GameRunner, ARecordingNamesItsLevelAndAReplayOnAnotherLevelSaysSo) {
+    const testing::TempFolder folder;
+    GameRun record;
+    record.session.levels = {Asset("levels/trail.json")};
+    record.replay = Asset("recordings/trail_win.json");
+    record.record = folder / "played.json";
+    ASSERT_EQ(Play(record).status, 0);
+    const fs::path played = folder / "played-Trail-1.json";
+    ASSERT_TRUE(fs::exists(played));
+
+    // Replayed on its own level, quietly; on another one with a warning naming both, once.
+    GameRun same;
+    same.session.levels = {Asset("levels/trail.json")};
+    same.replay = played;
+    const Played quiet = Play(same);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    GameRun other;
+    other.session.levels = {Asset("levels/fork.json")};
+    other.replay = played;
+    other.attempts = 2;
+    const Played warned = Play(other);
+    EXPECT_EQ(warned.err, "powder run: warning: " + played.string() +
+                              " was made for levels/trail.json, not for levels/fork.json\n");
+    // A recording that names no level (one made before recordings did) warns of nothing.
+    GameRun older;
+    older.session.levels = {Asset("levels/fork.json")};
+    older.replay = Asset("recordings/trail_lose.json");
+    EXPECT_EQ(Play(older).err, "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/GameWindow.h"
 
+#include "app/StatsCommand.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/Camera.h"
@@ -28,8 +29,11 @@
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace powder {
 namespace {
@@ -536,7 +540,10 @@ TEST(PlayCommand, StartsShowsTheKeysAndQuitsCleanlyOnATerminationSignal) {
     const std::filesystem::path settings = folder.path / "settings.json";
     const std::filesystem::path said = folder.path / "said.txt";
     const std::string settingsText = settings.string();
-    const char* argv[] = {POWDER_PROGRAM, "play", "--size", "120x200", "--settings", settingsText.c_str(), nullptr};
+    // Its analytics go to its own folder, never the player's log.
+    const std::string logText = (folder.path / "analytics.jsonl").string();
+    const char* argv[] = {POWDER_PROGRAM,    "play",          "--size", "120x200", "--settings", settingsText.c_str(),
+                          "--analytics-log", logText.c_str(), nullptr};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -846,6 +853,110 @@ TEST(GameWindow, LightingATrailIsHeardThroughSdlAudioAndSoundOffIsSilent) {
             EXPECT_EQ(peak, 0.0f) << "sound off";
         }
     }
+}
+
+TEST(GameWindow, AWonAndALostLevelReachTheAnalyticsLogThatStatsReads) {
+    POWDER_NEED_DISPLAY();
+    const TestFolder folder("powder-window-analytics");
+    const std::filesystem::path log = folder.path / "analytics.jsonl";
+    const struct {
+        const char* recording;
+        GameController::GameState outcome;
+    } plays[] = {{"trail_win.json", GameController::GameState::Win},
+                 {"trail_lose.json", GameController::GameState::Lose}};
+    for (const auto& play : plays) {
+        PlayOptions options = SmallWindow();
+        options.levels = {Level("trail.json")};
+        options.replay = std::filesystem::path(POWDER_ASSETS_DIR) / "recordings" / play.recording;
+        options.analyticsLog = log;
+        GameWindow window(options);
+        ASSERT_TRUE(window.Ok()) << window.Error();
+        for (int i = 0; i < 60 * 60 && (window.Game() == nullptr || window.Game()->State() != play.outcome); ++i) {
+            window.Frame(Player::frame);
+        }
+        ASSERT_EQ(window.Game()->State(), play.outcome) << play.recording;
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunStats(log, StatsOptions{}, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("\n1             2     1       1         0          0     50.0%"), std::string::npos)
+        << out.str();
+}
+
+/// Runs `powder play ARGUMENTS` with `variables` set (and no analytics variables of the test's own) until its
+/// window is open and has played a second, ends it, and says whether `file` is there then.
+bool PlayLeaves(const std::vector<std::string>& arguments, const std::vector<std::string>& variables,
+                const std::filesystem::path& said, const std::filesystem::path& file) {
+    std::vector<const char*> argv{POWDER_PROGRAM, "play", "--size", "120x200"};
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (!entry.starts_with("XDG_STATE_HOME=") && !entry.starts_with("POWDER_ANALYTICS_LOG=")) {
+            environment.push_back(entry);
+        }
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, POWDER_PROGRAM, &files, nullptr, const_cast<char* const*>(argv.data()), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+        return false;
+    }
+    // The keys are printed once the window is open and playing; give it up to a minute (sanitizer builds).
+    bool open = false;
+    for (int i = 0; i < 600 && !open; ++i) {
+        std::ifstream in(said);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        open = text.find("F12 screenshot") != std::string::npos;
+        if (!open) {
+            usleep(100'000);
+        }
+    }
+    EXPECT_TRUE(open);
+    // The game starts its analytics on its first frame.
+    usleep(1'000'000);
+    const bool there = std::filesystem::exists(file);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return there;
+}
+
+TEST(PlayCommand, WritesThePlayersAnalyticsLogWhereTheDocsSayOrNoneWhenToldOff) {
+    POWDER_NEED_DISPLAY();
+    const TestFolder folder("powder-play-analytics");
+    const std::string settings = (folder.path / "settings.json").string();
+    const std::filesystem::path said = folder.path / "said.txt";
+    const std::filesystem::path state = folder.path / "state";
+    const std::filesystem::path log = state / "powder" / "analytics.jsonl";
+    // A level file goes straight into play: the title would hold the game, and its analytics, back.
+    const std::string level = Level("trail.json").string();
+    // By default, the player's log under $XDG_STATE_HOME: nothing wrote it before.
+    EXPECT_TRUE(PlayLeaves({"--settings", settings, level}, {"XDG_STATE_HOME=" + state.string()}, said, log));
+    std::ifstream in(log);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find(R"("event":"start")"), std::string::npos) << first;
+    // Told off, it writes none, on the command line or through the environment.
+    std::filesystem::remove_all(state);
+    EXPECT_FALSE(PlayLeaves({"--settings", settings, "--analytics-log", "off", level},
+                            {"XDG_STATE_HOME=" + state.string()}, said, state));
+    EXPECT_FALSE(PlayLeaves({"--settings", settings, level},
+                            {"XDG_STATE_HOME=" + state.string(), "POWDER_ANALYTICS_LOG=off"}, said, state));
 }
 
 } // namespace

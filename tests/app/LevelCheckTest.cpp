@@ -409,5 +409,38 @@ TEST(LevelCheck, TheSameReplayGivesTheSameHashesInOneProcessAndInTwo) {
     EXPECT_EQ(b, HashLines(first));
 }
 
+TEST(LevelCheck, ALevelOrRecordingThatCannotBeLookedAtIsReportedNotAFatalError) {
+    TrailCopy copy;
+    // A link that leads to itself: looking at it fails, which check did by throwing, uncaught, where run reports
+    // the path cleanly.
+    fs::create_symlink("loop.json", copy.folder / "loop.json");
+    fs::remove(copy.folder / "trail_lose.json");
+    fs::create_symlink("trail_lose.json", copy.folder / "trail_lose.json");
+    CheckOptions options = copy.Options();
+    options.levels = {copy.folder / "loop.json", copy.level};
+    const Checked checked = Check(options);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("loop.json: data: " + (copy.folder / "loop.json").string() +
+                               ": too many levels of symbolic links"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("trail_lose.json: too many levels of symbolic links"), std::string::npos) << checked.out;
+}
+
+TEST(LevelCheck, ALevelThatIsNowhereSaysWhereItWasLookedFor) {
+    CheckOptions options;
+    options.levels = {"no_such_level"};
+    options.dataOnly = true;
+    const Checked checked = Check(options);
+    EXPECT_EQ(checked.status, 1);
+    // As a file, as a path inside the assets folder, as a bundled level's name.
+    EXPECT_NE(checked.out.find("no_such_level: data: no_such_level: no such level: looked for " +
+                               fs::absolute("no_such_level").string() + ", "),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("/no_such_level and "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("/levels/no_such_level.json\n"), std::string::npos) << checked.out;
+}
+
 } // namespace
 } // namespace powder

@@ -98,7 +98,7 @@ TEST(RecordPath, BadPathFilesNameThePlaceAndWhatWasExpected) {
     const std::vector<Case> cases = {
         {R"([1])", "a.path.json: expected an object with \"level\" and \"steps\", found an array"},
         {R"({"level": "x", "steps": [], "speed": 5})", "a.path.json: /speed: expected only \"level\" and \"steps\""},
-        {R"({"steps": []})", "a.path.json: /level: expected the level's file under the assets folder, as a string"},
+        {R"({"steps": []})", "a.path.json: /level: expected the level's file, as a string"},
         {R"({"level": "x", "steps": {}})", "a.path.json: /steps: expected an array of steps, found an object"},
         {R"({"level": "x", "steps": [{"wait": 1}, 3]})", "a.path.json: /steps/1: expected a step"},
         {R"({"level": "x", "steps": [{"jump": 1}]})", "/steps/0: expected one of \"wait\", \"draw\", \"hold\""},
@@ -112,8 +112,13 @@ TEST(RecordPath, BadPathFilesNameThePlaceAndWhatWasExpected) {
          "/steps/0/draw/1/1: expected a point [x, z] of two numbers from -1000 to 1000, found a string"},
         {R"({"level": "x", "steps": [{"draw": [[0, 0], [1, 0, 2]]}]})", "/steps/0/draw/1: expected a point"},
         {R"({"level": "x", "steps": [{"draw": [[0, 0], [1, 0]], "speed": 0}]})",
-         "/steps/0/speed: expected a drawing speed in units per second, over 0 and at most 1000, found 0"},
-        {R"({"level": "x", "steps": [{"draw": [[-1000, 0], [1000, 0]], "speed": 0.001}]})",
+         "/steps/0/speed: expected a drawing speed in units per second, from 0.01 to 1000, found 0"},
+        // So slow that a segment's step count overflows a whole number: refused as a speed, not made a jump.
+        {R"({"level": "x", "steps": [{"draw": [[0, 0], [1, 0]], "speed": 1e-300}]})",
+         "/steps/0/speed: expected a drawing speed in units per second, from 0.01 to 1000, found 1e-300"},
+        {R"({"level": "x", "steps": [{"draw": [[0, 0], [1, 0]], "speed": 0.001}]})",
+         "/steps/0/speed: expected a drawing speed"},
+        {R"({"level": "x", "steps": [{"draw": [[-1000, 0], [1000, 0]], "speed": 0.01}]})",
          "/steps/0/draw/1: expected at most 3600 s of input in all"},
         {R"({"level": "x", "steps": [{"hold": [0, 0]}]})", "/steps/0/time: expected the time to hold in seconds"},
         {R"({"level": "x", "steps": [{"tap": [0, 5000]}]})", "/steps/0/tap/1: expected a point"},
@@ -151,9 +156,12 @@ TEST(RecordPath, TheCommandWritesEachGoodFileAndRefusesTheRestWithTheirReasons) 
         {folder / "nolevel.path.json", folder / "plain.json", folder / "good.path.json", folder / "notlevel.path.json"},
         out, err);
     EXPECT_EQ(status, 2);
-    EXPECT_NE(err.str().find("nolevel.path.json: /level: expected a level that loads: levels/none.json"),
+    // Looked for beside the path file, then in the assets folder; both places are named.
+    EXPECT_NE(err.str().find("nolevel.path.json: /level: expected a level file, found none: looked for " +
+                             (folder.path / "levels/none.json").string() + " and "),
               std::string::npos)
         << err.str();
+    EXPECT_NE(err.str().find("assets/levels/none.json\n"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("plain.json: expected a path file whose name ends in \".path.json\""), std::string::npos)
         << err.str();
     EXPECT_NE(err.str().find("notlevel.path.json: /level: expected a level: mechanisms/rope.json has no "
@@ -171,6 +179,60 @@ TEST(RecordPath, TheCommandWritesEachGoodFileAndRefusesTheRestWithTheirReasons) 
     ASSERT_TRUE(written) << written.Error().Message();
     EXPECT_EQ(written.Value()->recordedQueue,
               (std::vector<Line>{At(-3, 0, Action::MouseDown), At(-3, 0, Action::MouseUp)}));
+}
+
+TEST(RecordPath, ALongDrawIsRefusedBeforeItIsExpanded) {
+    // 20,000 points 2,000 apart at 5 units per second would be 400 million steps, some 4 GB of entries: the hour
+    // is counted before any step is made, and the segment where it runs out is named.
+    std::string line;
+    for (int i = 0; i < 20000; ++i) {
+        line += std::string(i == 0 ? "" : ", ") + (i % 2 == 0 ? "[-1000, 0]" : "[1000, 0]");
+    }
+    const testing::TempFolder folder;
+    testing::TempFolder::Write(folder / "a.path.json",
+                               R"({"level": "x", "steps": [{"wait": 1}, {"draw": [)" + line + R"(]}]})");
+    Result<RecordingPath> path = ReadRecordingPath(folder / "a.path.json");
+    ASSERT_FALSE(path);
+    // 50 steps of waiting, then 20,000 steps a segment: the ninth segment would pass 180,000.
+    EXPECT_NE(path.Error().Message().find("/steps/1/draw/9: expected at most 3600 s of input in all (180000 fixed "
+                                          "steps), found 180002 steps here after 50"),
+              std::string::npos)
+        << path.Error().Message();
+}
+
+TEST(RecordPath, ALevelBesideThePathFileOrAnywhereIsTakenAndTheRecordingNamesIt) {
+    RegisterAllTypes();
+    const testing::TempFolder folder;
+    fs::copy_file(fs::path(POWDER_ASSETS_DIR) / "levels/trail.json", folder / "mine.json");
+    fs::create_directories(folder / "elsewhere");
+    fs::copy_file(fs::path(POWDER_ASSETS_DIR) / "levels/fork.json", folder / "elsewhere" / "far.json");
+    testing::TempFolder::Write(folder / "beside_win.path.json",
+                               R"({"level": "mine.json", "steps": [{"tap": [-3, 0]}]})");
+    testing::TempFolder::Write(folder / "absolute_win.path.json", R"({"level": ")" +
+                                                                      (folder / "elsewhere" / "far.json").string() +
+                                                                      R"(", "steps": [{"tap": [0, -3.5]}]})");
+    testing::TempFolder::Write(folder / "bundled_win.path.json",
+                               R"({"level": "levels/trail.json", "steps": [{"tap": [-3, 0]}]})");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunRecordPath({folder / "beside_win.path.json", folder / "absolute_win.path.json",
+                             folder / "bundled_win.path.json"},
+                            out, err),
+              0)
+        << err.str();
+    Engine engine;
+    const Engine::Scope use(engine);
+    const struct {
+        const char* recording;
+        std::string level;
+    } cases[] = {{"beside_win.json", (folder / "mine.json").string()},
+                 {"absolute_win.json", (folder / "elsewhere" / "far.json").string()},
+                 {"bundled_win.json", "levels/trail.json"}};
+    for (const auto& c : cases) {
+        auto written = InputRecorder::Read(folder / c.recording);
+        ASSERT_TRUE(written) << written.Error().Message();
+        EXPECT_EQ(written.Value()->level, c.level) << c.recording;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/scene/DebugShapes.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -221,6 +222,29 @@ TEST(RenderCommand, NamesWhatIsWrong) {
         EXPECT_NE(errors.str().find(c.says), std::string::npos) << errors.str();
     }
     EXPECT_FALSE(std::filesystem::exists(dir)) << "no folder made for frames never written";
+}
+
+TEST(RenderCommand, AFrameThatCannotBeWrittenWholeFailsTheRunAndLeavesNoPartOfIt) {
+    OutFolder out;
+    const std::string dir = (out.path / "frames").string();
+    const char* argv[] = {"powder", "render", "--scene", "scenes/field.json", "--frames", "0:3", "--out", dir.c_str()};
+    std::ostringstream said;
+    std::ostringstream errors;
+    int status = 0;
+    {
+        // Every file past 2000 bytes fails to grow, as on a full disk: the PNG writer said only that the file
+        // opened, so the run listed every frame and exited 0 with the pictures cut.
+        const testing::FileSizeLimit limit(2000);
+        status = RunCommandLine(8, argv, said, errors);
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(said.str(), "") << "no frame is listed that was not written";
+    EXPECT_NE(errors.str().find("cannot write " + (std::filesystem::path(dir) / "frame_000000.png").string() +
+                                ": File too large"),
+              std::string::npos)
+        << errors.str();
+    ASSERT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no partial picture under any name";
 }
 
 } // namespace

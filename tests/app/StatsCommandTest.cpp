@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace powder {
@@ -184,6 +186,54 @@ TEST(StatsCommand, TheCommandLineReadsTheLogItIsGiven) {
     const char* missingArgv[] = {"powder", "stats", "--log", missing.c_str()};
     std::ostringstream ignored;
     EXPECT_EQ(RunCommandLine(4, missingArgv, ignored, ignored), 1);
+}
+
+TEST(StatsCommand, WhatIsNotARegularFileIsRefusedRatherThanReadWithoutEnd) {
+    StatsFolder folder;
+    const fs::path fifo = folder.path / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        fs::path log;
+        std::string error;
+    } cases[] = {
+        // A folder printed "no level attempts" and passed, the zero device grew until memory ran out, and a pipe
+        // with no writer was waited on for ever.
+        {folder.path, folder.path.string() + ": is a folder, expected a log file"},
+        {"/dev/zero", "/dev/zero: is not a regular file, expected a log file"},
+        {fifo, fifo.string() + ": is not a regular file, expected a log file"},
+    };
+    for (const auto& c : cases) {
+        const Output result = Stats(c.log);
+        EXPECT_EQ(result.status, 1) << c.log;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "powder stats: " + c.error + "\n");
+    }
+}
+
+TEST(StatsCommand, ALogIsReadLineByLineAndALinePastTheLimitIsSkipped) {
+    StatsFolder folder;
+    const fs::path log = folder.path / "analytics.jsonl";
+    WritePlay(log);
+    // A line longer than any record, in the middle of the log: skipped unread, and what follows still counts.
+    std::string lines;
+    {
+        std::ifstream in(log);
+        std::ostringstream text;
+        text << in.rdbuf();
+        lines = text.str();
+    }
+    const std::size_t half = lines.find('\n', lines.size() / 2) + 1;
+    std::ofstream(log, std::ios::trunc) << lines.substr(0, half) << std::string(AnalyticsLog::maxLineBytes + 10, 'x')
+                                        << "\n"
+                                        << lines.substr(half);
+    const std::size_t longLine = static_cast<std::size_t>(std::count(lines.begin(), lines.begin() + half, '\n')) + 1;
+    const Output result = Stats(log);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "powder stats: warning: " + log.string() + ": line " + std::to_string(longLine) +
+                              ": skipped, longer than " + std::to_string(AnalyticsLog::maxLineBytes) + " bytes\n");
+    StatsFolder plain;
+    WritePlay(plain.path / "analytics.jsonl");
+    EXPECT_EQ(result.out, Stats(plain.path / "analytics.jsonl").out) << "every record read";
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "game/GameSession.h"
 
+#include "engine/assets/SettingsStore.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Text.h"
 #include "game/AllTypes.h"
 #include "game/GameController.h"
+#include "game/LevelQueueSettings.h"
 #include "game/LivePointerInput.h"
 #include "game/PlayerController.h"
 #include "game/RandomPlayer.h"
@@ -567,6 +570,31 @@ TEST(GameSession, WhatDoesNotLoadIsNamed) {
         EXPECT_NE(problem.find(c.expected), std::string::npos) << problem;
         EXPECT_EQ(session.Game(), nullptr);
     }
+}
+
+TEST(GameSession, ProgressStoredAtTheLargestIntStaysInRangeOnTheNextWin) {
+    RegisterAllTypes();
+    const testing::TempFolder folder;
+    const fs::path store = folder / "settings.json";
+    {
+        SettingsStore stored(store);
+        stored.SetInt("GlobalLevel", 2147483647);
+        ASSERT_TRUE(stored.Save());
+    }
+    GameSessionDef def;
+    def.levels = {Asset("levels/trail.json")};
+    def.settings = store;
+    GameSession session(std::move(def), std::make_unique<ReplayInput>(Asset("recordings/trail_win.json")));
+    ASSERT_EQ(session.Load(), "");
+    const Engine::Scope use(session.GetEngine());
+    // The win moves the progress on; the next attempt's label shows it. It overflowed to "Level -2147483648".
+    for (int i = 0; i < 60 * 60 && session.Attempt() < 2; ++i) {
+        session.RunFrame(session.NextFrameLength(frame));
+    }
+    ASSERT_EQ(session.Attempt(), 2);
+    session.RunFrame(frame);
+    EXPECT_EQ(session.Game()->levelLabel->text, "Level 2147483647");
+    EXPECT_EQ(LevelQueueSettings::GlobalLevel(), 2147483646);
 }
 
 } // namespace

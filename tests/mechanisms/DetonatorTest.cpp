@@ -145,6 +145,13 @@ TEST(Detonator, ChecksItsAnimatorAndThatItsStarterPowderLiesOnTheField) {
            "Detonator on Ignition: its starter powder reaches (5.2, 0), outside the powder field (x -5 to 5, z -5 to "
            "5)"}}},
         {"its disc on the field's lower edge", -4.5f, 1, true, {}},
+        {"no reach",
+         0,
+         0,
+         true,
+         {{"Ignition", "Detonator", "powderRange",
+           "Detonator on Ignition: powderRange is 0, expected more than 0: it is the reach of the ignition, which "
+           "lights nothing at 0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,9 +13,11 @@
 #include "tests/mechanisms/MechanismAssets.h"
 #include "tests/mechanisms/TestTrigger.h"
 #include "tests/powder/PowderFieldFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -412,6 +414,63 @@ TEST(Stick, DrawsItsRopeBetweenConnectPointsAndTheWireFromItsTrigger) {
     EXPECT_EQ(wires[0].end, sticks.near.GetTransform().Position());
     EXPECT_EQ(wires[1].start, Vector3(-2, 0.5f, -1));
     EXPECT_EQ(wires[1].end, Vector3(-2, 0.5f, 1));
+}
+
+TEST(Connector, ATemplateWhoseCopiesCopyItAgainIsRefusedWhenItLoads) {
+    testing::RegisterTypesThroughMechanisms();
+    const testing::TempFolder folder;
+    Engine engine;
+    engine.SetAssetsRoot(folder.path);
+    const struct {
+        const char* name;
+        const char* children;
+        const char* place;
+        const char* how;
+    } cases[] = {
+        // The connector's rope template is the Rope on its own object: each copy, made under it, makes the next.
+        {"own object",
+         R"({"name": "Loop", "components": [{"id": "rope", "type": "Rope"},
+             {"id": "end", "type": "Connector", "fields": {"ropePrefab": {"ref": "rope"}, "connect": {"ref": "end"}}}]})",
+         "/root/children/0/components/1/fields/ropePrefab", "a copy of \"Loop\" copies \"Loop\" again"},
+        // A stick below the rope's object: its copy holds a copy of the stick.
+        {"parent",
+         R"({"name": "Hank", "components": [{"id": "rope", "type": "Rope"}], "children": [
+             {"name": "Stick", "components": [{"id": "end", "type": "Stick",
+              "fields": {"ropePrefab": {"ref": "rope"}, "connect": {"ref": "end"}}}]}]})",
+         "/root/children/0/children/0/components/0/fields/ropePrefab", "a copy of \"Hank\" copies \"Hank\" again"},
+        // Two that copy each other's: neither holds itself, yet the copies go on.
+        {"each other",
+         R"({"name": "A", "components": [{"id": "ropeA", "type": "Rope"},
+             {"id": "endA", "type": "Connector", "fields": {"ropePrefab": {"ref": "ropeB"}, "connect": {"ref": "endA"}}}]},
+            {"name": "B", "components": [{"id": "ropeB", "type": "Rope"},
+             {"id": "endB", "type": "Connector", "fields": {"ropePrefab": {"ref": "ropeA"}, "connect": {"ref": "endB"}}}]})",
+         "/root/children/0/components/1/fields/ropePrefab", "a copy of \"B\" copies \"A\", which copies \"B\" again"},
+        // A template elsewhere in the level that holds no copier: it loads.
+        {"apart",
+         R"({"name": "Spare", "components": [{"id": "rope", "type": "Rope"}]},
+            {"name": "End", "components": [{"id": "end", "type": "Connector",
+             "fields": {"ropePrefab": {"ref": "rope"}, "connect": {"ref": "end"}}}]})",
+         "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = std::string(c.name) + ".json";
+        std::replace(file.begin(), file.end(), ' ', '_');
+        testing::TempFolder::Write(folder / file, std::string(R"({"format": 1, "kind": "template", "root": {
+            "name": "Level", "children": [)") + c.children +
+                                                      "]}}");
+        const Result<SceneObject*> loaded = engine.Assets().LoadTemplate(file);
+        if (c.place[0] == 0) {
+            EXPECT_TRUE(loaded) << loaded.Error().Message();
+            continue;
+        }
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.Error().place, c.place);
+        EXPECT_NE(loaded.Error().expected.find(std::string("expected a template whose copies do not copy it again: ") +
+                                               c.how + ", without end"),
+                  std::string::npos)
+            << loaded.Error().Message();
+    }
 }
 
 } // namespace

@@ -66,6 +66,17 @@ TEST(PoissonDiscSampling, EmptyResults) {
     EXPECT_EQ(capture.Count(Log::Level::Warning), 2u);
 }
 
+TEST(PoissonDiscSampling, ARegionTooLargeForItsGridGivesNoPointsRatherThanOverflow) {
+    LogCapture log;
+    // 3e38 over a spacing of 0.01 is past an int's cells (a float-to-int overflow that wrote out of bounds);
+    // 1e4 is past the memory.
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(0.01f, 3e38f, 30).empty());
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsQ(0.01f, Vector2(1e4f, 1e4f), 30).empty());
+    EXPECT_TRUE(PoissonDiscSampling::GeneratePointsCircle(0.01f, INFINITY, 30).empty());
+    EXPECT_EQ(log.Count(Log::Level::Warning), 3u);
+    EXPECT_TRUE(log.Contains("needs more grid cells than"));
+}
+
 TEST(PoissonDiscSampling, TurnMapsTheRectangleOntoItsQuarterTurn) {
     Random::InitState(11);
     const std::vector<Vector2> straight = PoissonDiscSampling::GeneratePointsQ(0.2f, Vector2(4, 2), 30);

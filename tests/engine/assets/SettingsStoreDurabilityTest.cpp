@@ -144,10 +144,20 @@ TEST_F(SettingsStoreDurability, AKillAtAnyMomentLeavesTheOldOrTheNewValuesWhole)
         committed = onDisk;
     }
     EXPECT_GE(committed, rounds * 2 / 3) << "every waiting round committed a save";
+    // A kill leaves at most the temporary of the save it cut short; each save takes away what those before left.
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "settings.json" || name == "settings.json.tmp") << name;
+        EXPECT_TRUE(name == "settings.json" || name.starts_with("settings.json.tmp-")) << name;
     }
+    SettingsStore last(file);
+    last.Load();
+    last.SetInt("after", 1);
+    ASSERT_TRUE(last.Save());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(SettingsStoreDurability, AFullDiskLeavesTheOldFileAndReportsTheError) {
@@ -175,7 +185,9 @@ TEST_F(SettingsStoreDurability, AFullDiskLeavesTheOldFileAndReportsTheError) {
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(ReadText(file), before);
-    EXPECT_FALSE(fs::exists(folder / "settings.json.tmp")) << "the partial file is taken away";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename(), "settings.json") << "the partial file is taken away";
+    }
     SettingsStore reloaded(file);
     reloaded.Load();
     EXPECT_EQ(Check(reloaded, 1), "");
@@ -210,6 +222,88 @@ TEST_F(SettingsStoreDurability, AReadOnlyFolderLeavesTheOldFileAndReportsTheErro
     SettingsStore reloaded(file);
     reloaded.Load();
     EXPECT_EQ(Check(reloaded, 1), "");
+}
+
+TEST_F(SettingsStoreDurability, ThreeWritersAndAReaderNeverLoseProgressOrSeeTheStoreEmpty) {
+    // Three processes play on one store at once, as two windows and a `run --settings` would: each moves its own
+    // level on and saves after every step. None may lose another's progress, and the store is never seen empty.
+    constexpr int writers = 3;
+    constexpr int steps = 60;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < writers; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetSink([](const Log::Entry&) {});
+            SettingsStore store(file);
+            store.Load();
+            const std::string key = "level" + std::to_string(writer);
+            std::vector<int> known(writers, 0);
+            for (int step = 1; step <= steps; ++step) {
+                store.SetInt(key, step);
+                store.SetInt("last", writer);
+                if (!store.Save()) {
+                    ::_exit(1);
+                }
+                // A store holds the others' progress once it has saved over it, and never less than before.
+                for (int other = 0; other < writers; ++other) {
+                    const int level = store.GetInt("level" + std::to_string(other), 0);
+                    if (level < known[other] || (other == writer && level != step)) {
+                        ::_exit(2);
+                    }
+                    known[other] = level;
+                }
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    std::vector<int> seen(writers, 0);
+    int reads = 0;
+    std::string problem;
+    bool running = true;
+    while (running && problem.empty()) {
+        running = false;
+        for (const pid_t child : children) {
+            running = running || ::waitpid(child, nullptr, WNOHANG) == 0;
+        }
+        if (!fs::exists(file)) {
+            continue;
+        }
+        ++reads;
+        LogCapture capture;
+        SettingsStore reader(file);
+        reader.Load();
+        if (!capture.entries.empty()) {
+            problem = "read " + std::to_string(reads) + ": " + capture.entries[0].text;
+        }
+        if (reader.HasKey("last") && !reader.HasKey("level" + std::to_string(reader.GetInt("last")))) {
+            problem = "read " + std::to_string(reads) + ": the last writer's own level is missing";
+        }
+        for (int writer = 0; writer < writers; ++writer) {
+            const int level = reader.GetInt("level" + std::to_string(writer), 0);
+            if (level < seen[writer]) {
+                problem = "read " + std::to_string(reads) + ": writer " + std::to_string(writer) + " went back from " +
+                          std::to_string(seen[writer]) + " to " + std::to_string(level);
+            }
+            seen[writer] = std::max(seen[writer], level);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_EQ(problem, "");
+    EXPECT_GT(reads, 0);
+    SettingsStore final(file);
+    final.Load();
+    for (int writer = 0; writer < writers; ++writer) {
+        EXPECT_EQ(final.GetInt("level" + std::to_string(writer)), steps) << "writer " << writer;
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename(), "settings.json");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/assets/SettingsStore.h"
 
 #include "engine/core/LogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -253,11 +254,12 @@ TEST_F(SettingsStoreTest, SaveCreatesTheFolderAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(SettingsStoreTest, SaveOverwritesALeftoverTemporaryFile) {
-    WriteText(folder / "settings.json.tmp", "half-written by a crash");
+    // What a save killed before its rename leaves: a temporary of its own that nobody holds.
+    WriteText(folder / "settings.json.tmp-x7Kq2a", "half-written by a crash");
     SettingsStore store(file);
     store.SetInt("x", 5);
     ASSERT_TRUE(store.Save());
-    EXPECT_FALSE(fs::exists(folder / "settings.json.tmp"));
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"settings.json"});
     SettingsStore loaded(file);
     loaded.Load();
     EXPECT_EQ(loaded.GetInt("x"), 5);
@@ -269,14 +271,19 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileAndReturnsFalse) {
     ASSERT_TRUE(previous.Save());
     const std::string previousText = ReadText(file);
 
-    // The temporary file's name is taken by a folder, so it cannot be created; running as root does not help.
-    fs::create_directory(folder / "settings.json.tmp");
+    // No file may grow past a few bytes, so the new one cannot be written; running as root does not help. A
+    // folder named like a temporary is not one: it stays.
+    fs::create_directory(folder / "settings.json.tmp-folder");
     SettingsStore store(file);
     store.SetInt("x", 2);
     LogCapture capture;
-    EXPECT_FALSE(store.Save());
+    {
+        const testing::FileSizeLimit limit(8);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_EQ(store.FailedSaves(), 1);
     EXPECT_EQ(ReadText(file), previousText);
-    EXPECT_TRUE(fs::is_directory(folder / "settings.json.tmp")) << "a folder Save did not make must stay";
+    EXPECT_TRUE(fs::is_directory(folder / "settings.json.tmp-folder")) << "a folder Save did not make must stay";
     ASSERT_EQ(capture.entries.size(), 1u);
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains(file.string()));
@@ -288,14 +295,17 @@ TEST_F(SettingsStoreTest, FailedWriteRemovesTheTemporaryFileAndKeepsThePreviousF
     ASSERT_TRUE(previous.Save());
     const std::string previousText = ReadText(file);
 
-    // Writes through this link fail with "no space left on device".
-    fs::create_symlink("/dev/full", folder / "settings.json.tmp");
+    // Writes past a few bytes fail with "File too large", as a full disk fails them.
     SettingsStore store(file);
     store.SetString("x", "new");
     LogCapture capture;
-    EXPECT_FALSE(store.Save());
+    {
+        const testing::FileSizeLimit limit(8);
+        EXPECT_FALSE(store.Save());
+    }
     EXPECT_EQ(ReadText(file), previousText);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "settings.json.tmp")));
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"settings.json"});
+    EXPECT_TRUE(capture.Contains("File too large"));
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains(file.string()));
 }
@@ -308,7 +318,7 @@ TEST_F(SettingsStoreTest, FailedRenameRemovesTheTemporaryFile) {
     LogCapture capture;
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(fs::is_directory(file / "inside"));
-    EXPECT_FALSE(fs::exists(folder / "settings.json.tmp"));
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"settings.json"});
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains(file.string()));
 }

@@ -20,6 +20,7 @@ struct Waypoint {
 class Linker : public Behaviour {
 public:
     enum class Mode { Once, Loop };
+    friend constexpr EnumValues ValuesOf(Mode) { return {0, 1}; }
     float speed = 1;
     std::string label;
     Mode mode = Mode::Once;

@@ -1,3 +1,4 @@
+#include "engine/core/LogCapture.h"
 #include "engine/runtime/Engine.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,44 @@ TEST_F(LifecycleTest, KeepAcrossLoadsSurvivesUnload) {
     engine.UnloadScene();
     EXPECT_FALSE(gone);
     EXPECT_EQ(engine.GetScene().Find("kept"), &kept);
+}
+
+TEST_F(LifecycleTest, StartsThatMakeBehavioursThatStartEndTheFrameAtABoundAndGoOnInTheNext) {
+    // Each Start makes one more of its kind, as an object that copies itself would: the frame must still end.
+    struct Breeder : Behaviour {
+        int* started = nullptr;
+        void Start() override {
+            ++*started;
+            GetSceneObject().GetScene().CreateObject("next").AddComponent<Breeder>()->started = started;
+        }
+    };
+    int started = 0;
+    engine.GetScene().CreateObject("first").AddComponent<Breeder>()->started = &started;
+    LogCapture log;
+    engine.RunFrame(0.02f);
+    // The bound is 64 generations; those made by the last wait for the next frame, in creation order.
+    EXPECT_EQ(started, 64);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1u);
+    EXPECT_TRUE(log.Contains("64 deep"));
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(started, 128);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "said once";
+
+    // Starts that make a bounded number of generations all run in their frame.
+    journal.clear();
+    struct Chain : Behaviour {
+        int left = 0;
+        void Start() override {
+            journal.push_back("start " + std::to_string(left));
+            if (left > 0) {
+                GetSceneObject().GetScene().CreateObject("link").AddComponent<Chain>()->left = left - 1;
+            }
+        }
+    };
+    Engine other;
+    other.GetScene().CreateObject("chain").AddComponent<Chain>()->left = 10;
+    other.RunFrame(0.02f);
+    EXPECT_EQ(journal.size(), 11u);
 }
 
 } // namespace
