@@ -16,7 +16,7 @@ namespace {
 
 /// The commands, in the order `powder --help` lists them.
 std::vector<Command> Commands() {
-    return {SceneCommand(),      RenderCommand(), StatsCommand(), RunCommand(),    CheckCommand(),
+    return {SceneCommand(),      RenderCommand(), StatsCommand(), RunCommand(),  CheckCommand(),
             RecordPathCommand(), PlayCommand(),   EditCommand(),  SoakCommand(), ScreensCommand()};
 }
 
