@@ -1,9 +1,9 @@
 #include "game/StateHash.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/scene/StateVisitor.h"
 #include "game/GameController.h"
 
-#include <bit>
 #include <cstdio>
 #include <string_view>
 
@@ -32,7 +32,7 @@ public:
             Byte(static_cast<std::uint8_t>(value >> (8 * i)));
         }
     }
-    void Float(float value) { Word(std::bit_cast<std::uint32_t>(value)); }
+    void Float(float value) { Word(BitCast<std::uint32_t>(value)); }
     void Vector(const Vector3& v) {
         Float(v.x);
         Float(v.y);
@@ -74,7 +74,7 @@ std::uint64_t StateHash(const Scene& scene, const GameController* game, double g
         HashObject(h, root->GetSceneObject());
     }
     h.Byte(game != nullptr ? static_cast<std::uint8_t>(game->State()) : 255);
-    h.Word(std::bit_cast<std::uint64_t>(gameTime));
+    h.Word(BitCast<std::uint64_t>(gameTime));
     return h.hash;
 }
 
