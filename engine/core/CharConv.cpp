@@ -235,6 +235,9 @@ std::to_chars_result ToCharsFallback(char* first, char* last, float value) {
 std::to_chars_result ToCharsFallback(char* first, char* last, double value, std::chars_format format) {
     return Shortest(first, last, value, format == std::chars_format::scientific, format == std::chars_format::fixed);
 }
+std::to_chars_result ToCharsFallback(char* first, char* last, float value, std::chars_format format) {
+    return Shortest(first, last, value, format == std::chars_format::scientific, format == std::chars_format::fixed);
+}
 std::to_chars_result ToCharsFallback(char* first, char* last, double value, std::chars_format format, int precision) {
     std::string text;
     if (Special(value, text) && text.back() != '0') {
@@ -265,6 +268,9 @@ std::to_chars_result ToChars(char* first, char* last, float value) {
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format) {
     return std::to_chars(first, last, value, format);
 }
+std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format) {
+    return std::to_chars(first, last, value, format);
+}
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
     return std::to_chars(first, last, value, format, precision);
 }
@@ -284,6 +290,9 @@ std::to_chars_result ToChars(char* first, char* last, float value) {
     return internal::ToCharsFallback(first, last, value);
 }
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format) {
+    return internal::ToCharsFallback(first, last, value, format);
+}
+std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format) {
     return internal::ToCharsFallback(first, last, value, format);
 }
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {

@@ -20,6 +20,7 @@ std::to_chars_result ToChars(char* first, char* last, double value);
 std::to_chars_result ToChars(char* first, char* last, float value);
 /// As std::to_chars with a format alone: the shortest digits that read back as `value`, in that format.
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format);
+std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format);
 /// As std::to_chars with a format and a precision (digits after the point, as printf's "%.*f" and "%.*e").
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision);
 
@@ -31,6 +32,7 @@ std::from_chars_result FromCharsFallback(const char* first, const char* last, fl
 std::to_chars_result ToCharsFallback(char* first, char* last, double value);
 std::to_chars_result ToCharsFallback(char* first, char* last, float value);
 std::to_chars_result ToCharsFallback(char* first, char* last, double value, std::chars_format format);
+std::to_chars_result ToCharsFallback(char* first, char* last, float value, std::chars_format format);
 std::to_chars_result ToCharsFallback(char* first, char* last, double value, std::chars_format format, int precision);
 } // namespace internal
 

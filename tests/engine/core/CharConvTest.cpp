@@ -54,6 +54,9 @@ TEST(CharConv, ShortestTextAsTheStandardLibrarys) {
             }
             ASSERT_EQ(Text(internal::ToCharsFallback(ours, ours + sizeof ours, value, format), ours),
                       Text(std::to_chars(theirs, theirs + sizeof theirs, value, format), theirs));
+            // A float's own shortest digits, not its double's ("0.1", not "0.10000000149011612").
+            ASSERT_EQ(Text(internal::ToCharsFallback(ours, ours + sizeof ours, single, format), ours),
+                      Text(std::to_chars(theirs, theirs + sizeof theirs, single, format), theirs));
             for (const int precision : {0, 3, 17}) {
                 ASSERT_EQ(Text(internal::ToCharsFallback(ours, ours + sizeof ours, value, format, precision), ours),
                           Text(std::to_chars(theirs, theirs + sizeof theirs, value, format, precision), theirs));
