@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/LoadedLibraries.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SceneRenderer.h"
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <epoxy/gl.h>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -116,9 +116,18 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     // Touches are the pointer through their own events; mouse events made up from them would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is OpenGL ES 3.0, the subset the renderer keeps to.
+    const char* contextName = "a WebGL 2 context";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+    const char* contextName = "an OpenGL 3.3 context";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
@@ -139,7 +148,7 @@ GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)
     }
     context = SDL_GL_CreateContext(AsWindow(window));
     if (context == nullptr) {
-        error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot make ") + contextName + ": " + SDL_GetError();
         return;
     }
     KeepLoadedLibraries();
@@ -459,10 +468,12 @@ bool GameWindow::Frame(float dt) {
             switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
                 SetPaused(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
                 SetPaused(false);
                 break;
             case SDL_WINDOWEVENT_CLOSE:

@@ -48,8 +48,8 @@ struct PlayOptions {
 /// Keys: Space pauses and resumes, N runs one fixed step while paused, 1, 2 and 4 set the speed, R restarts the
 /// level (the game's `Restart`), F5 reads the level files and the scene again, F12 saves a screenshot, F3 shows
 /// the overlay; in debug mode Page Up and Page Down (or the debug buttons) go to the previous and next level.
-/// Losing focus or minimising raises the application pause callback (and giving focus back its end); closing
-/// the window saves the settings store and ends the play.
+/// Losing focus, minimising or hiding raises the application pause callback (and giving focus back, restoring
+/// or showing its end); closing the window saves the settings store and ends the play.
 class GameWindow {
 public:
     explicit GameWindow(PlayOptions options);
@@ -70,6 +70,8 @@ public:
 
     /// The running session's engine (a new one after F5).
     Engine& GetEngine() { return session->GetEngine(); }
+    /// The running session (a new one after F5); null when the last one failed to load.
+    GameSession* Session() const { return session.get(); }
     /// The game being played; null for a scene without one.
     GameController* Game() const { return session ? session->Game() : nullptr; }
     /// The recordings `record` wrote so far.
@@ -89,6 +91,9 @@ public:
 
     /// The folder screenshots go to: the user's pictures folder when it exists, else the current one.
     static std::filesystem::path PicturesFolder();
+    /// Raises the application pause callback (`true`) or its end, once for each change: the window does on
+    /// losing focus, minimising or hiding; a page whose visibility changes while no frames run does at once.
+    void SetPaused(bool applicationPaused);
 
 private:
     /// Makes a new session and loads the game into it; the previous session, if any, ends first.
@@ -100,7 +105,6 @@ private:
     void HandleKey(int key);
     void Draw();
     void Screenshot();
-    void SetPaused(bool applicationPaused);
     void PressButtons(const PointerEvent& event);
     void UpdateOverlay(double frameSeconds, double renderSeconds);
 
