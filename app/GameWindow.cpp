@@ -240,6 +240,17 @@ bool GameWindow::StartSession() {
     return true;
 }
 
+void GameWindow::DrawFrames(bool draw) {
+    if (!session || !renderer) {
+        return;
+    }
+    Engine& engine = session->GetEngine();
+    engine.RemoveSystem(*renderer);
+    if (draw) {
+        engine.AddSystem(*renderer);
+    }
+}
+
 void GameWindow::EndSession() {
     if (!session) {
         return;

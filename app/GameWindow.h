@@ -94,6 +94,8 @@ public:
     /// Raises the application pause callback (`true`) or its end, once for each change: the window does on
     /// losing focus, minimising or hiding; a page whose visibility changes while no frames run does at once.
     void SetPaused(bool applicationPaused);
+    /// Whether the running session's frames are drawn: a replay run only for its state hashes needs no picture.
+    void DrawFrames(bool draw);
 
 private:
     /// Makes a new session and loads the game into it; the previous session, if any, ends first.

@@ -127,6 +127,7 @@ void BrowserGame::Attach() {
     if (session == nullptr) {
         return;
     }
+    window.DrawFrames(options.draw);
     Engine& engine = session->GetEngine();
     const Engine::Scope use(engine);
     storeFile = engine.Settings().Path();
