@@ -194,6 +194,23 @@ describe('the game in a phone\'s browser', () => {
         }
     });
 
+    test('the canvas follows the viewport as the phone turns, at its pixel ratio', async () => {
+        const portrait = {width: 390, height: 844, deviceScaleFactor: 3};
+        const {context, page} = await phonePage(portrait);
+        try {
+            assert.equal((await open(page, '/')).error, null);
+            const size = () => page.evaluate(() => [canvas.width, canvas.height]);
+            assert.deepEqual(await size(), [1170, 2532]);
+            await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+            await page.waitForFunction(() => canvas.width === 2532 && canvas.height === 1170, {timeout: 10000});
+            // The game draws to the new shape: the world's origin, the level's middle, is the page's middle again.
+            const [x, y] = await page.evaluate(() => powder.worldToPage(0, 0, 0));
+            assert.ok(Math.abs(x - 422) < 40 && Math.abs(y - 195) < 40, `the origin at ${x}, ${y}`);
+        } finally {
+            await context.close();
+        }
+    });
+
     test('a damaged saved entry counts as none', async () => {
         const {context, page} = await phonePage({width: 390, height: 844, deviceScaleFactor: 3});
         try {
