@@ -211,6 +211,35 @@ describe('the game in a phone\'s browser', () => {
         }
     });
 
+    test('hiding the page keeps what was played in the browser\'s storage at once', async () => {
+        const {context, page} = await phonePage();
+        try {
+            assert.equal((await open(page, '/')).error, null);
+            const stored = () => page.evaluate(() => {
+                try {
+                    return Module.FS.readFile('/save/powder/settings.json', {encoding: 'utf8'});
+                } catch {
+                    return null;
+                }
+            });
+            // Nothing was won yet, so nothing was saved.
+            assert.equal(await stored(), null);
+            assert.equal(await page.evaluate(() => powder.page.persisted), 0);
+            // Another tab in front hides this one, as a phone's home button does.
+            const other = await context.newPage();
+            await other.bringToFront();
+            await page.waitForFunction(() => document.visibilityState === 'hidden' && powder.page.persisted > 0,
+                                       {timeout: 10000});
+            assert.ok(JSON.parse(await stored()).values, 'the saved store is the desktop\'s format');
+            await page.bringToFront();
+            await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 10000});
+            const frames = (await status(page)).frames;
+            await waitForStatus(page, (s) => s.frames > frames, 'frames run again once shown', 10000);
+        } finally {
+            await context.close();
+        }
+    });
+
     test('a damaged saved entry counts as none', async () => {
         const {context, page} = await phonePage({width: 390, height: 844, deviceScaleFactor: 3});
         try {
