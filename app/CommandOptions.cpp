@@ -1,6 +1,7 @@
 #include "app/CommandOptions.h"
 
 #include "app/RenderCommand.h"
+#include "engine/core/CharConv.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,7 +34,7 @@ CLI::Validator PositiveSeconds(float high, const std::string& highText) {
         [high, rule](std::string& text) -> std::string {
             float value = 0;
             const char* end = text.data() + text.size();
-            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            auto [ptr, ec] = FromChars(text.data(), end, value);
             if (ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0 || value > high) {
                 return Quoted(text) + " is not " + rule;
             }

@@ -11,6 +11,7 @@
 #include "game/LivePointerInput.h"
 #include "game/ReplayInput.h"
 #include "game/StateHash.h"
+#include "game/StepHashProbe.h"
 
 #include <cstdio>
 #include <iomanip>
@@ -22,24 +23,6 @@
 namespace powder {
 
 namespace {
-
-/// Takes the state hash at every `every`-th fixed step, after the game's fixed-step work of that step and
-/// before its physics, so the figures do not depend on how steps fall into frames.
-class StepHashProbe : public Behaviour {
-public:
-    Engine* engine = nullptr;
-    std::uint64_t every = 0;
-    std::uint64_t steps = 0;
-    const GameController* game = nullptr;
-    std::vector<StepHash> hashes;
-
-    void FixedUpdate() override {
-        ++steps;
-        if (every != 0 && steps % every == 0) {
-            hashes.push_back({steps, StateHash(engine->GetScene(), game, engine->fixedTime)});
-        }
-    }
-};
 
 std::string JsonText(std::string_view text) {
     std::string quoted = "\"";
@@ -173,10 +156,7 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     }
     Engine& engine = session.GetEngine();
     const Engine::Scope use(engine);
-    StepHashProbe* probe = engine.GetScene().CreateObject("StepHashProbe").AddComponent<StepHashProbe>();
-    probe->engine = &engine;
-    probe->every = run.hashEvery;
-    probe->game = session.Game();
+    StepHashProbe* probe = &StepHashProbe::Attach(engine, session.Game(), run.hashEvery);
     if (run.onLoaded) {
         run.onLoaded(engine);
     }
@@ -189,7 +169,7 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     // Each level the recording was not made for is said once: it plays, but likely not as its author meant.
     std::set<std::string> warnedLevels;
     session.AttemptEnded.AddForever([&](const AttemptReport& report) {
-        play.results.push_back(ResultOf(report, probe->hashes));
+        play.results.push_back(ResultOf(report, probe->Hashes()));
         if (timeline) {
             for (const AttemptTimeline::Entry& entry : timeline->Finish(report)) {
                 play.results.back().timeline.push_back(AttemptTimeline::Line(entry));
@@ -229,7 +209,7 @@ GamePlay PlayGame(const GameRun& run, std::ostream& err, const std::string& comm
     session.End();
     // The run quits here, as a player's session would: the application pauses first.
     engine.RaiseApplicationPause(true);
-    play.hashes = std::move(probe->hashes);
+    play.hashes = probe->TakeHashes();
     // Progress that was not kept is a failure of the run, whatever its outcome.
     const int failedSaves = engine.Settings().FailedSaves();
     if (failedSaves > 0) {

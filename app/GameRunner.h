@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/GameSession.h"
+#include "game/StepHashProbe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,12 +62,6 @@ struct AttemptResult {
 /// `<stem>-<level>-<attempt><extension>` beside `base` (".json" when it has none), the level's name kept to
 /// letters, digits, '-' and '_'.
 std::filesystem::path AttemptRecordingPath(const std::filesystem::path& base, const std::string& level, int attempt);
-
-/// The state hash at one fixed step, counted from the run's first.
-struct StepHash {
-    std::uint64_t step = 0;
-    std::uint64_t hash = 0;
-};
 
 /// What a run played: each attempt's result and the hashes taken every `GameRun::hashEvery` fixed steps.
 struct GamePlay {

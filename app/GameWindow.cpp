@@ -150,6 +150,17 @@ bool GameWindow::StartSession() {
     return true;
 }
 
+void GameWindow::DrawFrames(bool draw) {
+    if (!session || !renderer) {
+        return;
+    }
+    Engine& engine = session->GetEngine();
+    engine.RemoveSystem(*renderer);
+    if (draw) {
+        engine.AddSystem(*renderer);
+    }
+}
+
 void GameWindow::EndSession() {
     if (!session) {
         return;
@@ -356,6 +367,7 @@ bool GameWindow::Frame(float dt) {
             switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
                 SetPaused(true);
                 if (flow) {
                     flow->Pause();
@@ -363,6 +375,7 @@ bool GameWindow::Frame(float dt) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
                 SetPaused(false);
                 break;
             case SDL_WINDOWEVENT_CLOSE:

@@ -54,8 +54,8 @@ struct PlayOptions {
 /// Keys: Space opens and closes the pause menu, N runs one fixed step while paused, 1, 2 and 4 set the speed, R
 /// restarts the level, F5 reads the level files and the scene again, F12 saves a screenshot, F3 shows the
 /// overlay; in debug mode Page Up and Page Down (or the debug buttons) go to the previous and next level.
-/// Losing focus or minimising raises the application pause callback (and giving focus back its end) and opens
-/// the pause menu; closing the window saves the settings store and ends the play.
+/// Losing focus, minimising or hiding raises the application pause callback (and giving focus back, restoring
+/// or showing its end) and opens the pause menu; closing the window saves the settings store and ends the play.
 class GameWindow {
 public:
     explicit GameWindow(PlayOptions options);
@@ -82,6 +82,8 @@ public:
     bool Paused() const { return flow && !flow->GameRuns(); }
     /// What plays the sound: why there is none when it is not open.
     const AudioDevice* Audio() const { return audio.get(); }
+    /// The running session (a new one after F5); null when the last one failed to load.
+    GameSession* Session() const { return session.get(); }
     /// The game being played; null for a scene without one.
     GameController* Game() const { return session ? session->Game() : nullptr; }
     /// The recordings `record` wrote so far.
@@ -100,6 +102,11 @@ public:
 
     /// The folder screenshots go to: the user's pictures folder when it exists, else the current one.
     static std::filesystem::path PicturesFolder();
+    /// Raises the application pause callback (`true`) or its end, once for each change: the window does on
+    /// losing focus, minimising or hiding; a page whose visibility changes while no frames run does at once.
+    void SetPaused(bool applicationPaused);
+    /// Whether the running session's frames are drawn: a replay run only for its state hashes needs no picture.
+    void DrawFrames(bool draw);
 
 private:
     /// Makes a new session and loads the game into it; the previous session, if any, ends first.
@@ -111,7 +118,6 @@ private:
     void HandleKey(int key);
     void Draw();
     void Screenshot();
-    void SetPaused(bool applicationPaused);
     void UpdateOverlay(double frameSeconds, double renderSeconds);
 
     PlayOptions options;

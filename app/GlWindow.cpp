@@ -4,15 +4,25 @@
 
 #include <SDL.h>
 
+#include "engine/render/GlApi.h"
+
 #include <algorithm>
-#include <epoxy/gl.h>
 
 namespace powder {
 
 std::string OpenGlWindow(const char* title, int width, int height, void*& window, void*& context) {
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is OpenGL ES 3.0, the subset the renderer keeps to.
+    const char* contextName = "a WebGL 2 context";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+    const char* contextName = "an OpenGL 3.3 context";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
@@ -30,7 +40,7 @@ std::string OpenGlWindow(const char* title, int width, int height, void*& window
     }
     context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window));
     if (context == nullptr) {
-        return std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+        return std::string("cannot make ") + contextName + ": " + SDL_GetError();
     }
     KeepLoadedLibraries();
     // Frames are paced by the program, not by the display.

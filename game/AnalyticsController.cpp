@@ -1,6 +1,7 @@
 #include "game/AnalyticsController.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ float AnalyticsController::ParseValue(std::string_view text) {
         number.remove_prefix(1);
     }
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, error] = FromChars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
         return 0.0f;
     }

@@ -1,5 +1,6 @@
 #include "game/LiveReplayCheck.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
@@ -8,7 +9,6 @@
 #include "game/PlayerController.h"
 #include "game/StateHash.h"
 
-#include <bit>
 #include <cstdio>
 
 namespace powder {
@@ -18,8 +18,8 @@ namespace {
 std::string Point(const Vector3& p) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g) [%08x %08x %08x]", p.x, p.y, p.z,
-                  std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
-                  std::bit_cast<std::uint32_t>(p.z));
+                  BitCast<std::uint32_t>(p.x), BitCast<std::uint32_t>(p.y),
+                  BitCast<std::uint32_t>(p.z));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "game/PlayerPrefsUtils.h"
 
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 
@@ -26,7 +27,7 @@ std::optional<double> Parse(std::string_view text) {
         text.remove_prefix(1);
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
@@ -42,7 +43,7 @@ SettingsStore& PlayerPrefsUtils::Store() {
 void PlayerPrefsUtils::SetDouble(const std::string& key, double value) {
     // The program keeps the classic locale, so the text reads the same wherever it is read back.
     std::array<char, 32> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = ToChars(text.data(), text.data() + text.size(), value);
     Store().SetString(key, error == std::errc() ? std::string_view(text.data(), end - text.data()) : "nan");
 }
 

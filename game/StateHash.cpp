@@ -1,11 +1,11 @@
 #include "game/StateHash.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/StateVisitor.h"
 #include "game/GameController.h"
 
-#include <bit>
 #include <cstdio>
 #include <string_view>
 
@@ -36,7 +36,7 @@ public:
             Byte(static_cast<std::uint8_t>(value >> (8 * i)));
         }
     }
-    void Float(float value) { Word(std::bit_cast<std::uint32_t>(value)); }
+    void Float(float value) { Word(BitCast<std::uint32_t>(value)); }
     void Vector(const Vector3& v) {
         Float(v.x);
         Float(v.y);
@@ -46,7 +46,7 @@ public:
     void Flag(bool value) override { Byte(value ? 1 : 0); }
     void Number(float value) override { Float(value); }
     void Count(std::uint64_t value) override { Word(value); }
-    void Moment(double gameTime) override { Word(std::bit_cast<std::uint64_t>(gameTime - now)); }
+    void Moment(double gameTime) override { Word(BitCast<std::uint64_t>(gameTime - now)); }
 
     std::uint64_t hash = 0xcbf29ce484222325ull;
 
@@ -107,7 +107,7 @@ Fnv1a HashState(const Scene& scene, const GameController* game, double gameTime)
 
 std::uint64_t StateHash(const Scene& scene, const GameController* game, double gameTime) {
     Fnv1a h = HashState(scene, game, gameTime);
-    h.Word(std::bit_cast<std::uint64_t>(gameTime));
+    h.Word(BitCast<std::uint64_t>(gameTime));
     return h.hash;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/CharConv.h"
+
 #include <cassert>
 #include <charconv>
 #include <memory>
@@ -38,7 +40,12 @@ public:
             return value ? "True" : "False";
         } else if constexpr (std::is_arithmetic_v<T>) {
             char text[64];
-            const auto result = std::to_chars(text, text + sizeof text, value);
+            std::to_chars_result result;
+            if constexpr (std::is_floating_point_v<T>) {
+                result = ToChars(text, text + sizeof text, value);
+            } else {
+                result = std::to_chars(text, text + sizeof text, value);
+            }
             return std::string(text, result.ptr);
         } else if constexpr (std::is_convertible_v<const T&, std::string>) {
             return std::string(value);

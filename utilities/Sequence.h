@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
+
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -22,14 +23,14 @@ public:
         std::optional<T> current;
         std::exception_ptr error;
 
-        Generator get_return_object() { return Generator(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        std::suspend_always yield_value(const T& value) {
+        Generator get_return_object() { return Generator(CoroutineHandle<promise_type>::from_promise(*this)); }
+        SuspendAlways initial_suspend() noexcept { return {}; }
+        SuspendAlways final_suspend() noexcept { return {}; }
+        SuspendAlways yield_value(const T& value) {
             current.emplace(value);
             return {};
         }
-        std::suspend_always yield_value(T&& value) {
+        SuspendAlways yield_value(T&& value) {
             current.emplace(std::move(value));
             return {};
         }
@@ -58,8 +59,8 @@ public:
     const T& Current() const { return *handle.promise().current; }
 
 private:
-    explicit Generator(std::coroutine_handle<promise_type> handle) : handle(handle) {}
-    std::coroutine_handle<promise_type> handle;
+    explicit Generator(CoroutineHandle<promise_type> handle) : handle(handle) {}
+    CoroutineHandle<promise_type> handle;
 };
 
 } // namespace internal

@@ -1,5 +1,7 @@
 #include "utilities/TextFormat.h"
 
+#include "engine/core/CharConv.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -19,7 +21,7 @@ struct Digits {
 template <class F>
 Digits ShortestDigits(F magnitude) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const auto result = ToChars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
     Digits out;
@@ -105,7 +107,7 @@ constexpr int guardDigits = 30;
 std::string FixedMagnitude(double magnitude, int decimals) {
     char buffer[512];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals + guardDigits);
+        ToChars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals + guardDigits);
     const std::string text(buffer, result.ptr);
     const std::size_t point = text.find('.');
     return RoundDecimal(text.substr(0, point), text.substr(point + 1), decimals);
@@ -115,7 +117,7 @@ std::string FixedMagnitude(double magnitude, int decimals) {
 std::pair<std::string, int> ScientificMagnitude(double magnitude, int decimals) {
     char buffer[256];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, decimals + guardDigits);
+        ToChars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, decimals + guardDigits);
     const std::string text(buffer, result.ptr);
     const std::size_t e = text.find('e');
     int exponent = std::atoi(text.c_str() + e + 1);

@@ -15,8 +15,10 @@ using namespace std::chrono;
 
 // The round-trip form's unit.
 using Ticks = duration<std::int64_t, std::ratio<1, 10'000'000>>;
-static_assert(std::ratio_less_equal_v<system_clock::period, Ticks::period>,
-              "the round-trip form assumes system_clock is at least as fine as 100 ns");
+// The browser's clock counts microseconds: whole numbers of the form's unit, so its times round-trip too.
+static_assert(std::ratio_less_equal_v<system_clock::period, Ticks::period> ||
+                  std::ratio_divide<system_clock::period, Ticks::period>::den == 1,
+              "the round-trip form assumes system_clock is at least as fine as 100 ns, or counts whole 100 ns");
 
 struct ClockState {
     Clock::Source source;

@@ -1,13 +1,16 @@
 #include "engine/render/LoadedLibraries.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
 #include <string>
 #include <vector>
+#endif
 
 namespace powder {
 
 void KeepLoadedLibraries() {
+#ifndef __EMSCRIPTEN__
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) -> int {
@@ -23,6 +26,8 @@ void KeepLoadedLibraries() {
     for (const std::string& name : names) {
         dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
+#endif
+    // A browser's module is one program, with no shared libraries to keep.
 }
 
 } // namespace powder

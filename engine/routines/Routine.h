@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,7 +124,7 @@ public:
     struct promise_type {
         /// What the body last reported; beside its waits, the body's own states.
         enum class State : std::uint8_t { NextFrame, FixedStep, Wait, RoutineEnd, Nested, Done, Error };
-        std::coroutine_handle<promise_type> parent;
+        CoroutineHandle<promise_type> parent;
         /// What goes with the state: the `WaitInstruction` (Wait), the `Routine` (RoutineEnd) or the nested body's
         /// frame (Nested). A `co_yield` operand lives in the body's frame until the body resumes, so pointing at
         /// it is safe and keeps the promise, and so every frame, small.
@@ -131,31 +132,31 @@ public:
         State state = State::NextFrame;
 
         RoutineBody get_return_object() { return RoutineBody(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+        SuspendAlways initial_suspend() noexcept { return {}; }
+        SuspendAlways final_suspend() noexcept {
             if (state != State::Error) {
                 state = State::Done;
             }
             return {};
         }
-        std::suspend_always yield_value(const WaitInstruction& instruction) noexcept {
+        SuspendAlways yield_value(const WaitInstruction& instruction) noexcept {
             // The next fixed step is told apart here, where the instruction is at hand, so that the scheduler
             // files it as fast as the next frame, from the state alone.
             state = instruction.GetKind() == WaitInstruction::Kind::FixedStep ? State::FixedStep : State::Wait;
             reported = &instruction;
             return {};
         }
-        std::suspend_always yield_value(const Routine& awaited) noexcept {
+        SuspendAlways yield_value(const Routine& awaited) noexcept {
             state = State::RoutineEnd;
             reported = &awaited;
             return {};
         }
         /// The next frame: the common case, one store.
-        std::suspend_always yield_value(std::nullptr_t) noexcept {
+        SuspendAlways yield_value(std::nullptr_t) noexcept {
             state = State::NextFrame;
             return {};
         }
-        std::suspend_always yield_value(RoutineBody body) noexcept {
+        SuspendAlways yield_value(RoutineBody body) noexcept {
             state = State::Nested;
             reported = std::exchange(body.handle, nullptr).address();
             return {};
@@ -166,7 +167,7 @@ public:
             internal::ReportRoutineError();
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = CoroutineHandle<promise_type>;
 
     RoutineBody() = default;
     RoutineBody(RoutineBody&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}

@@ -322,7 +322,8 @@ void RoutineScheduler::ResumeAll(std::vector<Entry>& due) {
         }
         ++resumed;
         hot[e.slot].resuming = true;
-        const Handle h = hot[e.slot].top;
+        // Not const: the Coroutines TS's handles resume only through a mutable one.
+        Handle h = hot[e.slot].top;
         h.resume();
         Hot& after = hot[e.slot];
         const auto& promise = h.promise();
