@@ -1,10 +1,9 @@
 #include "app/GlWindow.h"
 
+#include "engine/render/GlApi.h"
 #include "engine/render/LoadedLibraries.h"
 
 #include <SDL.h>
-
-#include "engine/render/GlApi.h"
 
 #include <algorithm>
 
