@@ -78,6 +78,8 @@ public:
     Engine& GetEngine() { return session->GetEngine(); }
     /// The screens around the game (a new one after F5).
     GameFlow& Flow() { return *flow; }
+    /// The screens, or null while no session runs (a front end that asks between sessions).
+    GameFlow* FlowIfAny() const { return flow.get(); }
     /// Whether the game stands still: the pause menu, a card, the title or the level select.
     bool Paused() const { return flow && !flow->GameRuns(); }
     /// What plays the sound: why there is none when it is not open.

@@ -424,12 +424,16 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        // Plain threads joined here: the browser's standard library has no jthread.
+        std::vector<std::thread> helpers;
         const std::size_t threads = std::min<std::size_t>(std::max(options.jobs, 1u), files.size());
         for (std::size_t t = 1; t < threads; ++t) {
             helpers.emplace_back(work);
         }
         work();
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
     }
     std::size_t width = 5;
     for (std::size_t i = 0; i < reports.size(); ++i) {

@@ -239,12 +239,16 @@ int RunSoak(const SoakOptions& options, std::ostream& out, std::ostream& err) {
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        // Plain threads joined here: the browser's standard library has no jthread.
+        std::vector<std::thread> helpers;
         const std::uint64_t threads = std::min<std::uint64_t>(std::max(options.jobs, 1u), games);
         for (std::uint64_t t = 1; t < threads; ++t) {
             helpers.emplace_back(work);
         }
         work();
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
     }
     if (!totals.failure.empty()) {
         err << "powder soak: " << totals.failure << "\n";

@@ -32,6 +32,7 @@ target_link_libraries(powder_sdl2 INTERFACE ${POWDER_WEB_DEPS}/sdl2/lib/libSDL2.
 # WebGL 2 through Emscripten's GL library, linked by the page's program.
 set(POWDER_GL_LIBS powder_debian_headers)
 set(POWDER_WINDOW_LIBS powder_sdl2)
+set(POWDER_SDL_LIBS powder_sdl2)
 # A context without a display and the shared libraries of the process are the desktop's; so is rendering
 # frames to PNG files from the command line.
 set(POWDER_NATIVE_ONLY_RENDER HeadlessGl.cpp)

@@ -1,5 +1,7 @@
 #include "editor/JsonText.h"
 
+#include "engine/core/CharConv.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -531,12 +533,12 @@ JsonText JsonText::Number(double value) {
     const float single = static_cast<float>(value);
     std::to_chars_result written{};
     if (std::isfinite(single) && static_cast<double>(single) == value) {
-        written = std::to_chars(text, text + sizeof text, single);
+        written = ToChars(text, text + sizeof text, single);
     } else if (std::isfinite(single) && std::abs(value - static_cast<double>(single)) <= std::abs(value) * 1e-7) {
         // A float's value widened: the shortest decimal of the float.
-        written = std::to_chars(text, text + sizeof text, single);
+        written = ToChars(text, text + sizeof text, single);
     } else {
-        written = std::to_chars(text, text + sizeof text, value);
+        written = ToChars(text, text + sizeof text, value);
     }
     std::string shown(text, written.ptr);
     if (shown == "-0") {

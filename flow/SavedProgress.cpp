@@ -1,6 +1,7 @@
 #include "flow/SavedProgress.h"
 
 #include "engine/assets/SettingsStore.h"
+#include "engine/core/CharConv.h"
 
 #include <charconv>
 #include <cmath>
@@ -25,7 +26,7 @@ std::string SavedProgress::KeyOf(const std::string& level) {
 
 std::string SavedProgress::Text(const Best& best) {
     char seconds[32];
-    const auto [end, ec] = std::to_chars(seconds, seconds + sizeof(seconds), best.seconds);
+    const auto [end, ec] = ToChars(seconds, seconds + sizeof(seconds), best.seconds);
     return std::string(grainsField) + std::to_string(best.grains) + std::string(secondsField) +
            std::string(seconds, ec == std::errc() ? end : seconds);
 }
@@ -46,7 +47,7 @@ std::optional<SavedProgress::Best> SavedProgress::Parse(const std::string& text)
         return std::nullopt;
     }
     rest.remove_prefix(secondsField.size());
-    auto [afterSeconds, secondsError] = std::from_chars(rest.data(), rest.data() + rest.size(), best.seconds);
+    auto [afterSeconds, secondsError] = FromChars(rest.data(), rest.data() + rest.size(), best.seconds);
     if (secondsError != std::errc() || afterSeconds != rest.data() + rest.size() || !std::isfinite(best.seconds) ||
         best.seconds < 0.0 || best.seconds > mostSeconds) {
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "engine/assets/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+#include "flow/GameFlow.h"
 #include "game/GameController.h"
 #include "game/GameSession.h"
 #include "game/StateHash.h"
@@ -210,6 +211,8 @@ std::string BrowserGame::Status() const {
         json += ", \"fixedSteps\": " + std::to_string(probe != nullptr ? probe->Steps() : 0);
         json += ", \"grains\": " + std::to_string(session->GetEngine().FindObjectsOfType<Powder>().size());
     }
+    const GameFlow* flow = window.FlowIfAny();
+    json += ", \"screen\": " + JsonText(flow != nullptr ? GameFlow::ScreenName(flow->Current()) : "");
     json += ", \"outcome\": " + JsonText(lastOutcome);
     json += ", \"frames\": " + std::to_string(frames);
     char timing[96];
@@ -238,6 +241,24 @@ Vector2 BrowserGame::WorldToPage(Vector3 world) const {
     const float sx = static_cast<float>(windowW) / static_cast<float>(std::max(drawableW, 1));
     const float sy = static_cast<float>(windowH) / static_cast<float>(std::max(drawableH, 1));
     return {screen.x * sx, (static_cast<float>(drawableH) - screen.y) * sy};
+}
+
+std::optional<Vector2> BrowserGame::ButtonOnPage(const std::string& name) const {
+    GameFlow* flow = window.FlowIfAny();
+    const std::optional<Rect> rect = flow != nullptr ? flow->ButtonRect(name) : std::nullopt;
+    if (!rect) {
+        return std::nullopt;
+    }
+    int windowW = 0;
+    int windowH = 0;
+    int drawableW = 0;
+    int drawableH = 0;
+    window.Sizes(windowW, windowH, drawableW, drawableH);
+    // Buttons lie in drawable pixels from the lower left, as screen points do.
+    const Vector2 at = rect->center();
+    const float sx = static_cast<float>(windowW) / static_cast<float>(std::max(drawableW, 1));
+    const float sy = static_cast<float>(windowH) / static_cast<float>(std::max(drawableH, 1));
+    return Vector2(at.x * sx, (static_cast<float>(drawableH) - at.y) * sy);
 }
 
 bool BrowserGame::DetonatorPosition(Vector3& position) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     Vector2 WorldToPage(Vector3 world) const;
     /// The detonator of the level being played, in the world; none before the level is built.
     bool DetonatorPosition(Vector3& position) const;
+    /// Where the middle of the screens' button `name` ("Play", "Next") is on the page, in CSS pixels from its
+    /// top left; none when it is not shown.
+    std::optional<Vector2> ButtonOnPage(const std::string& name) const;
 
 private:
     void Attach();

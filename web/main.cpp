@@ -9,6 +9,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -60,6 +61,19 @@ EMSCRIPTEN_KEEPALIVE const char* powder_world_to_page(float x, float y, float z)
     const powder::Vector2 page = game ? game->WorldToPage({x, y, z}) : powder::Vector2();
     char text[64];
     std::snprintf(text, sizeof text, "[%.3f, %.3f]", page.x, page.y);
+    answer = text;
+    return answer.c_str();
+}
+
+/// Where the middle of the screens' named button is on the page, as "[x, y]"; "null" when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* powder_button(const char* name) {
+    const std::optional<powder::Vector2> at = game ? game->ButtonOnPage(name) : std::nullopt;
+    if (!at) {
+        answer = "null";
+        return answer.c_str();
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.3f, %.3f]", at->x, at->y);
     answer = text;
     return answer.c_str();
 }

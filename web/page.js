@@ -77,6 +77,7 @@
         status: () => call('powder_status'),
         worldToPage: (x, y, z) => call('powder_world_to_page', ['number', 'number', 'number'], [x, y, z]),
         detonator: () => call('powder_detonator'),
+        button: (name) => call('powder_button', ['string'], [name]),
     };
 
     function progress(fraction, text) {

@@ -121,6 +121,16 @@ async function tap(page, x, y) {
     }
 }
 
+/// Taps the screens' button `name` once it shows, and waits for the screen it leads to.
+async function tapButton(page, name, screen) {
+    await page.waitForFunction((n) => powder.button(n) !== null, {timeout: 30000, polling: 50}, name);
+    const [x, y] = await page.evaluate((n) => powder.button(n), name);
+    await tap(page, x, y);
+    if (screen) {
+        await waitForStatus(page, (s) => s.screen === screen, `${name} leads to ${screen}`);
+    }
+}
+
 /// Draws the winning trail of `level` with one finger, as its recorded path (recordings/<level>_win.path.json)
 /// says, then taps the detonator.
 async function playByTouch(page, level) {
@@ -166,6 +176,10 @@ describe('the game in a phone\'s browser', () => {
         try {
             const opened = await open(page, '/');
             assert.equal(opened.error, null);
+            // The title greets the player; Play goes on where the saved progress is.
+            assert.equal((await status(page)).screen, 'Title');
+            await shot(page, 'title');
+            await tapButton(page, 'Play', 'Playing');
             const first = await status(page);
             assert.equal(first.level, readJson(path.join(assets, 'levels/trail.json')).root.name);
             assert.equal(first.currentLevel, 0);
@@ -185,6 +199,7 @@ describe('the game in a phone\'s browser', () => {
             await page.waitForFunction(() => powder.page.persisted > 0, {timeout: 10000});
 
             await open(page, '/');
+            await tapButton(page, 'Play', 'Playing');
             const again = await status(page);
             assert.equal(again.currentLevel, 1);
             assert.equal(again.level, readJson(path.join(assets, 'levels/door_plate.json')).root.name);
@@ -251,6 +266,7 @@ describe('the game in a phone\'s browser', () => {
             }));
             const opened = await open(page, '/');
             assert.equal(opened.error, null);
+            await tapButton(page, 'Play', 'Playing');
             const fresh = await status(page);
             assert.equal(fresh.currentLevel, 0);
             assert.equal(fresh.level, readJson(path.join(assets, 'levels/trail.json')).root.name);
