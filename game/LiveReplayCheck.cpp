@@ -17,9 +17,8 @@ namespace {
 
 std::string Point(const Vector3& p) {
     char text[96];
-    std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g) [%08x %08x %08x]", p.x, p.y, p.z,
-                  BitCast<std::uint32_t>(p.x), BitCast<std::uint32_t>(p.y),
-                  BitCast<std::uint32_t>(p.z));
+    std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g) [%08x %08x %08x]", p.x, p.y, p.z, BitCast<std::uint32_t>(p.x),
+                  BitCast<std::uint32_t>(p.y), BitCast<std::uint32_t>(p.z));
     return text;
 }
 
