@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "flow/GameFlow.h"
+#include "game/AnalyticsLog.h"
 #include "game/GameController.h"
 #include "game/GameSession.h"
 #include "game/StateHash.h"
@@ -32,6 +33,8 @@ PlayOptions WindowOptions(const BrowserOptions& options) {
     if (!options.replay.empty()) {
         play.replay = options.replay;
     }
+    // The player's analytics log, where the desktop keeps it: under the saved folder the page writes through.
+    play.analyticsLog = AnalyticsLog::PlayerLog();
     return play;
 }
 
@@ -114,6 +117,9 @@ std::string ParseBrowserArguments(const std::vector<std::string>& arguments, Bro
 BrowserGame::BrowserGame(BrowserOptions browserOptions)
     : options(std::move(browserOptions)), window(WindowOptions(options)) {
     window.speed = options.speed;
+    if (const std::optional<std::filesystem::path> log = AnalyticsLog::PlayerLog()) {
+        analyticsFile = *log;
+    }
     if (window.Ok()) {
         Attach();
     }
@@ -174,13 +180,20 @@ void BrowserGame::Frame(float dt) {
 }
 
 void BrowserGame::Persist() {
-    if (storeFile.empty()) {
-        return;
+    // Written through when the store or the analytics log changed since the last time.
+    bool changed = false;
+    for (auto [file, seen] : {std::pair{&storeFile, &storeWritten}, std::pair{&analyticsFile, &analyticsWritten}}) {
+        if (file->empty()) {
+            continue;
+        }
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(*file, ec);
+        if (!ec && written != *seen) {
+            *seen = written;
+            changed = true;
+        }
     }
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(storeFile, ec);
-    if (!ec && written != storeWritten) {
-        storeWritten = written;
+    if (changed) {
         PagePersist();
     }
 }

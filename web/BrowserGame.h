@@ -81,6 +81,8 @@ private:
     StepHashProbe* probe = nullptr;
     std::filesystem::path storeFile;
     std::filesystem::file_time_type storeWritten{};
+    std::filesystem::path analyticsFile;
+    std::filesystem::file_time_type analyticsWritten{};
     std::string lastOutcome;
     std::uint64_t frames = 0;
     /// The work of the last frame and an average over the recent ones, in milliseconds.

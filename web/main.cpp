@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     setenv("POWDER_ASSETS", "/assets", 0);
     setenv("POWDER_FONT", "/fonts/DejaVuSans.ttf", 0);
     setenv("XDG_DATA_HOME", "/save", 0);
+    // The player's analytics log beside it ("/save/state/powder/analytics.jsonl"), kept in the browser's storage.
+    setenv("XDG_STATE_HOME", "/save/state", 0);
     // Files of the bundled data are named as inside it ("levels/trail.json"), as `powder play` is given them in
     // the source tree.
     if (chdir("/assets") != 0) {

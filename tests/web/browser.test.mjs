@@ -84,6 +84,15 @@ async function open(page, address) {
 
 const status = (page) => page.evaluate(() => powder.status());
 
+/// The player's analytics log in the page's saved folder; empty when there is none.
+const analytics = (page) => page.evaluate(() => {
+    try {
+        return Module.FS.readFile('/save/state/powder/analytics.jsonl', {encoding: 'utf8'});
+    } catch {
+        return '';
+    }
+});
+
 async function waitForStatus(page, predicate, what, timeout = 60000) {
     const started = Date.now();
     for (;;) {
@@ -197,8 +206,13 @@ describe('the game in a phone\'s browser', () => {
             // The win moved the queue on and saved it; the page wrote it through to the browser's storage.
             await waitForStatus(page, (s) => s.currentLevel === 1, 'the queue moves on');
             await page.waitForFunction(() => powder.page.persisted > 0, {timeout: 10000});
+            assert.match(await analytics(page), /"event":"progression"/, 'the win reached the analytics log');
 
             await open(page, '/');
+            // The player's analytics log was kept in the browser's storage with the progress.
+            const kept = await analytics(page);
+            assert.match(kept, /"event":"start"/);
+            assert.match(kept, /"event":"progression"/);
             await tapButton(page, 'Play', 'Playing');
             const again = await status(page);
             assert.equal(again.currentLevel, 1);
