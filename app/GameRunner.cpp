@@ -2,6 +2,7 @@
 
 #include "app/Command.h"
 #include "app/CommandOptions.h"
+#include "engine/assets/Json.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/AllTypes.h"
@@ -24,21 +25,9 @@ namespace powder {
 
 namespace {
 
+/// `text` as a JSON string, escaped as the data files write theirs.
 std::string JsonText(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    return JsonValue(std::string(text)).Dump();
 }
 
 std::string ExactNumber(double value) {

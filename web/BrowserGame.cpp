@@ -1,5 +1,6 @@
 #include "web/BrowserGame.h"
 
+#include "engine/assets/Json.h"
 #include "engine/assets/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
@@ -38,21 +39,9 @@ PlayOptions WindowOptions(const BrowserOptions& options) {
     return play;
 }
 
+/// `text` as a JSON string, escaped as the data files write theirs.
 std::string JsonText(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    return JsonValue(std::string(text)).Dump();
 }
 
 const char* StateName(GameController::GameState state) {
