@@ -105,12 +105,6 @@ std::vector<std::string> Wrapped(const std::string& text, std::size_t columns) {
 } // namespace
 
 EditorWindow::EditorWindow(EditOptions editOptions) : options(std::move(editOptions)) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL: ") + SDL_GetError();
-        return;
-    }
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     error = OpenGlWindow("Powder level editor", options.width, options.height, window, context);
     if (!error.empty()) {
         return;

@@ -48,13 +48,6 @@ private:
 } // namespace
 
 GameWindow::GameWindow(PlayOptions playOptions) : options(std::move(playOptions)) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL: ") + SDL_GetError();
-        return;
-    }
-    // Touches are the pointer through their own events; mouse events made up from them would count twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     error = OpenGlWindow("Powder", options.width, options.height, window, context);
     if (!error.empty()) {
         return;

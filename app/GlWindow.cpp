@@ -10,6 +10,12 @@
 namespace powder {
 
 std::string OpenGlWindow(const char* title, int width, int height, void*& window, void*& context) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return std::string("cannot start SDL: ") + SDL_GetError();
+    }
+    // Touches are the pointer through their own events; mouse events made up from them would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 #ifdef __EMSCRIPTEN__
     // The browser's WebGL 2 is OpenGL ES 3.0, the subset the renderer keeps to.
     const char* contextName = "a WebGL 2 context";
