@@ -883,35 +883,24 @@ std::string LevelEditor::Apply(const std::string& name, const std::function<std:
 }
 
 bool LevelEditor::Undo() {
-    if (undone.empty() || playing) {
-        return false;
-    }
-    std::unique_ptr<Built> made;
-    if (!Build(undone.back().text, made).empty()) {
-        return false;
-    }
-    Snapshot step = std::move(undone.back());
-    undone.pop_back();
-    redone.push_back(Snapshot{step.name, text, selection});
-    text = std::move(step.text);
-    selection = step.selection;
-    document =
-        std::make_unique<LevelDocument>(std::move(LevelDocument::Read(text, def.level.string(), assetsRoot).Value()));
-    Show(std::move(made));
-    return true;
+    return StepBack(undone, redone);
 }
 
 bool LevelEditor::Redo() {
-    if (redone.empty() || playing) {
+    return StepBack(redone, undone);
+}
+
+bool LevelEditor::StepBack(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+    if (from.empty() || playing) {
         return false;
     }
     std::unique_ptr<Built> made;
-    if (!Build(redone.back().text, made).empty()) {
+    if (!Build(from.back().text, made).empty()) {
         return false;
     }
-    Snapshot step = std::move(redone.back());
-    redone.pop_back();
-    undone.push_back(Snapshot{step.name, text, selection});
+    Snapshot step = std::move(from.back());
+    from.pop_back();
+    to.push_back(Snapshot{step.name, text, selection});
     text = std::move(step.text);
     selection = step.selection;
     document =

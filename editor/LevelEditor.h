@@ -212,6 +212,8 @@ private:
         std::string text;
         std::optional<LevelObjectRef> selection;
     };
+    /// Goes back to the last snapshot of `from`, keeping the present one in `to`: an undo or a redo.
+    bool StepBack(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     struct Built;
 
     explicit LevelEditor(LevelEditorDef def);
